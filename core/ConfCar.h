@@ -1,0 +1,101 @@
+#pragma once
+
+#include "IoBaseData.h"
+
+#include <QString>
+
+#include <array>
+
+class EcuLink;
+
+// Receives the bulk read's progress, as the WM_PROGRESS message carries it:
+// (9, 1) advance by 9; (100, 0) set to 100.
+class ProgressSink
+{
+public:
+    virtual void Progress(int wParam, int lParam) = 0;
+
+protected:
+    ~ProgressSink() = default;
+};
+
+// The program's one model of the ECU configuration: a raw value (as the ECU
+// stores it) for every parameter, the conversions to and from the values that
+// windows show, and the transfers between the store and the ECU.
+class ConfCar : public IoBaseData
+{
+public:
+    // Stands for a missing value, in answers and in the file.
+    static constexpr int Missing = 800000;
+    static constexpr int CellCount = 71;
+    static constexpr int LastIdentifier = 74;
+    // Identifiers written to the file: 0 to LastFileIdentifier.
+    static constexpr int LastFileIdentifier = 72;
+
+    explicit ConfCar(const QString& fileName = QStringLiteral("default.vkt"),
+                     EcuLink* link = nullptr);
+
+    void setLink(EcuLink* link) { m_link = link; }
+    EcuLink* link() const { return m_link; }
+    // May be null: the bulk read then reports nothing.
+    void setProgressSink(ProgressSink* sink) { m_progress = sink; }
+
+    // Shown value of a parameter; 800000 when it has none.
+    double GetParameter(int id);
+    // 1 accepted and stored, 0 refused (or not accepted: nothing sent),
+    // -1 negative identifier.
+    int SetParameter(int id, double shown);
+    // One element of 25, 27, 60 or 61; 800000 otherwise.
+    double GetElement(int id, int index);
+    // 1 accepted and stored, 0 refused or not an element.
+    double SetElement(int id, int index, double shown);
+    // For 60 and 61: the six raw cells after reading them from the ECU.
+    bool ReadArray(int id, int values[6]);
+    // For 60 and 61: sends six raw values; the cells change only when all six
+    // were accepted.
+    bool WriteArray(int id, const int values[6]);
+
+    void ReadAllFromEcu();
+    void WriteAllToEcu();
+    void LoadDefaults();
+
+    // First cell of an identifier, or null when it has none.
+    int* SlotOf(int id);
+    const int* SlotOf(int id) const;
+
+    bool TpsInverted() const;
+    bool LevelInverted() const;
+    bool OpticalSensorActive() const;
+    bool SetOpticalSensor(bool on);
+
+    // Writes the configuration file atomically: a failed save leaves the file
+    // that was there. errorText (optional) tells why it failed.
+    bool SaveFile(QString* errorText = nullptr);
+    // Reads the whole file first and applies it only when it read cleanly;
+    // then sends the store to the ECU. A failed load changes nothing and
+    // sends nothing.
+    bool LoadFile(QString* errorText = nullptr);
+
+    // The configuration file's text for the current store, as SaveFile writes it.
+    QByteArray fileText();
+
+    // The parameter code of an identifier (0 to 74), or -1.
+    static int CodeOf(int id);
+    // The number of cells an identifier owns (0 when none).
+    static int CellCountOf(int id);
+
+    // The raw block, in cell order.
+    const std::array<int, CellCount>& cells() const { return m_cells; }
+
+    // Set when the ECU reports kind 2.
+    bool secondKind = false;
+
+private:
+    int rawOf(int id) const;
+    bool sendWord(int id, int code, int raw);
+    void progress(int wParam, int lParam);
+
+    std::array<int, CellCount> m_cells{};
+    EcuLink* m_link = nullptr;
+    ProgressSink* m_progress = nullptr;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QSettings;
+
+// The settings that survive from one run to the next, kept with QSettings
+// ("VKT srl", "InterfacciaVKT"): the registry on Windows, an INI file on Linux.
+class GlobalData
+{
+public:
+    enum PathKind { MainPathKind = 1, ConfigurationsPathKind = 3 };
+    enum NumberKind { LanguageKind = 11, Stat1Kind = 16 };
+
+    // Asked when a stored value could not be read; true means go on.
+    using ContinueQuestion = std::function<bool(const QString& text)>;
+
+    // The question's text.
+    static const char* const ReadFailureQuestion;
+
+    // Loads the settings. ok becomes false when the question was answered No;
+    // the caller must then end the program without destroying this object's
+    // settings (use discard()).
+    GlobalData(bool& ok, const ContinueQuestion& askToContinue = {});
+    // Writes the settings back, unless discard() was called.
+    ~GlobalData();
+    GlobalData(const GlobalData&) = delete;
+    GlobalData& operator=(const GlobalData&) = delete;
+
+    bool GetPath(int kind, QString& destination) const;
+    bool SetPath(int kind, const QString& source);
+    int GetNumber(int kind) const;
+    bool SetNumber(int kind, int value);
+
+    // Nothing is written back at destruction.
+    void discard() { m_discarded = true; }
+
+    // Writes the settings now; false when the store could not be written.
+    bool save() const;
+
+    static QString configurationsFolderOf(const QString& mainPath);
+
+private:
+    QString m_mainPath;
+    QString m_configurationsPath;
+    int m_language = 0;
+    int m_stat1 = 0;
+    bool m_discarded = false;
+};

@@ -1,0 +1,39 @@
+#include "Globals.h"
+
+namespace {
+ConfCar* theConfCar = nullptr;
+GlobalData* theGlobalData = nullptr;
+EcuLink* theLink = nullptr;
+} // namespace
+
+namespace Globals {
+ConfCar* confCar()
+{
+    return theConfCar;
+}
+GlobalData* globalData()
+{
+    return theGlobalData;
+}
+EcuLink* link()
+{
+    return theLink;
+}
+
+void install(ConfCar* confCar, GlobalData* globalData, EcuLink* link)
+{
+    theConfCar = confCar;
+    theGlobalData = globalData;
+    theLink = link;
+}
+
+void setLink(EcuLink* link)
+{
+    theLink = link;
+}
+
+void clear()
+{
+    install(nullptr, nullptr, nullptr);
+}
+} // namespace Globals
