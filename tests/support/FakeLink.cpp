@@ -1,0 +1,120 @@
+#include "FakeLink.h"
+
+#include <algorithm>
+#include <cstring>
+
+void FakeLink::record(const QString& call)
+{
+    calls << call;
+    if (onCall)
+        onCall(call);
+}
+
+bool FakeLink::accepts(int code) const
+{
+    return !refuseAll && !refusedNumbers.contains(code & 0xFF);
+}
+
+QStringList FakeLink::callsStartingWith(const QString& prefix) const
+{
+    QStringList result;
+    for (const QString& call : calls)
+        if (call.startsWith(prefix))
+            result << call;
+    return result;
+}
+
+int FakeLink::PortNumber()
+{
+    record(QStringLiteral("PortNumber()"));
+    return portNumber;
+}
+
+void FakeLink::SetOptionA(int value)
+{
+    record(QStringLiteral("SetOptionA(%1)").arg(value));
+}
+
+void FakeLink::SetOptionB(int value)
+{
+    record(QStringLiteral("SetOptionB(%1)").arg(value));
+}
+
+void FakeLink::AttachScreen(LinkScreen* attached)
+{
+    screen = attached;
+    record(QStringLiteral("AttachScreen(%1)").arg(attached ? "screen" : "null"));
+}
+
+int FakeLink::IsConnected()
+{
+    record(QStringLiteral("IsConnected()"));
+    return connected ? 1 : 0;
+}
+
+int FakeLink::StartCommunication()
+{
+    record(QStringLiteral("StartCommunication()"));
+    if (startResult)
+        connected = true;
+    return startResult;
+}
+
+void FakeLink::Disconnect()
+{
+    record(QStringLiteral("Disconnect()"));
+    connected = false;
+}
+
+bool FakeLink::ReadParameter(int code, int* cells)
+{
+    record(QStringLiteral("ReadParameter(%1)").arg(code));
+    const auto found = readValues.constFind(code & 0xFF);
+    if (found == readValues.constEnd())
+        return false;
+    std::copy(found->cbegin(), found->cend(), cells);
+    return true;
+}
+
+bool FakeLink::ReadLiveBlock(int block, unsigned char* buffer, int* size)
+{
+    record(QStringLiteral("ReadLiveBlock(%1)").arg(block));
+    if (!liveResult || block < 0 || block > 1)
+        return false;
+    const int count = std::min(*size, int(liveBlocks[block].size()));
+    std::memcpy(buffer, liveBlocks[block].constData(), size_t(count));
+    return true;
+}
+
+bool FakeLink::WriteParameter(int code, int raw)
+{
+    record(QStringLiteral("WriteParameter(%1,%2)").arg(code).arg(raw));
+    return accepts(code);
+}
+
+bool FakeLink::WriteElement(int code, int index, int raw)
+{
+    record(QStringLiteral("WriteElement(%1,%2,%3)").arg(code).arg(index).arg(raw));
+    return accepts(code);
+}
+
+bool FakeLink::ReadIdentification(unsigned char* buffer)
+{
+    record(QStringLiteral("ReadIdentification()"));
+    if (!identificationResult)
+        return false;
+    std::memcpy(buffer, identification, 4);
+    return true;
+}
+
+bool FakeLink::Connect()
+{
+    record(QStringLiteral("Connect()"));
+    return connectResult;
+}
+
+bool FakeLink::DriveIndicator(int value, int second)
+{
+    record(QStringLiteral("DriveIndicator(%1,%2)").arg(value).arg(second));
+    return indicatorResult;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "EcuLink.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+// A link that records every call and answers as the test scripted it.
+// Calls are recorded as text, e.g. "WriteParameter(54,57)".
+class FakeLink final : public EcuLink
+{
+public:
+    FakeLink() = default;
+    ~FakeLink() = default;
+
+    // --- EcuLink
+    int PortNumber() override;
+    void SetOptionA(int value) override;
+    void SetOptionB(int value) override;
+    void AttachScreen(LinkScreen* screen) override;
+    int IsConnected() override;
+    int StartCommunication() override;
+    void Disconnect() override;
+    bool ReadParameter(int code, int* cells) override;
+    bool ReadLiveBlock(int block, unsigned char* buffer, int* size) override;
+    bool WriteParameter(int code, int raw) override;
+    bool WriteElement(int code, int index, int raw) override;
+    bool ReadIdentification(unsigned char* buffer) override;
+    bool Connect() override;
+    bool DriveIndicator(int value, int second) override;
+
+    // --- script
+    int portNumber = 0;
+    bool connected = false;
+    bool connectResult = true;
+    int startResult = 1;
+    bool identificationResult = true;
+    unsigned char identification[4] = {0, 0, 0, 0};
+    bool liveResult = true;
+    QByteArray liveBlocks[2] = {QByteArray(20, '\0'), QByteArray(20, '\0')};
+    bool indicatorResult = true;
+    // Writes are accepted unless refuseAll is set or the ECU parameter
+    // number (low 8 bits of the code) is in refusedNumbers.
+    bool refuseAll = false;
+    QSet<int> refusedNumbers;
+    // What a read of an ECU parameter number fills in (one value, or the
+    // elements of an array). Numbers not here leave the cells untouched.
+    QHash<int, QVector<int>> readValues;
+    // Called after every recorded call, with its text.
+    std::function<void(const QString&)> onCall;
+
+    LinkScreen* screen = nullptr;
+    QStringList calls;
+
+    // The calls whose text starts with prefix.
+    QStringList callsStartingWith(const QString& prefix) const;
+    void clearCalls() { calls.clear(); }
+
+private:
+    void record(const QString& call);
+    bool accepts(int code) const;
+};
