@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// What the main window's open dialog (OpenDialog1) or save dialog
+// (SaveDialog1) keeps from one use to the next. The main window owns one of
+// each and hands it to openWithDialog / saveWithDialog.
+struct ConfigurationFileDialog
+{
+    // "title|*.ext|title|*.ext...": the design filter until start-up sets the
+    // edition list.
+    QString filter = QStringLiteral("VKT Miravo|*.mrv");
+    QString defaultExtension = QStringLiteral("mrv");
+    // Empty until the first use, which sets it to the configurations folder.
+    QString initialFolder;
+};
+
+// The configuration file commands of the main window. Each returns the text
+// for status panel 3 (the file's name without its folder) when a file was
+// loaded or saved, and nothing when the user cancelled or the operation
+// failed (the failure has then been shown in an error box naming the file).
+namespace ConfigurationFiles {
+
+// "Apri" (ActionApriExecute): the open dialog, then the store loads the chosen
+// file and sends it to the ECU.
+std::optional<QString> openWithDialog(QWidget* mainWindow, ConfigurationFileDialog& openDialog);
+
+// "Salva" (ActionSalvaExecute): the save dialog (it asks before overwriting),
+// then the store writes the chosen file.
+std::optional<QString> saveWithDialog(QWidget* mainWindow, ConfigurationFileDialog& saveDialog);
+
+// "Gestione File" (ActionGestioneFileExecute): the file management window
+// TFormFile, modal; when it loaded or saved a file, the name of the store's
+// current file.
+std::optional<QString> manageFiles(QWidget* mainWindow);
+
+// The configurations folder of the settings ("<MainPath>/Configurazioni"),
+// created with any missing parents. Empty when the settings are not installed.
+QString configurationsFolder();
+
+// The file name of a path, without its folder ("C:\a\b.mrv" and "/a/b.mrv"
+// both give "b.mrv").
+QString fileNameOf(const QString& path);
+
+} // namespace ConfigurationFiles

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+
+// The file management window: loads a configuration from, or saves it to, a
+// file of the configurations folder, asking only for the name. exec() returns
+// Accepted when a file was loaded or saved, Rejected otherwise.
+class TFormFile : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The translation block's keys with their maximum lengths, in order.
+    struct TextKey
+    {
+        const char* key;
+        int maxLength;
+    };
+    static const TextKey TranslationKeys[];
+    static const int TranslationKeyCount;
+    // The dictionary error code of this window's translation block.
+    static constexpr int TranslationErrorCode = 7;
+    static constexpr const char* FileExtension = "mrv";
+
+    explicit TFormFile(QWidget* parent = nullptr);
+    ~TFormFile() override;
+
+    void ButtonCaricaConfClick();
+    void ButtonSalvaConfClick();
+    // The enter handler of the three buttons: the arrow moves beside button.
+    void ButtonCaricaConfEnter(QPushButton* button);
+
+    QString ConfigFolder;
+
+    // Kept texts, read by the translation block.
+    QString MessNoFiles;
+    QString FinestraCarica;
+    QString ButtonCarica;
+    QString ButtonOk;
+    QString ButtonAnnulla;
+    QString FinestraSalva;
+    QString LabelNomeFile;
+    QString MessErrCaricaFile;
+    QString MessErrSalvaFile;
+    // "\n" + "MessFileEsiste" + "\n\n" + "MessSovraFile".
+    QString OverwriteText;
+
+    QLabel* LabelFreccia = nullptr;
+    QPushButton* ButtonCaricaConf = nullptr;
+    QPushButton* ButtonSalvaConf = nullptr;
+    QPushButton* ButtonEsci = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void applyTranslation();
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The name window: asks for the name of the file to save, without folder or
+// extension.
+class TFormFileSalva : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxNameLength = 50;
+
+    explicit TFormFileSalva(QWidget* parent = nullptr);
+    ~TFormFileSalva() override;
+
+    // Whether a typed character may go into the name: not '!' to '/', ':' to
+    // '@' or '\'.
+    static bool IsNameCharacterAllowed(QChar character);
+
+    // Drops characters that may not go into a name (EditNomeKeyPress).
+    // Returns true when the key was consumed.
+    bool EditNomeKeyPress(const QString& typedText);
+    // ButtonOk is enabled exactly while the name is not empty.
+    void EditNomeKeyUp();
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* EditNome = nullptr;
+    QPushButton* ButtonOk = nullptr;
+    QPushButton* ButtonAnnulla = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
