@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lang/TranslationBlock.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -14,16 +16,8 @@ class TFormFile : public QDialog
     Q_OBJECT
 
 public:
-    // The translation block's keys with their maximum lengths, in order.
-    struct TextKey
-    {
-        const char* key;
-        int maxLength;
-    };
-    static const TextKey TranslationKeys[];
-    static const int TranslationKeyCount;
-    // The dictionary error code of this window's translation block.
-    static constexpr int TranslationErrorCode = 7;
+    // The translation block's entries, in order (error code 7).
+    static const TranslationTable& translationTable();
     static constexpr const char* FileExtension = "mrv";
 
     explicit TFormFile(QWidget* parent = nullptr);
