@@ -1,0 +1,224 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QDialog;
+class QEvent;
+class QKeyEvent;
+class QLabel;
+class QMenuBar;
+class QObject;
+class QShowEvent;
+class QCloseEvent;
+class QContextMenuEvent;
+class QMenu;
+class QStatusBar;
+class TFormAttendere;
+class TFormAttesa;
+
+// What the command line asks for: "/demo" as the first argument, "/nocomm" as
+// the second of exactly two. Compared exactly, case included.
+struct CommandLine
+{
+    bool demoMode = false;
+    bool noComm = false;
+
+    // arguments as QCoreApplication::arguments() gives them: the program
+    // first, then the arguments.
+    static CommandLine parse(const QStringList& arguments);
+};
+
+// The four bytes the ECU sends when it is identified: 0 shown in captions,
+// 1 the ECU kind, 2 bit 0 "has the original indicator", 3 the ECU version.
+using IdentificationBlock = std::array<unsigned char, 4>;
+
+// The application's main window and home screen. Its construction runs the
+// whole start-up: command line, dictionary, start-up screen, wait window and
+// the first connection with the loading of the ECU's configuration.
+class TFormMain : public QMainWindow
+{
+public:
+    // The menu entries, in display order; the index is used everywhere.
+    enum Entry
+    {
+        EntryVisualizza = 0,
+        EntryConfVettura = 1,
+        EntryConfOpt = 2,
+        EntryConfSw = 3,
+        EntryDiagnosi = 4,
+        EntryIndicatore = 5,
+        EntryFile = 6,
+        EntryUscita = 7,
+    };
+    static constexpr int EntryCount = 8;
+
+    // The texts the window keeps for the connection workflow, the start-up
+    // and the about box (read from the dictionary by ApplyLanguage).
+    enum KeptText
+    {
+        KeptLabelVersione,
+        KeptMessConn,
+        KeptMessNoConn,
+        KeptMessErrConn,
+        KeptMessCompletato,
+        KeptLabelCaricaDati,
+        KeptFinestraCaricaDati,
+        KeptMessCpuErrata,
+        KeptMessErrVersioneCpu,
+        KeptLabelStatoErrore,
+        KeptLabelVersioneCpu,
+        KeptLabelAttendere,
+        KeptTextCount
+    };
+
+    // The program as started: the process's command line, the program folder.
+    explicit TFormMain(QWidget* parent = nullptr);
+    // For tests and tools: an explicit command line (program first) and the
+    // folder that holds Dizionario.dbf and immagini/.
+    TFormMain(const QStringList& arguments, const QString& programFolder,
+              QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    // True when the construction stopped the start-up (the ECU was refused, or
+    // the dictionary could not be loaded): the entry function must not show
+    // the window nor run the event loop.
+    bool startupStopped() const { return m_startupStopped; }
+
+    // --- menu entries
+    void HideEntry(int index);
+    void ShowEntry(int index);
+    bool isEntryHidden(int index) const;
+    QLabel* entry(int index) const;
+    QAction* entryAction(int index) const;
+    // Index of the highlighted entry (LabelFreccia's Tag).
+    int highlightedEntry() const;
+    void LayoutMenu();
+    int MenuSpacing() const { return m_menuSpacing; }
+    int MenuFirstTop() const { return m_menuFirstTop; }
+
+    // --- language
+    // Retranslates the window in the language of item (a PopupMenuLingue
+    // item, named after its dictionary column).
+    void ApplyLanguage(QAction* item);
+    // A language item was chosen: check it, ApplyLanguage, store its index.
+    void LanguageItemClick(QAction* item);
+    QString keptText(KeptText which) const { return m_keptTexts[which]; }
+
+    // --- connection
+    bool IsIdentificationAccepted() const;
+    const IdentificationBlock& identification() const { return m_identification; }
+    bool demoMode() const { return m_demoMode; }
+    void ActionConnettiExecute();
+    void ActionDisconnettiExecute();
+    // WM_LINKSTATE: lParam nonzero = connected.
+    void OnLinkState(int lParam);
+
+    // --- status bar: 0 connection, 1 port, 2 language, 3 configuration file
+    static constexpr int StatusPanelCount = 4;
+    QString statusText(int panel) const;
+    // Panel 3: the name (without folder) of the file last loaded or saved.
+    void setConfigurationFileName(const QString& path);
+
+    // Pages the optional and software configuration windows open on.
+    int OptPage = 0;
+    int SwPage = 0;
+
+    // The filter of the open and save dialogs: the eleven editions, "VKT Miravo|*.mrv|...".
+    static QString EditionFilter();
+    QString fileDialogFilter() const { return m_fileDialogFilter; }
+
+    // Opens a function window modally with this window as owner and returns
+    // its result; the caller frees it (stack object or unique_ptr).
+    int showEntryWindow(QDialog& window);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void createControls();
+    void createActions();
+    void createMenuBar();
+    void createStatusBar();
+    void runStartup(const QStringList& arguments, const QString& programFolder);
+    void runStartupConnection();
+    void StartupIdle();
+    void highlight(int index, bool on);
+    void moveHighlightTo(int index);
+    void FormKeyDown(QKeyEvent* event);
+    void LabelVisualizzaClick(int index);
+    void LabelVisualizzaMouseMove(int index);
+    void centreMenu();
+    void executeAction(QAction* action);
+    void setStatusText(int panel, const QString& text);
+
+    // Handlers of the actions.
+    void ActionVisualizzaExecute();
+    void ActionConfVettExecute();
+    void ActionConfOpExecute();
+    void ActionConfSoftwareExecute();
+    void ActionDiagnosiExecute();
+    void ActionIndicOrigExecute();
+    void ActionGestioneFileExecute();
+    void ActionEsciExecute();
+    void ActionApriExecute();
+    void ActionSalvaExecute();
+    void ActionCliExecute();
+    void MenuAboutClick();
+
+    QWidget* m_client = nullptr;
+    QLabel* LabelMenu = nullptr;
+    QLabel* LabelFreccia = nullptr;
+    std::array<QLabel*, EntryCount> Entries{};
+    std::array<QAction*, EntryCount> EntryActions{};
+    std::array<QLabel*, StatusPanelCount> m_statusPanels{};
+    QStatusBar* StatusBarMain = nullptr;
+    QMenuBar* MainMenu1 = nullptr;
+
+    QAction* ActionVisualizza = nullptr;
+    QAction* ActionConfVett = nullptr;
+    QAction* ActionConfOp = nullptr;
+    QAction* ActionConfSoftware = nullptr;
+    QAction* ActionDiagnosi = nullptr;
+    QAction* ActionIndicOrig = nullptr;
+    QAction* ActionGestioneFile = nullptr;
+    QAction* ActionEsci = nullptr;
+    QAction* ActionApri = nullptr;
+    QAction* ActionSalva = nullptr;
+    QAction* ActionConnetti = nullptr;
+    QAction* ActionDisconnetti = nullptr;
+    QAction* ActionCli = nullptr;
+    QMenu* MenuFile = nullptr;
+    QMenu* MenuCpu = nullptr;
+    QMenu* MenuStrumenti = nullptr;
+    QMenu* MenuAiuto = nullptr;
+    QAction* MenuRileggi = nullptr;
+    QAction* MenuDati = nullptr;
+    QAction* MenuAbout = nullptr;
+
+    // The filter of the open and save dialogs (the edition list).
+    QString m_fileDialogFilter;
+    QString m_programFolder;
+
+    // The start-up wait window: the progress window, or the plain one in
+    // demo mode. Closed by StartupIdle.
+    std::unique_ptr<TFormAttesa> m_startupProgress;
+    std::unique_ptr<TFormAttendere> m_startupWait;
+
+    IdentificationBlock m_identification{};
+    std::array<QString, KeptTextCount> m_keptTexts;
+    bool m_demoMode = false;
+    bool m_startupStopped = false;
+    bool m_menuBarAttached = false;
+    int m_menuSpacing = 0;
+    int m_menuFirstTop = 0;
+};
