@@ -1,0 +1,183 @@
+#pragma once
+
+#include "TranslationBlock.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QPoint>
+#include <QTimer>
+
+class ConfCar;
+class EcuLink;
+class QFrame;
+class QLabel;
+class QPushButton;
+class ColourCell;
+class ActuatorTrack;
+
+// The live parameter view: the installer's dashboard. Polls the ECU's two
+// live data blocks every 100 ms and shows lambda, TPS, idle TPS, engine
+// speed, temperature, gas level, petrol/gas, cut-off and the actuator
+// column. It only reads: nothing here writes to the ECU or to the store.
+class TFormVisualizza : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int LiveBlockSize = 20;
+    static constexpr int TickMilliseconds = 100;
+    // Block 1 is read on a tick that finds the countdown at 0, which it then
+    // sets to this: one block-1 read every eleventh tick.
+    static constexpr int SlowBlockCountdown = 10;
+
+    // Null confCar or link: the process-wide ones (Globals).
+    explicit TFormVisualizza(QWidget* owner, ConfCar* confCar = nullptr, EcuLink* link = nullptr);
+    ~TFormVisualizza() override;
+
+    // Opens the view over owner at the screen's top left, modally, and frees
+    // it when it closes. The main window's first entry and F12 in the editors
+    // call this.
+    static void openModal(QWidget* owner);
+
+    static const TranslationTable& translationTable();
+
+    // One poll of the ECU and the repaint it asks for (the timer's handler).
+    void Timer1Timer();
+
+    // Read-only views of the state, for the window's own tests.
+    int rpm() const { return m_rpm; }
+    int lambdaCellIndex() const { return m_lambdaIndex; }
+    int lambdaLow() const { return m_lambdaLow; }
+    int lambdaHigh() const { return m_lambdaHigh; }
+    int slowBlockCountdown() const { return m_countdown; }
+    QPoint dialCentre() const { return m_dialCentre; }
+    int dialRadius() const { return m_dialRadius; }
+    // The needle's tip for a speed, from the dial geometry.
+    QPoint needleTip(int speed) const;
+    const KeptTexts& keptTexts() const { return m_keptTexts; }
+    QTimer* timer() { return &Timer1; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Values decoded from the live blocks; voltages in hundredths of a volt.
+    struct FastValues
+    {
+        int rpm = 0;
+        int lambda = 0;
+        int tps = 0;
+        int tpsZone = 0;
+        int lambdaState = 0;
+        int statusBits = 0;
+        int actuatorPosition = 0;
+    };
+
+    void buildForm();
+    void readStoreValues();
+    void applyScreenScale();
+    void applySecondKindLayout();
+    void placeDialLabels();
+    void translate();
+
+    bool readFastBlock();
+    void readSlowBlock();
+    void refreshSlowDisplays();
+    void refreshFastDisplays();
+    void refreshLambdaBar();
+    void refreshTpsZoneBar();
+    void refreshActuatorMarkers();
+    void refreshBands();
+    void moveNeedle(int fromSpeed, int toSpeed);
+
+    QString voltageText(int hundredths) const;
+    QRect needleBounds(int speed) const;
+    void paintDial(QPainter& painter) const;
+    void paintNeedle(QPainter& painter, int speed, const QColor& colour) const;
+    double screenScale() const;
+    int usableTrackLength() const;
+
+    ConfCar* m_confCar = nullptr;
+    EcuLink* m_link = nullptr;
+    QTimer Timer1;
+    KeptTexts m_keptTexts;
+
+    // From the store, read once at construction.
+    int m_lambdaLow = 0;
+    int m_lambdaHigh = 100;
+    int m_upperLimit = 0;
+    int m_lowerLimit = 0;
+    int m_idleStepsUp = 0;      // id 31
+    int m_idleStepsDown = 0;    // id 32
+    int m_offIdleStepsUp = 0;   // id 33
+    int m_offIdleStepsDown = 0; // id 34
+    int m_justOffIdleSteps = 0; // id 19
+
+    // Live state.
+    int m_rpm = 0;
+    int m_previousRpm = 0;
+    int m_lambda = 0;
+    int m_tps = 0;
+    int m_idleTps = 0;
+    int m_temperature = 0;
+    bool m_temperatureAvailable = false;
+    int m_gasLevel = 0;
+    int m_tpsZone = 0;
+    int m_shownTpsZone = 0;
+    int m_lambdaState = 0;
+    int m_lambdaIndex = 0;
+    int m_shownLambdaIndex = 0;
+    int m_statusBits = 0;
+    int m_fuelBits = 0;
+    int m_actuatorPosition = 0;
+    int m_defaultPosition = 0;
+    int m_countdown = 0;
+
+    QPoint m_dialCentre;
+    int m_dialRadius = 0;
+
+    // Controls, named as their object names.
+    QFrame* BevelLambda = nullptr;
+    QFrame* BevelTps = nullptr;
+    QFrame* BevelGiri = nullptr;
+    QFrame* BevelAltri = nullptr;
+    QFrame* BevelAltriTitolo = nullptr;
+    QFrame* BevelAtt = nullptr;
+    QFrame* PanelLambda = nullptr;
+    QFrame* PanelTps = nullptr;
+    QLabel* LabelVisLambda = nullptr;
+    QLabel* LabelLambda = nullptr;
+    ColourCell* LambdaCells[10] = {};
+    QLabel* LabelVisTps = nullptr;
+    QLabel* LabelTps = nullptr;
+    ColourCell* TpsCells[4] = {};
+    QLabel* LabelVisMinTps = nullptr;
+    QLabel* LabelMinTps = nullptr;
+    QLabel* LabelVisCutoff = nullptr;
+    QLabel* LabelVisGiri = nullptr;
+    QLabel* LabelRifGiri[7] = {};
+    QLabel* LabelVisContaGiri = nullptr;
+    QLabel* LabelGiri = nullptr;
+    QLabel* LabelVisAltri = nullptr;
+    QLabel* LabelVisTemp = nullptr;
+    QLabel* LabelTemp = nullptr;
+    QLabel* LabelVisLivello = nullptr;
+    QLabel* LabelLivello = nullptr;
+    QLabel* LabelVisFunz = nullptr;
+    QLabel* LabelComm = nullptr;
+    QLabel* LabelVisAtt = nullptr;
+    ActuatorTrack* TrackBarMax = nullptr;
+    QLabel* LabelDef = nullptr;
+    QLabel* LabelVisDef2 = nullptr;
+    ColourCell* ShapeFMin = nullptr;
+    ColourCell* ShapeMin = nullptr;
+    QLabel* LabelVisPos = nullptr;
+    QLabel* LabelPos = nullptr;
+    QLabel* LabelVisDefault = nullptr;
+    QLabel* LabelDefault = nullptr;
+    QLabel* LabelVisLimSup = nullptr;
+    QLabel* LabelLimSup = nullptr;
+    QLabel* LabelVisLimInf = nullptr;
+    QLabel* LabelLimInf = nullptr;
+    QPushButton* ButtonEsci = nullptr;
+};
