@@ -1,0 +1,14 @@
+#pragma once
+
+// Everything a window needs from the platform, in one include.
+#include "Beep.h"
+#include "FileDialogs.h"
+#include "Fonts.h"
+#include "KeyPreview.h"
+#include "MessageBox.h"
+#include "Modal.h"
+#include "NumberFormat.h"
+#include "Scaling.h"
+#include "Tag.h"
+#include "WaitCursor.h"
+#include "WindowMessages.h"
