@@ -11,8 +11,16 @@ class QSettings;
 class GlobalData
 {
 public:
-    enum PathKind { MainPathKind = 1, ConfigurationsPathKind = 3 };
-    enum NumberKind { LanguageKind = 11, Stat1Kind = 16 };
+    enum PathKind
+    {
+        MainPathKind = 1,
+        ConfigurationsPathKind = 3
+    };
+    enum NumberKind
+    {
+        LanguageKind = 11,
+        Stat1Kind = 16
+    };
 
     // Asked when a stored value could not be read; true means go on.
     using ContinueQuestion = std::function<bool(const QString& text)>;
@@ -20,9 +28,9 @@ public:
     // The question's text.
     static const char* const ReadFailureQuestion;
 
-    // Loads the settings. ok becomes false when the question was answered No;
-    // the caller must then end the program without destroying this object's
-    // settings (use discard()).
+    // Loads the settings. When a stored value cannot be read, askToContinue
+    // is asked (no callback: go on); on No, ok becomes false, the caller ends
+    // the program and nothing is written back.
     GlobalData(bool& ok, const ContinueQuestion& askToContinue = {});
     // Writes the settings back, unless discard() was called.
     ~GlobalData();

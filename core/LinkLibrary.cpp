@@ -41,10 +41,10 @@ bool LinkLibrary::load(const QString& folder, QString* errorText)
     if (!m_library.load())
         return fail(m_library.errorString());
 
-    auto create = reinterpret_cast<CreateClassInstanceFunction>(
-        m_library.resolve("_CreateClassInstance"));
-    auto destroy = reinterpret_cast<DestroyClassInstanceFunction>(
-        m_library.resolve("_DestroyClassInstance"));
+    auto create =
+        reinterpret_cast<CreateClassInstanceFunction>(m_library.resolve("_CreateClassInstance"));
+    auto destroy =
+        reinterpret_cast<DestroyClassInstanceFunction>(m_library.resolve("_DestroyClassInstance"));
     if (!create)
         return fail(QStringLiteral("the library does not export _CreateClassInstance"));
     if (!destroy)

@@ -1,0 +1,383 @@
+#include "ConfCar.h"
+
+#include "EcuLink.h"
+#include "ParameterTable.h"
+#include "Temperature.h"
+
+#include <cmath>
+#include <limits>
+
+using ParameterTable::Kind;
+using ParameterTable::Row;
+
+namespace {
+
+// Truncation toward zero that stays inside int for any input.
+int truncToInt(long double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= (long double)std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (value <= (long double)std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return int(std::trunc(value));
+}
+
+long double voltFromCount(int raw)
+{
+    return std::trunc((raw + 0.5L) * 500 / 255) * 0.01L;
+}
+
+int choicePosition(const Row& row, int raw)
+{
+    const int wanted = row.lowNibbleChoice ? (raw & 0x0F) : raw;
+    for (int position = 0; position < row.choiceCount; ++position)
+        if (row.choices[position] == wanted)
+            return position;
+    return -1;
+}
+
+bool isArrayIdentifier(int id)
+{
+    return id == 25 || id == 27 || id == 60 || id == 61;
+}
+
+bool isCalibrationArray(int id)
+{
+    return id == 60 || id == 61;
+}
+
+// The bulk read's groups; after each group but the last the progress
+// window advances by 9.
+const std::initializer_list<std::initializer_list<int>> readGroups = {
+    {1, 2, 62},           {57, 63, 58, 56},         {54, 3, 59, 4, 51},
+    {5, 6, 7, 8, 39},     {38, 36, 35, 31},         {32, 33, 34},
+    {41, 42, 60},         {66, 40, 23, 24, 61},     {9, 10, 25, 27},
+    {28, 17, 12, 13, 45}, {44, 18, 48, 43, 22, 55}, {30, 19, 52, 53, 14, 15, 16, 46},
+};
+
+// The bulk write's order; negative entries are arrays sent element by
+// element with the bare ECU parameter number.
+constexpr int writeOrder[] = {
+    1,  2,  62, 57, 58, 63, 56, 54, 3,  59, 4,  51, 5,  6,  7,   8,   39, 38,
+    36, 35, 31, 32, 33, 34, 41, 42, 66, 40, 23, 24, 9,  10, -25, -27, 28, 17,
+    12, 13, 45, 44, 18, 48, 43, 22, 55, 30, 19, 52, 53, 14, 15,  16,  46, -61,
+};
+
+} // namespace
+
+ConfCar::ConfCar(const QString& fileName, EcuLink* link) : IoBaseData(fileName), m_link(link)
+{
+    // The defaults leave element 1 of 27 alone; start it at the ECU's
+    // factory value so that a file saved before any read is sensible.
+    m_cells[size_t(ParameterTable::row(27).firstCell + 1)] = 28;
+    LoadDefaults();
+}
+
+int ConfCar::CodeOf(int id)
+{
+    return ParameterTable::isIdentifier(id) ? ParameterTable::row(id).code : -1;
+}
+
+int ConfCar::CellCountOf(int id)
+{
+    return ParameterTable::row(id).cellCount;
+}
+
+int* ConfCar::SlotOf(int id)
+{
+    const Row& row = ParameterTable::row(id);
+    return row.firstCell < 0 ? nullptr : &m_cells[size_t(row.firstCell)];
+}
+
+const int* ConfCar::SlotOf(int id) const
+{
+    return const_cast<ConfCar*>(this)->SlotOf(id);
+}
+
+int ConfCar::rawOf(int id) const
+{
+    const int* slot = SlotOf(id);
+    return slot ? *slot : 0;
+}
+
+bool ConfCar::TpsInverted() const
+{
+    return (rawOf(3) & 1) != 0;
+}
+
+bool ConfCar::LevelInverted() const
+{
+    return (rawOf(59) & 0x80) != 0;
+}
+
+bool ConfCar::OpticalSensorActive() const
+{
+    const int sensor = rawOf(59);
+    return (rawOf(1) & 0x20) != 0 && (sensor == 131 || sensor == 4);
+}
+
+bool ConfCar::SetOpticalSensor(bool on)
+{
+    const int word = on ? (rawOf(1) | 0x20) : (rawOf(1) & ~0x20);
+    return sendWord(1, 1, word);
+}
+
+bool ConfCar::sendWord(int id, int code, int raw)
+{
+    if (!m_link || !m_link->WriteParameter(code, raw))
+        return false;
+    *SlotOf(id) = raw;
+    return true;
+}
+
+void ConfCar::LoadDefaults()
+{
+    int count = 0;
+    const ParameterTable::Default* table = ParameterTable::defaults(&count);
+    for (int i = 0; i < count; ++i) {
+        int* slot = SlotOf(table[i].id);
+        for (int element = 0; element < table[i].count; ++element)
+            slot[element] = table[i].values[element];
+    }
+}
+
+namespace {
+
+double shownFrom(const ConfCar& store, const Row& row, int raw)
+{
+    switch (row.kind) {
+    case Kind::Plain:
+        return raw;
+    case Kind::Times20:
+        return raw * 20.0;
+    case Kind::Times20Kilo:
+        return (raw * 20) / 1000;
+    case Kind::TimesTwoHundredths:
+        return double(raw * 20 * 0.001L);
+    case Kind::Times5:
+        return raw * 5.0;
+    case Kind::Rpm:
+        return (raw == 0 || raw == 255) ? 0.0 : ((120000 / raw) / 100) * 100.0;
+    case Kind::Volt:
+    case Kind::Volt2:
+        return double(voltFromCount(raw));
+    case Kind::TpsVolt:
+    case Kind::TpsVoltElement:
+        return double(voltFromCount(store.TpsInverted() ? 255 - raw : raw));
+    case Kind::Level:
+        return store.LevelInverted() ? 255 - raw : raw;
+    case Kind::Temperature:
+        return CountToDegrees(raw);
+    case Kind::Choice:
+        return choicePosition(row, raw);
+    case Kind::Bit:
+    case Kind::OwnBit:
+        return (raw >> row.bit) & 1;
+    case Kind::DecelerationWidth:
+        return (raw & 7) - 2;
+    case Kind::DecelerationTime:
+        return (raw & 0xF8) * 20.0;
+    case Kind::None:
+    case Kind::CustomerCode:
+        break;
+    }
+    return ConfCar::Missing;
+}
+
+// The raw value for a shown one; false when the value has no raw form
+// (a choice position outside its list).
+bool rawFrom(const ConfCar& store, const Row& row, int current, double shown, int* raw)
+{
+    const long double x = shown;
+    switch (row.kind) {
+    case Kind::Plain:
+    case Kind::CustomerCode:
+        *raw = truncToInt(x);
+        return true;
+    case Kind::Times20:
+        *raw = truncToInt(x * 0.05L);
+        return true;
+    case Kind::Times20Kilo:
+    case Kind::TimesTwoHundredths:
+        *raw = truncToInt(x * 1000 * 0.05L);
+        return true;
+    case Kind::Times5:
+        *raw = truncToInt(x * 0.2L);
+        return true;
+    case Kind::Rpm: {
+        const int speed = truncToInt(x);
+        *raw = x < 500 ? 255 : 120000 / speed;
+        return true;
+    }
+    case Kind::Volt:
+        *raw = truncToInt(x * 100 * 255 * 0.002L);
+        return true;
+    case Kind::Volt2:
+        *raw = truncToInt(truncToInt(x * 100) * 255 * 0.002L);
+        return true;
+    case Kind::TpsVolt:
+        *raw = truncToInt((store.TpsInverted() ? 5 - x : x) * 100 * 255 * 0.002L);
+        return true;
+    case Kind::TpsVoltElement:
+        *raw = int((truncToInt((store.TpsInverted() ? 5 - x : x) * 100) * 255LL) / 500);
+        return true;
+    case Kind::Level:
+        *raw = truncToInt(store.LevelInverted() ? 255 - x : x);
+        return true;
+    case Kind::Temperature:
+        *raw = DegreesToCount(float(shown));
+        return true;
+    case Kind::Choice: {
+        const int position = truncToInt(x);
+        if (position < 0 || position >= row.choiceCount)
+            return false;
+        const int code = row.choices[position];
+        *raw = row.lowNibbleChoice ? ((current & ~0x0F) | (code & 0x0F)) : code;
+        return true;
+    }
+    case Kind::Bit:
+    case Kind::OwnBit:
+        *raw = shown != 0 ? (current | (1 << row.bit)) : (current & ~(1 << row.bit));
+        return true;
+    case Kind::DecelerationWidth:
+        *raw = (current & ~7) | (truncToInt(x + 2) & 7);
+        return true;
+    case Kind::DecelerationTime:
+        *raw = (current & ~0xF8) | ((truncToInt(x) / 20) & 0xF8);
+        return true;
+    case Kind::None:
+        break;
+    }
+    return false;
+}
+
+// The identifier whose cell holds a value: the owner for bits and fields.
+int holderOf(int id)
+{
+    const Row& row = ParameterTable::row(id);
+    return (row.kind == Kind::Bit || row.kind == Kind::DecelerationWidth ||
+            row.kind == Kind::DecelerationTime)
+               ? row.owner
+               : id;
+}
+
+} // namespace
+
+double ConfCar::GetParameter(int id)
+{
+    const Row& row = ParameterTable::row(id);
+    if (!ParameterTable::isIdentifier(id) || !row.readable)
+        return Missing;
+    const int holder = holderOf(id);
+    if (row.rereadOnGet && m_link)
+        m_link->ReadParameter(row.code, SlotOf(holder));
+    return shownFrom(*this, row, rawOf(holder));
+}
+
+int ConfCar::SetParameter(int id, double shown)
+{
+    if (id < 0)
+        return -1;
+    const Row& row = ParameterTable::row(id);
+    if (!ParameterTable::isIdentifier(id) || !row.writable)
+        return 0;
+    const int holder = holderOf(id);
+    int raw = 0;
+    if (!rawFrom(*this, row, rawOf(holder), shown, &raw))
+        return 0;
+    if (row.kind == Kind::CustomerCode) {
+        // Write only: the ECU's answer is not looked at and nothing is kept.
+        if (m_link)
+            m_link->WriteParameter(row.code, raw);
+        return 1;
+    }
+    return sendWord(holder, row.code, raw) ? 1 : 0;
+}
+
+double ConfCar::GetElement(int id, int index)
+{
+    if (!isArrayIdentifier(id) || index < 0 || index >= CellCountOf(id))
+        return Missing;
+    return shownFrom(*this, ParameterTable::row(id), SlotOf(id)[index]);
+}
+
+double ConfCar::SetElement(int id, int index, double shown)
+{
+    if (!isArrayIdentifier(id) || index < 0 || index >= CellCountOf(id))
+        return 0;
+    const Row& row = ParameterTable::row(id);
+    int raw = 0;
+    if (!rawFrom(*this, row, SlotOf(id)[index], shown, &raw))
+        return 0;
+    if (!m_link || !m_link->WriteElement(row.code, index, raw))
+        return 0;
+    SlotOf(id)[index] = raw;
+    return 1;
+}
+
+bool ConfCar::ReadArray(int id, int values[6])
+{
+    if (!isCalibrationArray(id))
+        return false;
+    int* slot = SlotOf(id);
+    if (m_link)
+        m_link->ReadParameter(CodeOf(id), slot);
+    std::copy(slot, slot + 6, values);
+    return true;
+}
+
+bool ConfCar::WriteArray(int id, const int values[6])
+{
+    if (!isCalibrationArray(id) || !m_link)
+        return false;
+    const int number = ParameterTable::parameterNumber(CodeOf(id));
+    for (int index = 0; index < 6; ++index)
+        if (!m_link->WriteElement(number, index, values[index]))
+            return false;
+    std::copy(values, values + 6, SlotOf(id));
+    return true;
+}
+
+void ConfCar::progress(int wParam, int lParam)
+{
+    if (m_progress)
+        m_progress->Progress(wParam, lParam);
+}
+
+void ConfCar::ReadAllFromEcu()
+{
+    const size_t groupCount = readGroups.size();
+    size_t group = 0;
+    for (const auto& ids : readGroups) {
+        for (int id : ids)
+            if (m_link)
+                m_link->ReadParameter(CodeOf(id), SlotOf(id));
+        if (++group < groupCount)
+            progress(9, 1);
+    }
+    *SlotOf(73) = 0;
+    *SlotOf(74) = 0;
+    progress(100, 0);
+}
+
+void ConfCar::WriteAllToEcu()
+{
+    if (!m_link)
+        return;
+    auto sendElements = [this](int id) {
+        const int number = ParameterTable::parameterNumber(CodeOf(id));
+        for (int index = 0; index < CellCountOf(id); ++index)
+            m_link->WriteElement(number, index, SlotOf(id)[index]);
+    };
+    for (int entry : writeOrder) {
+        if (entry < 0)
+            sendElements(-entry);
+        else
+            m_link->WriteParameter(CodeOf(entry), *SlotOf(entry));
+    }
+    const int sensor = rawOf(59);
+    if (sensor == 131 || sensor == 4)
+        sendElements(60);
+}
