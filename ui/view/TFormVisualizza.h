@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TranslationBlock.h"
+#include "lang/TranslationBlock.h"
 
 #include <QColor>
 #include <QDialog>
@@ -61,18 +61,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Values decoded from the live blocks; voltages in hundredths of a volt.
-    struct FastValues
-    {
-        int rpm = 0;
-        int lambda = 0;
-        int tps = 0;
-        int tpsZone = 0;
-        int lambdaState = 0;
-        int statusBits = 0;
-        int actuatorPosition = 0;
-    };
-
     void buildForm();
     void readStoreValues();
     void applyScreenScale();
