@@ -1,0 +1,68 @@
+#pragma once
+
+#include "EcuLink.h"
+#include "Frames.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+class SimEcu;
+class Transport;
+
+// The link object the library hands out: the ECU protocol over a serial
+// line (or over the built-in simulated ECU), used blocking.
+class SerialEcuLink final : public EcuLink
+{
+public:
+    // The protocol's timing: each try waits this long for its answer; a
+    // request is sent again at most twice; after this many failed exchanges
+    // in a row the ECU counts as gone.
+    static constexpr int AnswerTimeoutMs = 200;
+    static constexpr int Repeats = 2;
+    static constexpr int FailedExchangesUntilGone = 3;
+
+    SerialEcuLink();
+    ~SerialEcuLink();
+    SerialEcuLink(const SerialEcuLink&) = delete;
+    SerialEcuLink& operator=(const SerialEcuLink&) = delete;
+
+    int PortNumber() override;
+    void SetOptionA(int value) override;
+    void SetOptionB(int value) override;
+    void AttachScreen(LinkScreen* screen) override;
+    int IsConnected() override;
+    int StartCommunication() override;
+    void Disconnect() override;
+    bool ReadParameter(int code, int* cells) override;
+    bool ReadLiveBlock(int block, unsigned char* buffer, int* size) override;
+    bool WriteParameter(int code, int raw) override;
+    bool WriteElement(int code, int index, int raw) override;
+    bool ReadIdentification(unsigned char* buffer) override;
+    bool Connect() override;
+    bool DriveIndicator(int value, int second) override;
+
+private:
+    bool isOpen() const;
+    bool openPort(const QString& port);
+    bool openFirstAnswering();
+    // One exchange with its repeats. True when the ECU answered (whatever
+    // the status); counts failed exchanges and closes a line whose ECU is gone.
+    bool exchange(quint8 command, const QByteArray& payload, Frames::Response* response);
+    bool tryOnce(const QByteArray& request, quint8 command, Frames::Response* response);
+    // An exchange answered "done" with a payload of the given size.
+    bool exchangeDone(quint8 command, const QByteArray& payload, int answerSize,
+                      Frames::Response* response = nullptr);
+    void closeLine();
+    void setConnected(bool connected);
+    SimEcu& builtInEcu();
+
+    std::unique_ptr<Transport> m_transport;
+    std::unique_ptr<SimEcu> m_builtInEcu;
+    LinkScreen* m_screen = nullptr;
+    bool m_connected = false;
+    int m_failedInARow = 0;
+    int m_portNumber = -1;
+    int m_optionA = 0;
+    int m_optionB = 0;
+};

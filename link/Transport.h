@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QSerialPort>
+#include <QString>
+
+#include <memory>
+
+class SimEcu;
+
+// One line to an ECU, used blocking: the link sends a request and then
+// waits for bytes until its deadline passes.
+class Transport
+{
+public:
+    virtual ~Transport() = default;
+    virtual bool open() = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    virtual bool send(const QByteArray& bytes, QDeadlineTimer deadline) = 0;
+    // Waits until bytes arrive or the deadline passes. False when nothing
+    // more can come before the deadline.
+    virtual bool receive(QDeadlineTimer deadline, QByteArray* bytes) = 0;
+    // Forgets whatever arrived unasked or too late.
+    virtual void discardInput() = 0;
+    virtual QString name() const = 0;
+};
+
+// A serial or USB line, or a pseudo-terminal: 19200 baud, 8N1, no flow control.
+class SerialTransport final : public Transport
+{
+public:
+    explicit SerialTransport(const QString& portName);
+    bool open() override;
+    void close() override;
+    bool isOpen() const override { return m_port.isOpen(); }
+    bool send(const QByteArray& bytes, QDeadlineTimer deadline) override;
+    bool receive(QDeadlineTimer deadline, QByteArray* bytes) override;
+    void discardInput() override;
+    QString name() const override { return m_name; }
+
+private:
+    QString m_name;
+    QSerialPort m_port;
+};
+
+// The built-in simulated ECU, answering in-process: no line, no waiting.
+class SimTransport final : public Transport
+{
+public:
+    explicit SimTransport(SimEcu& ecu) : m_ecu(ecu) {}
+    bool open() override;
+    void close() override;
+    bool isOpen() const override { return m_open; }
+    bool send(const QByteArray& bytes, QDeadlineTimer deadline) override;
+    bool receive(QDeadlineTimer deadline, QByteArray* bytes) override;
+    void discardInput() override { m_answer.clear(); }
+    QString name() const override { return QStringLiteral("sim"); }
+
+private:
+    SimEcu& m_ecu;
+    QByteArray m_answer;
+    bool m_open = false;
+};
