@@ -1,0 +1,108 @@
+#include "MessageBox.h"
+
+#include <QCoreApplication>
+
+namespace Platform {
+namespace {
+
+MessageBoxHandler& messageBoxHandler()
+{
+    static MessageBoxHandler handler;
+    return handler;
+}
+
+QString& titleStorage()
+{
+    static QString title;
+    return title;
+}
+
+// The first button in the order Yes, No, OK, Cancel, Abort, Retry, Ignore,
+// then any other in flag order.
+QMessageBox::StandardButton firstButton(QMessageBox::StandardButtons buttons)
+{
+    static const QMessageBox::StandardButton order[] = {
+        QMessageBox::Yes,   QMessageBox::No,    QMessageBox::Ok,    QMessageBox::Cancel,
+        QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
+    for (QMessageBox::StandardButton button : order) {
+        if (buttons.testFlag(button))
+            return button;
+    }
+    for (unsigned bit = QMessageBox::FirstButton; bit <= QMessageBox::LastButton; bit <<= 1) {
+        if (buttons.testFlag(QMessageBox::StandardButton(bit)))
+            return QMessageBox::StandardButton(bit);
+    }
+    return QMessageBox::NoButton;
+}
+
+QMessageBox::StandardButton escapeButton(QMessageBox::StandardButtons buttons)
+{
+    if (buttons.testFlag(QMessageBox::Cancel))
+        return QMessageBox::Cancel;
+    if (buttons.testFlag(QMessageBox::No))
+        return QMessageBox::No;
+    return firstButton(buttons);
+}
+
+} // namespace
+
+QMessageBox::StandardButton showMessage(QWidget* parent, const QString& text,
+                                        const QString& caption, QMessageBox::Icon icon,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton)
+{
+    if (buttons == QMessageBox::NoButton)
+        buttons = QMessageBox::Ok;
+    MessageBoxRecord record;
+    record.parent = parent;
+    record.text = text;
+    record.caption = caption;
+    record.icon = icon;
+    record.buttons = buttons;
+    record.defaultButton = buttons.testFlag(defaultButton) ? defaultButton : firstButton(buttons);
+
+    if (const MessageBoxHandler& handler = messageBoxHandler())
+        return handler(record);
+
+    QMessageBox box(icon, caption, text, buttons, parent);
+    box.setDefaultButton(record.defaultButton);
+    box.setEscapeButton(escapeButton(buttons));
+    box.exec();
+    const auto pressed = box.standardButton(box.clickedButton());
+    return pressed == QMessageBox::NoButton ? escapeButton(buttons) : pressed;
+}
+
+void showError(QWidget* parent, const QString& text, const QString& caption)
+{
+    showMessage(parent, text, caption, QMessageBox::Critical);
+}
+
+void showInformation(QWidget* parent, const QString& text, const QString& caption)
+{
+    showMessage(parent, text, caption, QMessageBox::Information);
+}
+
+bool askYesNo(QWidget* parent, const QString& text, const QString& caption, QMessageBox::Icon icon,
+              QMessageBox::StandardButton defaultButton)
+{
+    return showMessage(parent, text, caption, icon, QMessageBox::Yes | QMessageBox::No,
+                       defaultButton) == QMessageBox::Yes;
+}
+
+QString applicationTitle()
+{
+    const QString& title = titleStorage();
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+void setApplicationTitle(const QString& title)
+{
+    titleStorage() = title;
+}
+
+void setMessageBoxHandler(MessageBoxHandler handler)
+{
+    messageBoxHandler() = std::move(handler);
+}
+
+} // namespace Platform

@@ -1,0 +1,124 @@
+#include "Scaling.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+
+namespace Platform {
+namespace {
+
+int& screenWidthOverride()
+{
+    static int width = 0;
+    return width;
+}
+
+struct ScaledWidget
+{
+    QWidget* widget;
+    QFont font;
+    bool ownFont;
+};
+
+// The window and every control in it, but no separate window it owns.
+void collect(QWidget* widget, std::vector<ScaledWidget>& into)
+{
+    into.push_back({widget, widget->font(), widget->testAttribute(Qt::WA_SetFont)});
+    const auto children = widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) {
+        if (!child->isWindow())
+            collect(child, into);
+    }
+}
+
+QFont scaledFont(QFont font, int numerator, int denominator)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, mulDiv(font.pixelSize(), numerator, denominator)));
+    else if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * numerator / denominator);
+    return font;
+}
+
+QSize scaledSize(const QSize& size, int numerator, int denominator)
+{
+    return QSize(mulDiv(size.width(), numerator, denominator),
+                 mulDiv(size.height(), numerator, denominator));
+}
+
+void scaleGeometry(QWidget* control, int numerator, int denominator)
+{
+    const QRect old = control->geometry();
+    const int left = mulDiv(old.left(), numerator, denominator);
+    const int top = mulDiv(old.top(), numerator, denominator);
+    const int width = mulDiv(old.left() + old.width(), numerator, denominator) - left;
+    const int height = mulDiv(old.top() + old.height(), numerator, denominator) - top;
+    if (control->minimumSize() == control->maximumSize())
+        control->setFixedSize(width, height);
+    control->setGeometry(left, top, width, height);
+}
+
+} // namespace
+
+int screenWidth()
+{
+    if (screenWidthOverride() > 0)
+        return screenWidthOverride();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : DesignScreenWidth;
+}
+
+void setScreenWidthForTesting(int width)
+{
+    screenWidthOverride() = width;
+}
+
+int mulDiv(int number, int numerator, int denominator)
+{
+    if (denominator == 0)
+        return -1;
+    const long long product = static_cast<long long>(number) * numerator;
+    const long long half = std::llabs(static_cast<long long>(denominator)) / 2;
+    const bool negative = (product < 0) != (denominator < 0);
+    const long long magnitude =
+        (std::llabs(product) + half) / std::llabs(static_cast<long long>(denominator));
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+void scaleBy(QWidget* window, int numerator, int denominator)
+{
+    if (!window || denominator <= 0 || numerator <= 0 || numerator == denominator)
+        return;
+    std::vector<ScaledWidget> widgets;
+    collect(window, widgets);
+
+    // Fonts first, from the sizes before any change: a control that inherits
+    // its font follows its parent and must not be scaled twice.
+    for (const ScaledWidget& entry : widgets) {
+        if (entry.widget == window || entry.ownFont)
+            entry.widget->setFont(scaledFont(entry.font, numerator, denominator));
+    }
+    for (const ScaledWidget& entry : widgets) {
+        if (entry.widget != window)
+            scaleGeometry(entry.widget, numerator, denominator);
+    }
+    const QSize size = scaledSize(window->size(), numerator, denominator);
+    if (window->minimumSize() == window->maximumSize())
+        window->setFixedSize(size);
+    else
+        window->resize(size);
+}
+
+bool scaleToScreenWidth(QWidget* window)
+{
+    const int width = screenWidth();
+    if (width == DesignScreenWidth)
+        return false;
+    scaleBy(window, width, DesignScreenWidth);
+    return true;
+}
+
+} // namespace Platform
