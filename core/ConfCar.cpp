@@ -24,6 +24,18 @@ int truncToInt(long double value)
     return int(std::trunc(value));
 }
 
+// Truncation of a value computed from a shown (decimal) number. Shown
+// values such as 2.00 V or 0.30 s have no exact binary form, so their
+// product with the conversion factor can land a hair below the whole number
+// it stands for (2.00 V -> 101.99999... counts). Plain truncation would then
+// store one count less than typed, and the value would read back one step
+// lower; a margin far below any real fraction keeps the whole number.
+int truncShown(long double value)
+{
+    constexpr long double margin = 1e-9L;
+    return truncToInt(value < 0 ? value - margin : value + margin);
+}
+
 long double voltFromCount(int raw)
 {
     return std::trunc((raw + 0.5L) * 500 / 255) * 0.01L;
@@ -194,43 +206,43 @@ bool rawFrom(const ConfCar& store, const Row& row, int current, double shown, in
     switch (row.kind) {
     case Kind::Plain:
     case Kind::CustomerCode:
-        *raw = truncToInt(x);
+        *raw = truncShown(x);
         return true;
     case Kind::Times20:
-        *raw = truncToInt(x * 0.05L);
+        *raw = truncShown(x * 0.05L);
         return true;
     case Kind::Times20Kilo:
     case Kind::TimesTwoHundredths:
-        *raw = truncToInt(x * 1000 * 0.05L);
+        *raw = truncShown(x * 1000 * 0.05L);
         return true;
     case Kind::Times5:
-        *raw = truncToInt(x * 0.2L);
+        *raw = truncShown(x * 0.2L);
         return true;
     case Kind::Rpm: {
-        const int speed = truncToInt(x);
+        const int speed = truncShown(x);
         *raw = x < 500 ? 255 : 120000 / speed;
         return true;
     }
     case Kind::Volt:
-        *raw = truncToInt(x * 100 * 255 * 0.002L);
+        *raw = truncShown(x * 100 * 255 * 0.002L);
         return true;
     case Kind::Volt2:
-        *raw = truncToInt(truncToInt(x * 100) * 255 * 0.002L);
+        *raw = truncShown(truncShown(x * 100) * 255 * 0.002L);
         return true;
     case Kind::TpsVolt:
-        *raw = truncToInt((store.TpsInverted() ? 5 - x : x) * 100 * 255 * 0.002L);
+        *raw = truncShown((store.TpsInverted() ? 5 - x : x) * 100 * 255 * 0.002L);
         return true;
     case Kind::TpsVoltElement:
-        *raw = int((truncToInt((store.TpsInverted() ? 5 - x : x) * 100) * 255LL) / 500);
+        *raw = int((truncShown((store.TpsInverted() ? 5 - x : x) * 100) * 255LL) / 500);
         return true;
     case Kind::Level:
-        *raw = truncToInt(store.LevelInverted() ? 255 - x : x);
+        *raw = truncShown(store.LevelInverted() ? 255 - x : x);
         return true;
     case Kind::Temperature:
         *raw = DegreesToCount(float(shown));
         return true;
     case Kind::Choice: {
-        const int position = truncToInt(x);
+        const int position = truncShown(x);
         if (position < 0 || position >= row.choiceCount)
             return false;
         const int code = row.choices[position];
@@ -242,10 +254,10 @@ bool rawFrom(const ConfCar& store, const Row& row, int current, double shown, in
         *raw = shown != 0 ? (current | (1 << row.bit)) : (current & ~(1 << row.bit));
         return true;
     case Kind::DecelerationWidth:
-        *raw = (current & ~7) | (truncToInt(x + 2) & 7);
+        *raw = (current & ~7) | (truncShown(x + 2) & 7);
         return true;
     case Kind::DecelerationTime:
-        *raw = (current & ~0xF8) | ((truncToInt(x) / 20) & 0xF8);
+        *raw = (current & ~0xF8) | ((truncShown(x) / 20) & 0xF8);
         return true;
     case Kind::None:
         break;

@@ -1,0 +1,343 @@
+// What the parameter store sends to the link and when it keeps a value.
+#include "ConfCar.h"
+#include "FakeLink.h"
+
+#include <QtTest>
+
+namespace {
+struct RecordingSink final : ProgressSink
+{
+    QStringList* calls = nullptr;
+    void Progress(int wParam, int lParam) override
+    {
+        *calls << QStringLiteral("Progress(%1,%2)").arg(wParam).arg(lParam);
+    }
+};
+
+QStringList readCalls(std::initializer_list<int> codes)
+{
+    QStringList calls;
+    for (int code : codes)
+        calls << QStringLiteral("ReadParameter(%1)").arg(code);
+    return calls;
+}
+} // namespace
+
+class TestParameterStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+
+    void refusedWriteKeepsTheCell_data();
+    void refusedWriteKeepsTheCell();
+    void identifiersNotAccepted_data();
+    void identifiersNotAccepted();
+    void customerCodeIsWriteOnly();
+    void rereadOnEveryGet_data();
+    void rereadOnEveryGet();
+    void elementsOutsideTheirArrays_data();
+    void elementsOutsideTheirArrays();
+    void writeArrayStopsAtFirstRefusal();
+    void writeArrayKeepsAllWhenAccepted();
+    void readArrayFillsSixCells();
+    void opticalSensor();
+    void noLinkRefusesEverything();
+
+    void bulkReadSequence();
+    void bulkReadKeepsUnfilledCells();
+    void bulkWriteSequence_data();
+    void bulkWriteSequence();
+    void defaults();
+
+private:
+    FakeLink m_link;
+    std::unique_ptr<ConfCar> m_store;
+};
+
+void TestParameterStore::init()
+{
+    m_link = FakeLink();
+    m_store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), &m_link);
+}
+
+void TestParameterStore::refusedWriteKeepsTheCell_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<double>("shown");
+    QTest::addColumn<int>("holder");
+    QTest::newRow("plain") << 31 << 77.0 << 31;
+    QTest::newRow("rpm") << 56 << 3000.0 << 56;
+    QTest::newRow("bit of 1") << 64 << 1.0 << 1;
+    QTest::newRow("field of 22") << 71 << 790.0 << 22;
+}
+
+void TestParameterStore::refusedWriteKeepsTheCell()
+{
+    QFETCH(int, id);
+    QFETCH(double, shown);
+    QFETCH(int, holder);
+    const int before = *m_store->SlotOf(holder);
+    m_link.refuseAll = true;
+    QCOMPARE(m_store->SetParameter(id, shown), 0);
+    QCOMPARE(m_link.callsStartingWith("WriteParameter").size(), 1);
+    QCOMPARE(*m_store->SlotOf(holder), before);
+}
+
+void TestParameterStore::identifiersNotAccepted_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<double>("shown");
+    QTest::addColumn<int>("result");
+    QTest::newRow("names nothing") << 11 << 5.0 << 0;
+    QTest::newRow("whole word 1") << 1 << 5.0 << 0;
+    QTest::newRow("array 25") << 25 << 1.0 << 0;
+    QTest::newRow("array 60") << 60 << 1.0 << 0;
+    QTest::newRow("past the end") << 75 << 1.0 << 0;
+    QTest::newRow("negative") << -3 << 1.0 << -1;
+    QTest::newRow("choice past its list") << 3 << 6.0 << 0;
+    QTest::newRow("choice before its list") << 2 << -1.0 << 0;
+}
+
+void TestParameterStore::identifiersNotAccepted()
+{
+    QFETCH(int, id);
+    QFETCH(double, shown);
+    QFETCH(int, result);
+    const auto before = m_store->cells();
+    QCOMPARE(m_store->SetParameter(id, shown), result);
+    QVERIFY(m_link.calls.isEmpty());
+    QVERIFY(m_store->cells() == before);
+}
+
+void TestParameterStore::customerCodeIsWriteOnly()
+{
+    const auto before = m_store->cells();
+    m_link.refuseAll = true;
+    QCOMPARE(m_store->SetParameter(72, 123.7), 1);
+    QCOMPARE(m_link.calls, QStringList{"WriteParameter(64,123)"});
+    QVERIFY(m_store->cells() == before);
+    QCOMPARE(m_store->GetParameter(72), 800000.0);
+}
+
+void TestParameterStore::rereadOnEveryGet_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("40 connected") << 40 << true;
+    QTest::newRow("40 not connected") << 40 << false;
+    QTest::newRow("53") << 53 << true;
+}
+
+void TestParameterStore::rereadOnEveryGet()
+{
+    QFETCH(int, id);
+    QFETCH(bool, connected);
+    m_link.connected = connected;
+    m_link.readValues[id] = {42};
+    QCOMPARE(m_store->GetParameter(id), 42.0);
+    m_link.readValues[id] = {43};
+    QCOMPARE(m_store->GetParameter(id), 43.0);
+    QCOMPARE(m_link.calls, readCalls({id, id}));
+
+    // Other parameters come from the store alone.
+    m_link.clearCalls();
+    m_store->GetParameter(39);
+    QVERIFY(m_link.calls.isEmpty());
+}
+
+void TestParameterStore::elementsOutsideTheirArrays_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("index");
+    QTest::newRow("not an array") << 31 << 0;
+    QTest::newRow("index past 25") << 25 << 3;
+    QTest::newRow("index past 60") << 60 << 6;
+    QTest::newRow("negative index") << 61 << -1;
+}
+
+void TestParameterStore::elementsOutsideTheirArrays()
+{
+    QFETCH(int, id);
+    QFETCH(int, index);
+    const auto before = m_store->cells();
+    QCOMPARE(m_store->GetElement(id, index), 800000.0);
+    QCOMPARE(m_store->SetElement(id, index, 1.0), 0.0);
+    QVERIFY(m_link.calls.isEmpty());
+    QVERIFY(m_store->cells() == before);
+}
+
+void TestParameterStore::writeArrayStopsAtFirstRefusal()
+{
+    const auto before = m_store->cells();
+    const int values[6] = {1, 2, 3, 4, 5, 6};
+    int accepted = 0;
+    m_link.onCall = [&](const QString&) { m_link.refuseAll = ++accepted > 2; };
+    QVERIFY(!m_store->WriteArray(60, values));
+    QCOMPARE(m_link.calls,
+             (QStringList{"WriteElement(60,0,1)", "WriteElement(60,1,2)", "WriteElement(60,2,3)"}));
+    QVERIFY(m_store->cells() == before);
+}
+
+void TestParameterStore::writeArrayKeepsAllWhenAccepted()
+{
+    const int values[6] = {10, 20, 30, 40, 50, 60};
+    QVERIFY(m_store->WriteArray(61, values));
+    QCOMPARE(m_link.calls.size(), 6);
+    QCOMPARE(m_link.calls.last(), QStringLiteral("WriteElement(61,5,60)"));
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(m_store->SlotOf(61)[i], values[i]);
+    QVERIFY(!m_store->WriteArray(25, values));
+}
+
+void TestParameterStore::readArrayFillsSixCells()
+{
+    m_link.readValues[60] = {9, 8, 7, 6, 5, 4};
+    int values[6] = {};
+    QVERIFY(m_store->ReadArray(60, values));
+    QCOMPARE(m_link.calls, readCalls({24892}));
+    QCOMPARE(QList<int>(values, values + 6), (QList<int>{9, 8, 7, 6, 5, 4}));
+    QCOMPARE(m_store->SlotOf(60)[5], 4);
+}
+
+void TestParameterStore::opticalSensor()
+{
+    *m_store->SlotOf(59) = 131;
+    QVERIFY(!m_store->OpticalSensorActive());
+    QVERIFY(m_store->SetOpticalSensor(true));
+    QCOMPARE(m_link.calls, QStringList{"WriteParameter(1,32)"});
+    QVERIFY(m_store->OpticalSensorActive());
+    *m_store->SlotOf(59) = 129;
+    QVERIFY(!m_store->OpticalSensorActive());
+
+    m_link.refuseAll = true;
+    QVERIFY(!m_store->SetOpticalSensor(false));
+    QCOMPARE(*m_store->SlotOf(1), 32);
+}
+
+void TestParameterStore::noLinkRefusesEverything()
+{
+    ConfCar store;
+    const auto before = store.cells();
+    QCOMPARE(store.SetParameter(31, 5), 0);
+    QCOMPARE(store.SetElement(60, 0, 5), 0.0);
+    const int values[6] = {};
+    QVERIFY(!store.WriteArray(60, values));
+    store.WriteAllToEcu();
+    QVERIFY(store.cells() == before);
+}
+
+void TestParameterStore::bulkReadSequence()
+{
+    QStringList sequence;
+    RecordingSink sink;
+    sink.calls = &sequence;
+    m_link.onCall = [&](const QString& call) { sequence << call; };
+    m_store->setProgressSink(&sink);
+    *m_store->SlotOf(73) = 4;
+    *m_store->SlotOf(74) = 51;
+
+    m_store->ReadAllFromEcu();
+
+    const QString step = QStringLiteral("Progress(9,1)");
+    QStringList expected;
+    expected << readCalls({1, 2, 62}) << step << readCalls({54, 63, 58, 56}) << step
+             << readCalls({54, 3, 59, 4, 51}) << step << readCalls({5, 6, 519, 8, 39}) << step
+             << readCalls({38, 36, 35, 31}) << step << readCalls({32, 33, 34}) << step
+             << readCalls({41, 42, 24892}) << step << readCalls({57, 40, 23, 24, 24893}) << step
+             << readCalls({9, 10, 12569, 8475}) << step << readCalls({28, 17, 12, 13, 45}) << step
+             << readCalls({44, 18, 48, 43, 22, 55}) << step
+             << readCalls({30, 19, 52, 53, 14, 15, 16, 46}) << QStringLiteral("Progress(100,0)");
+    QCOMPARE(sequence, expected);
+    QCOMPARE(*m_store->SlotOf(73), 0);
+    QCOMPARE(*m_store->SlotOf(74), 0);
+}
+
+void TestParameterStore::bulkReadKeepsUnfilledCells()
+{
+    m_link.readValues[54] = {33};
+    m_link.readValues[57] = {12};
+    m_link.readValues[25] = {1, 2, 3};
+    const int before = *m_store->SlotOf(31);
+    m_store->ReadAllFromEcu();
+    // ECU parameter 54 fills both of its identifiers; 57 goes to 66.
+    QCOMPARE(*m_store->SlotOf(54), 33);
+    QCOMPARE(*m_store->SlotOf(57), 33);
+    QCOMPARE(*m_store->SlotOf(66), 12);
+    QCOMPARE(m_store->SlotOf(25)[2], 3);
+    QCOMPARE(*m_store->SlotOf(31), before);
+}
+
+void TestParameterStore::bulkWriteSequence_data()
+{
+    QTest::addColumn<int>("levelSensor");
+    QTest::addColumn<bool>("sendsCalibration");
+    QTest::newRow("129") << 129 << false;
+    QTest::newRow("131") << 131 << true;
+    QTest::newRow("4") << 4 << true;
+    QTest::newRow("2") << 2 << false;
+}
+
+void TestParameterStore::bulkWriteSequence()
+{
+    QFETCH(int, levelSensor);
+    QFETCH(bool, sendsCalibration);
+    *m_store->SlotOf(59) = levelSensor;
+    *m_store->SlotOf(57) = 7;
+    *m_store->SlotOf(54) = 30;
+    m_link.refuseAll = true; // results are ignored: it always runs to the end
+
+    m_store->WriteAllToEcu();
+
+    auto scalars = [this](std::initializer_list<int> ids) {
+        QStringList calls;
+        for (int id : ids)
+            calls << QStringLiteral("WriteParameter(%1,%2)")
+                         .arg(ConfCar::CodeOf(id))
+                         .arg(*m_store->SlotOf(id));
+        return calls;
+    };
+    auto elements = [this](int id) {
+        QStringList calls;
+        for (int i = 0; i < ConfCar::CellCountOf(id); ++i)
+            calls << QStringLiteral("WriteElement(%1,%2,%3)")
+                         .arg(id)
+                         .arg(i)
+                         .arg(m_store->SlotOf(id)[i]);
+        return calls;
+    };
+    QStringList expected;
+    expected << scalars({1,  2,  62, 57, 58, 63, 56, 54, 3,  59, 4,  51, 5,  6,  7, 8,
+                         39, 38, 36, 35, 31, 32, 33, 34, 41, 42, 66, 40, 23, 24, 9, 10})
+             << elements(25) << elements(27)
+             << scalars(
+                    {28, 17, 12, 13, 45, 44, 18, 48, 43, 22, 55, 30, 19, 52, 53, 14, 15, 16, 46})
+             << elements(61);
+    if (sendsCalibration)
+        expected << elements(60);
+    QCOMPARE(m_link.calls, expected);
+    // ECU parameter 54 goes twice; the second (cell 54) decides.
+    QCOMPARE(m_link.calls[3], QStringLiteral("WriteParameter(54,7)"));
+    QCOMPARE(m_link.calls[7], QStringLiteral("WriteParameter(54,30)"));
+}
+
+void TestParameterStore::defaults()
+{
+    *m_store->SlotOf(31) = 99;
+    m_store->SlotOf(27)[1] = 77;
+    m_store->LoadDefaults();
+    const QList<QPair<int, int>> expected = {{1, 0},   {2, 50},  {19, 250}, {22, 251}, {36, 255},
+                                             {41, 12}, {56, 60}, {57, 5},   {58, 156}, {59, 129},
+                                             {31, 25}, {74, 51}, {73, 0},   {66, 0},   {46, 4}};
+    for (const auto& entry : expected)
+        QCOMPARE(*m_store->SlotOf(entry.first), entry.second);
+    QCOMPARE(m_store->SlotOf(25)[2], 178);
+    QCOMPARE(m_store->SlotOf(60)[5], 225);
+    QCOMPARE(m_store->SlotOf(61)[0], 20);
+    QCOMPARE(m_store->SlotOf(27)[0], 28);
+    QCOMPARE(m_store->SlotOf(27)[1], 77); // no default of its own
+    QVERIFY(m_link.calls.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestParameterStore)
+#include "tst_parameterstore.moc"
