@@ -1,0 +1,246 @@
+// Saving and loading the configuration file.
+#include "ConfCar.h"
+#include "FakeLink.h"
+#include "TestPaths.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray defaultsFile()
+{
+    return readAll(QStringLiteral(MIRAVO_TEST_DATA_DIR "/defaults.vkt"));
+}
+
+// The defaults file with one line (0-based) replaced.
+QByteArray withLine(int index, const QByteArray& line)
+{
+    QList<QByteArray> lines = defaultsFile().split('\n');
+    lines[index] = line + '\r';
+    return lines.join('\n');
+}
+
+// The defaults file cut after its first `count` lines.
+QByteArray firstLines(int count)
+{
+    const QList<QByteArray> lines = defaultsFile().split('\n');
+    return lines.mid(0, count).join('\n') + '\n';
+}
+} // namespace
+
+class TestConfigFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+
+    void savedDefaultsMatchTheHandWrittenFile();
+    void headerLine_data();
+    void headerLine();
+    void saveFailureIsReported();
+    void roundTrip();
+    void loadFailuresChangeNothing_data();
+    void loadFailuresChangeNothing();
+    void loadKeepsMissingValues();
+    void longestAcceptedFirstLine();
+    void shorterFileLoadsWhatItHas();
+    void recordsAreTakenByPosition();
+    void oldFilesWithoutLevelRecordStillLoad();
+
+private:
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+    FakeLink m_link;
+    std::unique_ptr<ConfCar> m_store;
+};
+
+void TestConfigFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_link = FakeLink();
+    m_store = std::make_unique<ConfCar>(path("default.vkt"), &m_link);
+}
+
+void TestConfigFile::savedDefaultsMatchTheHandWrittenFile()
+{
+    QVERIFY(m_store->SaveFile());
+    QCOMPARE(readAll(path("default.vkt")), defaultsFile());
+    QCOMPARE(m_link.calls, QStringList{"IsConnected()"});
+}
+
+void TestConfigFile::headerLine_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("identified");
+    QTest::addColumn<bool>("secondKind");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("no connection") << false << true << false << QByteArray("0 0 1 0");
+    QTest::newRow("no connection, second kind") << false << true << true << QByteArray("0 2 1 0");
+    QTest::newRow("connected") << true << true << true << QByteArray("200 2 1 31");
+    // A connection whose identification cannot be read writes the
+    // header of an unconnected save rather than leftovers.
+    QTest::newRow("identification fails") << true << false << false << QByteArray("0 0 1 0");
+}
+
+void TestConfigFile::headerLine()
+{
+    QFETCH(bool, connected);
+    QFETCH(bool, identified);
+    QFETCH(bool, secondKind);
+    QFETCH(QByteArray, line);
+    m_link.connected = connected;
+    m_link.identificationResult = identified;
+    const unsigned char identification[4] = {200, 2, 1, 31};
+    std::copy(identification, identification + 4, m_link.identification);
+    m_store->secondKind = secondKind;
+
+    QVERIFY(m_store->SaveFile());
+    QCOMPARE(readAll(path("default.vkt")), withLine(1, line));
+}
+
+void TestConfigFile::saveFailureIsReported()
+{
+    QVERIFY(writeAll(path("keep.mrv"), "precious"));
+    m_store->SetFileName(path("missing-folder/new.mrv"));
+    QString error;
+    QVERIFY(!m_store->SaveFile(&error));
+    QVERIFY(!error.isEmpty());
+    // A folder where the file should be.
+    QVERIFY(QDir(m_dir->path()).mkdir("taken.mrv"));
+    m_store->SetFileName(path("taken.mrv"));
+    QVERIFY(!m_store->SaveFile(&error));
+    QCOMPARE(readAll(path("keep.mrv")), QByteArray("precious"));
+}
+
+void TestConfigFile::roundTrip()
+{
+    *m_store->SlotOf(31) = 77;
+    *m_store->SlotOf(56) = 57;
+    *m_store->SlotOf(66) = 33;
+    *m_store->SlotOf(7) = 1234;
+    m_store->SlotOf(25)[2] = 190;
+    m_store->SlotOf(27)[1] = 31;
+    m_store->SlotOf(60)[0] = 1;
+    m_store->SlotOf(61)[5] = 251;
+    *m_store->SlotOf(73) = 4;
+    QVERIFY(m_store->SaveFile());
+
+    FakeLink otherLink;
+    ConfCar other(path("default.vkt"), &otherLink);
+    *other.SlotOf(73) = 0;
+    *other.SlotOf(74) = 99;
+    QVERIFY(other.LoadFile());
+    for (int id = 1; id <= ConfCar::LastFileIdentifier; ++id)
+        for (int i = 0; i < ConfCar::CellCountOf(id); ++i)
+            QCOMPARE(other.SlotOf(id)[i], m_store->SlotOf(id)[i]);
+    QCOMPARE(*other.SlotOf(73), 0);
+    QCOMPARE(*other.SlotOf(74), 99);
+    // The loaded configuration went to the ECU.
+    QVERIFY(otherLink.calls.contains("WriteParameter(31,77)"));
+    QVERIFY(otherLink.calls.contains("WriteParameter(57,33)"));
+}
+
+void TestConfigFile::loadFailuresChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("missing file") << QByteArray() << false;
+    QTest::newRow("empty file") << QByteArray() << true;
+    QTest::newRow("first line too long") << withLine(0, QByteArray(80, 'x')) << true;
+    QTest::newRow("value not a number") << withLine(33, "31 31 2x5") << true;
+    QTest::newRow("code not a number") << withLine(33, "31 abc 25") << true;
+    QTest::newRow("value past int") << withLine(33, "31 31 99999999999") << true;
+    QTest::newRow("header cut") << firstLines(1) << true;
+    QTest::newRow("cut inside a record") << firstLines(30) + "28 28" << true;
+    QTest::newRow("cut inside an array") << firstLines(27) + "25 12569 0 102" << true;
+    // 0x7119: seven elements for an identifier that owns three cells.
+    QTest::newRow("array claims too many") << withLine(27, "25 28953 1 2 3 4 5 6 7 ") << true;
+}
+
+void TestConfigFile::loadFailuresChangeNothing()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, exists);
+    const QString file = path("broken.mrv");
+    if (exists)
+        QVERIFY(writeAll(file, content));
+    *m_store->SlotOf(1) = 99; // differs from every record in the file
+    *m_store->SlotOf(31) = 98;
+    const auto before = m_store->cells();
+    m_store->SetFileName(file);
+
+    QString error;
+    QVERIFY(!m_store->LoadFile(&error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(m_store->cells() == before);
+    QVERIFY(m_link.calls.isEmpty());
+}
+
+void TestConfigFile::loadKeepsMissingValues()
+{
+    QVERIFY(writeAll(path("a.mrv"), withLine(7, "5 5 800000")));
+    *m_store->SlotOf(5) = 44;
+    *m_store->SlotOf(6) = 44;
+    m_store->SetFileName(path("a.mrv"));
+    QVERIFY(m_store->LoadFile());
+    QCOMPARE(*m_store->SlotOf(5), 44);
+    QCOMPARE(*m_store->SlotOf(6), 18);
+}
+
+void TestConfigFile::longestAcceptedFirstLine()
+{
+    QVERIFY(writeAll(path("a.mrv"), withLine(0, QByteArray(79, 'x'))));
+    *m_store->SlotOf(2) = 51;
+    m_store->SetFileName(path("a.mrv"));
+    QVERIFY(m_store->LoadFile());
+    QCOMPARE(*m_store->SlotOf(2), 50);
+}
+
+void TestConfigFile::shorterFileLoadsWhatItHas()
+{
+    // Header and the records of identifiers 0 to 30.
+    QVERIFY(writeAll(path("old.mrv"), firstLines(33)));
+    *m_store->SlotOf(30) = 1;
+    *m_store->SlotOf(31) = 2;
+    m_store->SetFileName(path("old.mrv"));
+    QVERIFY(m_store->LoadFile());
+    QCOMPARE(*m_store->SlotOf(30), 40);
+    QCOMPARE(*m_store->SlotOf(31), 2);
+    QVERIFY(m_link.calls.contains("WriteParameter(31,2)"));
+}
+
+void TestConfigFile::recordsAreTakenByPosition()
+{
+    QList<QByteArray> lines = defaultsFile().split('\n');
+    lines[7] = "6 6 77\r";
+    lines[8] = "5 5 66\r";
+    QVERIFY(writeAll(path("swapped.mrv"), lines.join('\n')));
+    m_store->SetFileName(path("swapped.mrv"));
+    QVERIFY(m_store->LoadFile());
+    QCOMPARE(*m_store->SlotOf(5), 77);
+    QCOMPARE(*m_store->SlotOf(6), 66);
+}
+
+void TestConfigFile::oldFilesWithoutLevelRecordStillLoad()
+{
+    QVERIFY(writeAll(path("old.mrv"), withLine(68, "66 57 800000")));
+    *m_store->SlotOf(66) = 12;
+    m_store->SetFileName(path("old.mrv"));
+    QVERIFY(m_store->LoadFile());
+    QCOMPARE(*m_store->SlotOf(66), 12);
+}
+
+QTEST_GUILESS_MAIN(TestConfigFile)
+#include "tst_configfile.moc"
