@@ -17,6 +17,8 @@ struct ConfigurationFileDialog
     QString defaultExtension = QStringLiteral("mrv");
     // Empty until the first use, which sets it to the configurations folder.
     QString initialFolder;
+    // The path last chosen, proposed again the next time.
+    QString fileName;
 };
 
 // The configuration file commands of the main window. Each returns the text
@@ -37,6 +39,21 @@ std::optional<QString> saveWithDialog(QWidget* mainWindow, ConfigurationFileDial
 // TFormFile, modal; when it loaded or saved a file, the name of the store's
 // current file.
 std::optional<QString> manageFiles(QWidget* mainWindow);
+
+// Loads path into the store (which sends it to the ECU) or saves the store to
+// path. On failure the store keeps its previous path and errorText says why.
+bool loadConfiguration(const QString& path, QString* errorText = nullptr);
+bool saveConfiguration(const QString& path, QString* errorText = nullptr);
+
+// The error box of a failed load or save: messageTemplate with %1 replaced
+// by the file's path (the path is added when the text has no %1), then the
+// reason on its own line.
+void reportFailure(QWidget* parent, const QString& caption, const QString& messageTemplate,
+                   const QString& path, const QString& reason);
+
+// Italian texts used while the dictionary gives none.
+extern const char* const DesignLoadFailureText; // "MessErrCaricaFile"
+extern const char* const DesignSaveFailureText; // "MessErrSalvaFile"
 
 // The configurations folder of the settings ("<MainPath>/Configurazioni"),
 // created with any missing parents. Empty when the settings are not installed.

@@ -1,0 +1,764 @@
+// The configuration file commands of the main window and the file management
+// windows, against the real parameter store in temporary folders.
+
+#include "files/ConfigurationFiles.h"
+#include "files/TFormApriFile.h"
+#include "files/TFormFile.h"
+#include "files/TFormFileSalva.h"
+#include "lang/TModuloLingua.h"
+
+#include "ConfCar.h"
+#include "FakeLink.h"
+#include "GlobalData.h"
+#include "Globals.h"
+#include "PlatformAnswerers.h"
+#include "TemporarySettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include <shapefil.h>
+
+#include <memory>
+
+namespace {
+
+// The texts of the test dictionary: English, so that a translated caption
+// is told apart from the design text.
+const QList<QPair<QString, QString>> DictionaryRows = {
+    {"MenuLingua", "English"},
+    {"ButtonCaricaConf", "&Load configuration"},
+    {"ButtonSalvaConf", "&Save configuration"},
+    {"ButtonEsci", "E&xit"},
+    {"FinestraGestioneFiles", "File management"},
+    {"MessNoFiles", "No configuration files"},
+    {"FinestraCarica", "Load the configuration from a file"},
+    {"ButtonCarica", "&Load"},
+    {"ButtonOk", "&OK"},
+    {"ButtonAnnulla", "&Cancel"},
+    {"FinestraSalva", "Save the configuration to a file"},
+    {"LabelNomeFile", "Enter the file name"},
+    {"MessSovraFile", "Overwrite it?"},
+    {"MessFileEsiste", "The file exists."},
+    {"MessErrCaricaFile", "Cannot load the configuration from %1."},
+    {"MessErrSalvaFile", "Cannot save the configuration to %1."},
+};
+
+bool writeDictionary(const QString& path)
+{
+    DBFHandle table = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/87");
+    if (!table)
+        return false;
+    DBFAddField(table, "IDENTIF", FTString, 30, 0);
+    DBFAddField(table, "English", FTString, 100, 0);
+    int row = 0;
+    for (const auto& [key, text] : DictionaryRows) {
+        DBFWriteStringAttribute(table, row, 0, key.toLatin1().constData());
+        DBFWriteStringAttribute(table, row, 1, text.toLatin1().constData());
+        ++row;
+    }
+    DBFClose(table);
+    return true;
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestFileWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void constructionCreatesFolderAndTranslates();
+    void windowsLookAsDesigned();
+    void arrowFollowsTheFocusedButton();
+    void escapeClosesWithCancel();
+
+    void loadListShowsOnlyConfigurationFiles();
+    void emptyFolderShowsNotice();
+    void loadsTheChosenFile_data();
+    void loadsTheChosenFile();
+    void loadFailureIsReported();
+
+    void nameTypingDropsForbiddenCharacters_data();
+    void nameTypingDropsForbiddenCharacters();
+    void pastedPathIsRefused();
+    void okFollowsTheName();
+    void proposedName_data();
+    void proposedName();
+    void savesUnderTheTypedName();
+    void longestNameGivesFileNameOf54();
+    void overwriteQuestion_data();
+    void overwriteQuestion();
+    void saveFailureIsReported();
+    void cancellingTheNameChangesNothing();
+
+    void openCommand();
+    void openCommandFailure();
+    void saveCommand();
+    void saveCommandFailure();
+    void commandsCancelled();
+    void manageFilesReturnsTheFileName_data();
+    void manageFilesReturnsTheFileName();
+    void fileNameOfStripsEitherSeparator_data();
+    void fileNameOfStripsEitherSeparator();
+
+private:
+    QString configFolder() const { return m_programFolder->path() + "/Configurazioni"; }
+    QString configFile(const QString& name) const { return configFolder() + '/' + name; }
+    // A saved configuration whose cell of identifier 2 holds value.
+    QByteArray configurationWith(int value);
+    int cellOf2() const { return *m_store->SlotOf(2); }
+
+    TemporarySettings m_settings;
+    PlatformAnswerers m_platform;
+    std::unique_ptr<QTemporaryDir> m_programFolder;
+    std::unique_ptr<GlobalData> m_globalData;
+    std::unique_ptr<FakeLink> m_link;
+    std::unique_ptr<ConfCar> m_store;
+    std::unique_ptr<TModuloLingua> m_dictionary;
+};
+
+void TestFileWindows::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit());
+}
+
+void TestFileWindows::init()
+{
+    m_settings.reset();
+    m_platform.reset();
+    m_programFolder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_programFolder->isValid());
+    bool ok = false;
+    m_globalData = std::make_unique<GlobalData>(ok, [](const QString&) { return true; });
+    m_globalData->discard();
+    QVERIFY(m_globalData->SetPath(GlobalData::MainPathKind, m_programFolder->path()));
+    m_link = std::make_unique<FakeLink>();
+    m_store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), m_link.get());
+    Globals::install(m_store.get(), m_globalData.get(), m_link.get());
+
+    QVERIFY(writeDictionary(m_programFolder->filePath("Dizionario.dbf")));
+    m_dictionary = std::make_unique<TModuloLingua>();
+    QVERIFY(m_dictionary->LoadDictionary(m_programFolder->path(), "Dizionario.dbf"));
+    m_dictionary->DictionaryReady = true;
+    m_dictionary->SetCurrentLanguage("English");
+}
+
+void TestFileWindows::cleanup()
+{
+    QVERIFY(m_platform.verifyAllUsed());
+    Globals::clear();
+    m_dictionary.reset();
+    m_store.reset();
+    m_link.reset();
+    m_globalData.reset();
+    m_programFolder.reset();
+}
+
+QByteArray TestFileWindows::configurationWith(int value)
+{
+    const int kept = *m_store->SlotOf(2);
+    *m_store->SlotOf(2) = value;
+    const QByteArray text = m_store->fileText();
+    *m_store->SlotOf(2) = kept;
+    return text;
+}
+
+// --- the file management window
+
+void TestFileWindows::constructionCreatesFolderAndTranslates()
+{
+    QVERIFY(!QFileInfo::exists(configFolder()));
+    TFormFile window;
+    QVERIFY(QFileInfo(configFolder()).isDir());
+    QCOMPARE(window.ConfigFolder, configFolder());
+    QCOMPARE(window.windowTitle(), QString("File management"));
+    QCOMPARE(window.ButtonCaricaConf->text(), QString("&Load configuration"));
+    QCOMPARE(window.ButtonSalvaConf->text(), QString("&Save configuration"));
+    QCOMPARE(window.ButtonEsci->text(), QString("E&xit"));
+    QCOMPARE(window.MessNoFiles, QString("No configuration files"));
+    QCOMPARE(window.OverwriteText, QString("\nThe file exists.\n\nOverwrite it?"));
+}
+
+void TestFileWindows::windowsLookAsDesigned()
+{
+    TFormFile window;
+    QCOMPARE(window.size(), QSize(536, 185));
+    QVERIFY(window.font().bold());
+    QCOMPARE(window.font().pixelSize(), 16);
+    QCOMPARE(window.LabelFreccia->text(), QString(QChar(0x21E8)));
+    QCOMPARE(window.LabelFreccia->font().pixelSize(), 37);
+    QVERIFY(window.LabelFreccia->geometry().right() < window.ButtonCaricaConf->x());
+    QVERIFY(window.ButtonCaricaConf->y() < window.ButtonSalvaConf->y());
+    QVERIFY(window.ButtonSalvaConf->y() < window.ButtonEsci->y());
+    QVERIFY(window.ButtonEsci->geometry().bottom() < 185);
+
+    TFormApriFile list;
+    QCOMPARE(list.size(), QSize(536, 348));
+    QVERIFY(list.ButtonCarica->isDefault());
+    QCOMPARE(list.windowTitle(), QString("Carica la configurazione da un file"));
+
+    TFormFileSalva name;
+    QCOMPARE(name.size(), QSize(313, 114));
+    QVERIFY(name.ButtonOk->isDefault());
+    QVERIFY(!name.ButtonOk->isEnabled());
+    QCOMPARE(name.EditNome->maxLength(), 50);
+    QCOMPARE(name.Label1->text(), QString("Immettere il nome del file"));
+
+    // A look at the windows, when asked for.
+    const QString renderFolder = qEnvironmentVariable("MIRAVO_RENDER_DIR");
+    if (!renderFolder.isEmpty()) {
+        writeFile(configFile("prova.mrv"), configurationWith(1));
+        writeFile(configFile("officina rossi.mrv"), configurationWith(1));
+        list.setFolder(configFolder(), "*.mrv");
+        list.selectFile(0);
+        name.EditNome->setText("default");
+        name.EditNomeKeyUp();
+        for (QWidget* widget : {static_cast<QWidget*>(&window), static_cast<QWidget*>(&list),
+                                static_cast<QWidget*>(&name)}) {
+            widget->show();
+            QVERIFY(widget->grab().save(renderFolder + '/' + widget->objectName() + ".png"));
+        }
+    }
+}
+
+void TestFileWindows::arrowFollowsTheFocusedButton()
+{
+    TFormFile window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY(window.ButtonCaricaConf->hasFocus());
+    QCOMPARE(window.LabelFreccia->y(), window.ButtonCaricaConf->y());
+
+    QTest::keyClick(window.ButtonCaricaConf, Qt::Key_Down);
+    QVERIFY(window.ButtonSalvaConf->hasFocus());
+    QCOMPARE(window.LabelFreccia->y(), window.ButtonSalvaConf->y());
+    QTest::keyClick(window.ButtonSalvaConf, Qt::Key_Down);
+    QVERIFY(window.ButtonEsci->hasFocus());
+    QCOMPARE(window.LabelFreccia->y(), window.ButtonEsci->y());
+    QTest::keyClick(window.ButtonEsci, Qt::Key_Up);
+    QTest::keyClick(window.ButtonSalvaConf, Qt::Key_Up);
+    QVERIFY(window.ButtonCaricaConf->hasFocus());
+    QCOMPARE(window.LabelFreccia->y(), window.ButtonCaricaConf->y());
+    // The arrow stays left of the buttons.
+    QVERIFY(window.LabelFreccia->geometry().right() < window.ButtonCaricaConf->x());
+
+    // Enter on the focused button runs it: here the load, on an empty folder.
+    m_platform.messages.expect(QMessageBox::Ok);
+    QTest::keyClick(window.ButtonCaricaConf, Qt::Key_Return);
+    QCOMPARE(m_platform.messages.count(), 1);
+    QCOMPARE(m_platform.messages.last().text, QString("No configuration files"));
+}
+
+void TestFileWindows::escapeClosesWithCancel()
+{
+    TFormFile window;
+    m_platform.modals.expect([](QDialog& dialog) {
+        auto& form = dynamic_cast<TFormFile&>(dialog);
+        QTest::keyClick(form.ButtonCaricaConf, Qt::Key_Escape);
+    });
+    QCOMPARE(Platform::execModal(window), int(QDialog::Rejected));
+    m_platform.modals.expect(
+        [](QDialog& dialog) { dynamic_cast<TFormFile&>(dialog).ButtonEsci->click(); });
+    QCOMPARE(Platform::execModal(window), int(QDialog::Rejected));
+    QCOMPARE(m_store->FileName(), QString("default.vkt"));
+}
+
+void TestFileWindows::loadListShowsOnlyConfigurationFiles()
+{
+    QDir().mkpath(configFolder());
+    for (const char* name : {"beta.mrv", "Alfa.mrv", "gamma.fno", "delta.vkt", "epsilon.mrv.bak"})
+        QVERIFY(writeFile(configFile(name), configurationWith(7)));
+    QDir().mkpath(configFile("cartella.mrv"));
+
+    TFormFile window;
+    m_platform.modals.expectWindow<TFormApriFile>([this](TFormApriFile& list) {
+        QCOMPARE(list.windowTitle(), QString("Load the configuration from a file"));
+        QCOMPARE(list.ButtonEsci->text(), QString("E&xit"));
+        QCOMPARE(list.ButtonCarica->text(), QString("&Load"));
+        QCOMPARE(list.folder(), configFolder());
+        QStringList names;
+        for (int i = 0; i < list.FileListBox->count(); ++i)
+            names << list.FileListBox->item(i)->text();
+        QCOMPARE(names, QStringList({"Alfa.mrv", "beta.mrv"}));
+        QCOMPARE(list.FileListBox->currentRow(), 0);
+        list.reject();
+    });
+    window.ButtonCaricaConfClick();
+    QCOMPARE(window.result(), int(QDialog::Rejected));
+    QCOMPARE(m_store->FileName(), QString("default.vkt"));
+}
+
+void TestFileWindows::emptyFolderShowsNotice()
+{
+    TFormFile window;
+    m_platform.messages.expect(QMessageBox::Ok);
+    window.ButtonCaricaConfClick();
+    QCOMPARE(m_platform.messages.count(), 1);
+    const Platform::MessageBoxRecord box = m_platform.messages.last();
+    QCOMPARE(box.text, QString("No configuration files"));
+    QCOMPARE(box.caption, QString("File management"));
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QVERIFY(m_platform.modals.shown().isEmpty());
+    QCOMPARE(window.result(), int(QDialog::Rejected));
+    QVERIFY(m_link->calls.isEmpty());
+}
+
+void TestFileWindows::loadsTheChosenFile_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<int>("expectedCell");
+    QTest::newRow("Enter on the first") << "enter first" << true << 11;
+    QTest::newRow("Down, Enter") << "down enter" << true << 22;
+    QTest::newRow("double click") << "double click second" << true << 22;
+    QTest::newRow("load button") << "button" << true << 11;
+    QTest::newRow("Esc") << "escape" << false << 0;
+    QTest::newRow("exit button") << "exit" << false << 0;
+}
+
+void TestFileWindows::loadsTheChosenFile()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, loaded);
+    QFETCH(int, expectedCell);
+
+    QDir().mkpath(configFolder());
+    QVERIFY(writeFile(configFile("a.mrv"), configurationWith(11)));
+    QVERIFY(writeFile(configFile("b.mrv"), configurationWith(22)));
+    const int cellBefore = cellOf2();
+
+    TFormFile window;
+    m_platform.modals.expectWindow<TFormApriFile>([how](TFormApriFile& list) {
+        QWidget* box = list.FileListBox;
+        if (how == "enter first") {
+            QTest::keyClick(box, Qt::Key_Return);
+        } else if (how == "down enter") {
+            QTest::keyClick(box, Qt::Key_Down);
+            QTest::keyClick(box, Qt::Key_Enter);
+        } else if (how == "double click second") {
+            const QRect item = list.FileListBox->visualItemRect(list.FileListBox->item(1));
+            QTest::mouseClick(list.FileListBox->viewport(), Qt::LeftButton, {}, item.center());
+            QTest::mouseDClick(list.FileListBox->viewport(), Qt::LeftButton, {}, item.center());
+        } else if (how == "button") {
+            list.ButtonCarica->click();
+        } else if (how == "escape") {
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else {
+            list.ButtonEsci->click();
+        }
+    });
+    window.ButtonCaricaConfClick();
+
+    if (loaded) {
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(cellOf2(), expectedCell);
+        QCOMPARE(ConfigurationFiles::fileNameOf(m_store->FileName()),
+                 expectedCell == 11 ? QString("a.mrv") : QString("b.mrv"));
+        // The loaded configuration went on to the ECU.
+        QVERIFY(!m_link->callsStartingWith("Write").isEmpty());
+    } else {
+        QCOMPARE(window.result(), int(QDialog::Rejected));
+        QCOMPARE(cellOf2(), cellBefore);
+        QCOMPARE(m_store->FileName(), QString("default.vkt"));
+        QVERIFY(m_link->calls.isEmpty());
+    }
+}
+
+void TestFileWindows::loadFailureIsReported()
+{
+    QDir().mkpath(configFolder());
+    QVERIFY(writeFile(configFile("rotto.mrv"), "not a configuration\r\nat all\r\n"));
+    const int cellBefore = cellOf2();
+
+    TFormFile window;
+    m_platform.modals.expectAccept();
+    m_platform.messages.expect(QMessageBox::Ok);
+    window.ButtonCaricaConfClick();
+
+    const Platform::MessageBoxRecord box = m_platform.messages.last();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.caption, QString("File management"));
+    QVERIFY2(box.text.startsWith("Cannot load the configuration from " +
+                                 QDir::toNativeSeparators(configFile("rotto.mrv"))),
+             qPrintable(box.text));
+    QCOMPARE(window.result(), int(QDialog::Rejected));
+    QCOMPARE(m_store->FileName(), QString("default.vkt"));
+    QCOMPARE(cellOf2(), cellBefore);
+    QVERIFY(m_link->calls.isEmpty());
+}
+
+// --- the name window
+
+void TestFileWindows::nameTypingDropsForbiddenCharacters_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("point and hyphen") << "a.b-c"
+                                      << "abc";
+    QTest::newRow("0x21 to 0x2F") << "x!\"#$%&'()*+,-./y"
+                                  << "xy";
+    QTest::newRow("0x3A to 0x40") << "x:;<=>?@y"
+                                  << "xy";
+    QTest::newRow("backslash") << "x\\y"
+                               << "xy";
+    QTest::newRow("digits, space, other punctuation") << "Auto 12_[x]{y}~^`|"
+                                                      << "Auto 12_[x]{y}~^`|";
+    QTest::newRow("letters from 0x80 up")
+        << QString::fromUtf8("Però Müller") << QString::fromUtf8("Però Müller");
+}
+
+void TestFileWindows::nameTypingDropsForbiddenCharacters()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    TFormFileSalva name;
+    // Each character as the keyboard sends it: a key press carrying its text.
+    for (const QChar character : typed) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(name.EditNome, &press);
+    }
+    QCOMPARE(name.EditNome->text(), kept);
+    QTest::keyClick(name.EditNome, Qt::Key_Backspace);
+    QCOMPARE(name.EditNome->text(), kept.left(kept.size() - 1));
+}
+
+void TestFileWindows::pastedPathIsRefused()
+{
+    TFormFileSalva name;
+    name.EditNome->setText("abc");
+    name.EditNome->insert("../../fuori");
+    QCOMPARE(name.EditNome->text(), QString("abc"));
+    name.EditNome->insert("x\\y");
+    QCOMPARE(name.EditNome->text(), QString("abc"));
+    name.EditNome->insert("d e");
+    QCOMPARE(name.EditNome->text(), QString("abcd e"));
+}
+
+void TestFileWindows::okFollowsTheName()
+{
+    TFormFileSalva name;
+    QVERIFY(!name.ButtonOk->isEnabled());
+    QTest::keyClick(name.EditNome, 'a');
+    QVERIFY(name.ButtonOk->isEnabled());
+    QTest::keyClick(name.EditNome, Qt::Key_Backspace);
+    QVERIFY(!name.ButtonOk->isEnabled());
+    QTest::keyClick(name.EditNome, 'b');
+    QVERIFY(name.ButtonOk->isEnabled());
+    // A forbidden first character leaves the name empty.
+    name.EditNome->clear();
+    QTest::keyClick(name.EditNome, '.');
+    QVERIFY(!name.ButtonOk->isEnabled());
+}
+
+void TestFileWindows::proposedName_data()
+{
+    QTest::addColumn<QString>("storePath");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<bool>("okEnabled");
+    QTest::newRow("default") << "default.vkt"
+                             << "default" << true;
+    QTest::newRow("folder and two points") << "/x/y/prova.1.mrv"
+                                           << "prova.1" << true;
+    QTest::newRow("Windows folder") << "C:\\Auto\\Rossi.mrv"
+                                    << "Rossi" << true;
+    QTest::newRow("no point") << "/x/senza"
+                              << "senza" << true;
+    QTest::newRow("empty") << ""
+                           << "" << false;
+}
+
+void TestFileWindows::proposedName()
+{
+    QFETCH(QString, storePath);
+    QFETCH(QString, proposed);
+    QFETCH(bool, okEnabled);
+    m_store->SetFileName(storePath);
+    TFormFile window;
+    m_platform.modals.expectWindow<TFormFileSalva>([&](TFormFileSalva& name) {
+        QCOMPARE(name.windowTitle(), QString("Save the configuration to a file"));
+        QCOMPARE(name.Label1->text(), QString("Enter the file name"));
+        QCOMPARE(name.ButtonOk->text(), QString("&OK"));
+        QCOMPARE(name.ButtonAnnulla->text(), QString("&Cancel"));
+        QCOMPARE(name.EditNome->text(), proposed);
+        QCOMPARE(name.ButtonOk->isEnabled(), okEnabled);
+        QTest::keyClick(name.EditNome, Qt::Key_Escape);
+    });
+    window.ButtonSalvaConfClick();
+    QCOMPARE(window.result(), int(QDialog::Rejected));
+    QCOMPARE(m_store->FileName(), storePath);
+}
+
+void TestFileWindows::savesUnderTheTypedName()
+{
+    *m_store->SlotOf(2) = 33;
+    TFormFile window;
+    m_platform.modals.expectWindow<TFormFileSalva>([](TFormFileSalva& name) {
+        name.EditNome->selectAll();
+        QTest::keyClicks(name.EditNome, "Officina.Rossi");
+        QTest::keyClick(name.EditNome, Qt::Key_Return);
+    });
+    window.ButtonSalvaConfClick();
+    const QString path = configFile("OfficinaRossi.mrv");
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QCOMPARE(m_store->FileName(), path);
+    QVERIFY(readFile(path).startsWith("#define start  \"VKT ConfigFile\"\r\n"));
+    *m_store->SlotOf(2) = 0;
+    QVERIFY(m_store->LoadFile());
+    QCOMPARE(cellOf2(), 33);
+}
+
+void TestFileWindows::longestNameGivesFileNameOf54()
+{
+    TFormFile window;
+    m_platform.modals.expectWindow<TFormFileSalva>([](TFormFileSalva& name) {
+        name.EditNome->clear();
+        QTest::keyClicks(name.EditNome, QString(60, 'n'));
+        QCOMPARE(name.EditNome->text().size(), 50);
+        name.ButtonOk->click();
+    });
+    window.ButtonSalvaConfClick();
+    QCOMPARE(ConfigurationFiles::fileNameOf(m_store->FileName()).size(), 54);
+    QVERIFY(QFileInfo::exists(m_store->FileName()));
+}
+
+void TestFileWindows::overwriteQuestion_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes overwrites") << true;
+    QTest::newRow("No keeps the file") << false;
+}
+
+void TestFileWindows::overwriteQuestion()
+{
+    QFETCH(bool, yes);
+    QDir().mkpath(configFolder());
+    const QString path = configFile("default.mrv");
+    const QByteArray old = configurationWith(44);
+    QVERIFY(writeFile(path, old));
+    *m_store->SlotOf(2) = 55;
+
+    TFormFile window;
+    m_platform.modals.expectWindow<TFormFileSalva>(
+        [](TFormFileSalva& name) { QTest::keyClick(name.EditNome, Qt::Key_Return); });
+    m_platform.messages.expect(yes ? QMessageBox::Yes : QMessageBox::No);
+    window.ButtonSalvaConfClick();
+
+    const Platform::MessageBoxRecord box = m_platform.messages.last();
+    QCOMPARE(box.text, QDir::toNativeSeparators(path) + "\nThe file exists.\n\nOverwrite it?");
+    QCOMPARE(box.caption, QString("File management"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.defaultButton, QMessageBox::No);
+    if (yes) {
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(m_store->FileName(), path);
+        QVERIFY(readFile(path) != old);
+    } else {
+        QCOMPARE(window.result(), int(QDialog::Rejected));
+        QCOMPARE(m_store->FileName(), QString("default.vkt"));
+        QCOMPARE(readFile(path), old);
+    }
+}
+
+void TestFileWindows::saveFailureIsReported()
+{
+    // A folder stands where the file would go: the save cannot replace it.
+    const QString path = configFile("bloccato.mrv");
+    QVERIFY(QDir().mkpath(path));
+    TFormFile window;
+    m_platform.modals.expectWindow<TFormFileSalva>([](TFormFileSalva& name) {
+        name.EditNome->setText("bloccato");
+        name.ButtonOk->click();
+    });
+    m_platform.messages.expect(QMessageBox::Yes);
+    m_platform.messages.expect(QMessageBox::Ok);
+    window.ButtonSalvaConfClick();
+
+    QCOMPARE(m_platform.messages.count(), 2);
+    const Platform::MessageBoxRecord box = m_platform.messages.last();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.caption, QString("File management"));
+    QVERIFY2(box.text.startsWith("Cannot save the configuration to " +
+                                 QDir::toNativeSeparators(path) + "."),
+             qPrintable(box.text));
+    QCOMPARE(window.result(), int(QDialog::Rejected));
+    QCOMPARE(m_store->FileName(), QString("default.vkt"));
+}
+
+void TestFileWindows::cancellingTheNameChangesNothing()
+{
+    TFormFile window;
+    m_platform.modals.expectWindow<TFormFileSalva>(
+        [](TFormFileSalva& name) { name.ButtonAnnulla->click(); });
+    window.ButtonSalvaConfClick();
+    QCOMPARE(window.result(), int(QDialog::Rejected));
+    QCOMPARE(m_store->FileName(), QString("default.vkt"));
+    QVERIFY(QDir(configFolder()).isEmpty());
+}
+
+// --- the main window's commands
+
+void TestFileWindows::openCommand()
+{
+    QVERIFY(!QFileInfo::exists(configFolder()));
+    const QString path = m_programFolder->filePath("altrove.fno");
+    QVERIFY(writeFile(path, configurationWith(66)));
+    ConfigurationFileDialog dialog;
+    dialog.filter = "VKT Miravo|*.mrv|Farnolia|*.fno";
+    m_platform.files.nextFileName(path);
+    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, dialog),
+             std::optional<QString>("altrove.fno"));
+
+    QVERIFY(QFileInfo(configFolder()).isDir());
+    QCOMPARE(dialog.initialFolder, configFolder());
+    const FileDialogAnswerer::Request request = m_platform.files.asked().value(0);
+    QCOMPARE(request.kind, Platform::FileDialogKind::Open);
+    QCOMPARE(request.options.directory, configFolder());
+    QCOMPARE(request.options.nameFilters, QStringList({"VKT Miravo (*.mrv)", "Farnolia (*.fno)"}));
+    QCOMPARE(request.options.defaultSuffix, QString("mrv"));
+    QCOMPARE(cellOf2(), 66);
+    QCOMPARE(m_store->FileName(), path);
+    QVERIFY(!m_link->callsStartingWith("Write").isEmpty());
+
+    // The next time the dialog starts from the file chosen last.
+    m_platform.files.nextCancel();
+    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, dialog), std::nullopt);
+    QCOMPARE(m_platform.files.asked().value(1).options.directory, path);
+}
+
+void TestFileWindows::openCommandFailure()
+{
+    const QString path = m_programFolder->filePath("vuoto.mrv");
+    QVERIFY(writeFile(path, QByteArray()));
+    ConfigurationFileDialog dialog;
+    m_platform.files.nextFileName(path);
+    m_platform.messages.expect(QMessageBox::Ok);
+    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, dialog), std::nullopt);
+    const Platform::MessageBoxRecord box = m_platform.messages.last();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.caption, Platform::applicationTitle());
+    QVERIFY2(box.text.contains(QDir::toNativeSeparators(path)), qPrintable(box.text));
+    QVERIFY(box.text.startsWith("Cannot load the configuration from "));
+    QCOMPARE(m_store->FileName(), QString("default.vkt"));
+    QVERIFY(m_link->calls.isEmpty());
+}
+
+void TestFileWindows::saveCommand()
+{
+    const QString path = m_programFolder->filePath("salvato.mrv");
+    *m_store->SlotOf(2) = 77;
+    ConfigurationFileDialog dialog;
+    m_platform.files.nextFileName(path);
+    QCOMPARE(ConfigurationFiles::saveWithDialog(nullptr, dialog),
+             std::optional<QString>("salvato.mrv"));
+    const FileDialogAnswerer::Request request = m_platform.files.asked().value(0);
+    QCOMPARE(request.kind, Platform::FileDialogKind::Save);
+    QCOMPARE(request.options.directory, configFolder());
+    QCOMPARE(request.options.nameFilters, QStringList({"VKT Miravo (*.mrv)"}));
+    QCOMPARE(m_store->FileName(), path);
+    QVERIFY(readFile(path).contains("\r\n2 2 77\r\n"));
+}
+
+void TestFileWindows::saveCommandFailure()
+{
+    const QString path = m_programFolder->filePath("manca/salvato.mrv");
+    ConfigurationFileDialog dialog;
+    m_platform.files.nextFileName(path);
+    m_platform.messages.expect(QMessageBox::Ok);
+    QCOMPARE(ConfigurationFiles::saveWithDialog(nullptr, dialog), std::nullopt);
+    const Platform::MessageBoxRecord box = m_platform.messages.last();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY2(box.text.startsWith("Cannot save the configuration to " +
+                                 QDir::toNativeSeparators(path) + "."),
+             qPrintable(box.text));
+    QCOMPARE(m_store->FileName(), QString("default.vkt"));
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestFileWindows::commandsCancelled()
+{
+    ConfigurationFileDialog openDialog;
+    ConfigurationFileDialog saveDialog;
+    m_platform.files.nextCancel();
+    m_platform.files.nextCancel();
+    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, openDialog), std::nullopt);
+    QCOMPARE(ConfigurationFiles::saveWithDialog(nullptr, saveDialog), std::nullopt);
+    QCOMPARE(m_store->FileName(), QString("default.vkt"));
+    QVERIFY(m_link->calls.isEmpty());
+}
+
+void TestFileWindows::manageFilesReturnsTheFileName_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("saved") << true;
+    QTest::newRow("left with Esci") << false;
+}
+
+void TestFileWindows::manageFilesReturnsTheFileName()
+{
+    QFETCH(bool, save);
+    m_platform.modals.expectWindow<TFormFile>([save](TFormFile& window) {
+        if (save)
+            window.ButtonSalvaConf->click();
+        else
+            QTest::keyClick(window.ButtonCaricaConf, Qt::Key_Escape);
+    });
+    if (save)
+        m_platform.modals.expectWindow<TFormFileSalva>([](TFormFileSalva& name) {
+            name.EditNome->setText("gestito");
+            QTest::keyClick(name.EditNome, Qt::Key_Return);
+        });
+    const std::optional<QString> shown = ConfigurationFiles::manageFiles(nullptr);
+    if (save)
+        QCOMPARE(shown, std::optional<QString>("gestito.mrv"));
+    else
+        QCOMPARE(shown, std::nullopt);
+}
+
+void TestFileWindows::fileNameOfStripsEitherSeparator_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("slash") << "/a/b/c.mrv"
+                           << "c.mrv";
+    QTest::newRow("backslash") << "C:\\a\\b.mrv"
+                               << "b.mrv";
+    QTest::newRow("bare") << "default.vkt"
+                          << "default.vkt";
+    QTest::newRow("folder only") << "/a/"
+                                 << "";
+}
+
+void TestFileWindows::fileNameOfStripsEitherSeparator()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QCOMPARE(ConfigurationFiles::fileNameOf(path), name);
+}
+
+QTEST_MAIN(TestFileWindows)
+#include "tst_filewindows.moc"

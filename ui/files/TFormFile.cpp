@@ -1,0 +1,239 @@
+#include "TFormFile.h"
+
+#include "ConfigurationFiles.h"
+#include "TFormApriFile.h"
+#include "TFormFileSalva.h"
+
+#include "ConfCar.h"
+#include "Globals.h"
+#include "platform/Fonts.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+#include "platform/WaitCursor.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+constexpr int ClientWidth = 536;
+constexpr int ClientHeight = 185;
+constexpr int ButtonLeft = 104;
+constexpr int ButtonWidth = 340;
+constexpr int ButtonHeight = 41;
+constexpr int FirstButtonTop = 20;
+constexpr int ButtonSpacing = 54;
+constexpr int ArrowLeft = 44;
+constexpr int ArrowWidth = 52;
+
+// The active-caption colour of the classic Windows scheme.
+const QColor ActiveCaptionColour(10, 36, 106);
+
+QFont windowFont()
+{
+    QFont font;
+    font.setPixelSize(16);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+const TranslationTable& TFormFile::translationTable()
+{
+    static const TranslationTable table = {
+        captionOf("ButtonCaricaConf", 30), captionOf("ButtonSalvaConf", 30),
+        captionOf("ButtonEsci", 20),       windowCaption("FinestraGestioneFiles", 70),
+        keptText("MessNoFiles", 70),       keptText("FinestraCarica", 70),
+        keptText("ButtonCarica", 20),      keptText("ButtonOk", 15),
+        keptText("ButtonAnnulla", 15),     keptText("FinestraSalva", 70),
+        keptText("LabelNomeFile", 50),     keptText("MessSovraFile", 50),
+        keptText("MessFileEsiste", 50),    keptText("MessErrCaricaFile", 100),
+        keptText("MessErrSalvaFile", 100),
+    };
+    return table;
+}
+
+TFormFile::TFormFile(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormFile"));
+    ConfigFolder = ConfigurationFiles::configurationsFolder();
+    buildControls();
+    applyTranslation();
+}
+
+TFormFile::~TFormFile() = default;
+
+void TFormFile::buildControls()
+{
+    setWindowTitle(QStringLiteral("Gestione files"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(windowFont());
+    setFixedSize(ClientWidth, ClientHeight);
+
+    LabelFreccia = new QLabel(Platform::arrowTextFromWingdings(QStringLiteral("ð")), this);
+    LabelFreccia->setObjectName(QStringLiteral("LabelFreccia"));
+    LabelFreccia->setFont(Platform::arrowFont(37, true));
+    QPalette arrowPalette = LabelFreccia->palette();
+    arrowPalette.setColor(QPalette::WindowText, ActiveCaptionColour);
+    LabelFreccia->setPalette(arrowPalette);
+    LabelFreccia->setAlignment(Qt::AlignCenter);
+    LabelFreccia->setGeometry(ArrowLeft, FirstButtonTop, ArrowWidth, ButtonHeight);
+
+    const auto makeButton = [this](const char* name, const char* caption, int row) {
+        auto* button = new QPushButton(QString::fromUtf8(caption), this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGeometry(ButtonLeft, FirstButtonTop + row * ButtonSpacing, ButtonWidth,
+                            ButtonHeight);
+        button->installEventFilter(this);
+        return button;
+    };
+    ButtonCaricaConf = makeButton("ButtonCaricaConf", "&Carica configurazione", 0);
+    ButtonSalvaConf = makeButton("ButtonSalvaConf", "&Salva configurazione", 1);
+    ButtonEsci = makeButton("ButtonEsci", "&Esci", 2);
+
+    connect(ButtonCaricaConf, &QPushButton::clicked, this, &TFormFile::ButtonCaricaConfClick);
+    connect(ButtonSalvaConf, &QPushButton::clicked, this, &TFormFile::ButtonSalvaConfClick);
+    connect(ButtonEsci, &QPushButton::clicked, this, &QDialog::reject);
+
+    ButtonCaricaConf->setFocus();
+    ButtonCaricaConfEnter(ButtonCaricaConf);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFormFile::applyTranslation()
+{
+    // Design texts stay wherever the block does not reach.
+    KeptTexts kept = {
+        {QStringLiteral("MessNoFiles"),
+         QStringLiteral("Nessun file di configurazione nella cartella delle configurazioni.")},
+        {QStringLiteral("FinestraCarica"), QStringLiteral("Carica la configurazione da un file")},
+        {QStringLiteral("ButtonCarica"), QStringLiteral("&Carica")},
+        {QStringLiteral("ButtonOk"), QStringLiteral("&OK")},
+        {QStringLiteral("ButtonAnnulla"), QStringLiteral("&Annulla")},
+        {QStringLiteral("FinestraSalva"), QStringLiteral("Salvataggio configurazione su file")},
+        {QStringLiteral("LabelNomeFile"), QStringLiteral("Immettere il nome del file")},
+        {QStringLiteral("MessSovraFile"), QStringLiteral("Sovrascrivere il file?")},
+        {QStringLiteral("MessFileEsiste"), QStringLiteral("Il file esiste già.")},
+        {QStringLiteral("MessErrCaricaFile"),
+         QString::fromUtf8(ConfigurationFiles::DesignLoadFailureText)},
+        {QStringLiteral("MessErrSalvaFile"),
+         QString::fromUtf8(ConfigurationFiles::DesignSaveFailureText)},
+    };
+    runTranslationBlock(this, translationTable(), FileManagementErrorCode, &kept);
+
+    MessNoFiles = kept.value(QStringLiteral("MessNoFiles"));
+    FinestraCarica = kept.value(QStringLiteral("FinestraCarica"));
+    ButtonCarica = kept.value(QStringLiteral("ButtonCarica"));
+    ButtonOk = kept.value(QStringLiteral("ButtonOk"));
+    ButtonAnnulla = kept.value(QStringLiteral("ButtonAnnulla"));
+    FinestraSalva = kept.value(QStringLiteral("FinestraSalva"));
+    LabelNomeFile = kept.value(QStringLiteral("LabelNomeFile"));
+    MessErrCaricaFile = kept.value(QStringLiteral("MessErrCaricaFile"));
+    MessErrSalvaFile = kept.value(QStringLiteral("MessErrSalvaFile"));
+    OverwriteText = QLatin1Char('\n') + kept.value(QStringLiteral("MessFileEsiste")) +
+                    QLatin1String("\n\n") + kept.value(QStringLiteral("MessSovraFile"));
+}
+
+void TFormFile::ButtonCaricaConfEnter(QPushButton* button)
+{
+    LabelFreccia->move(LabelFreccia->x(), button->y());
+}
+
+void TFormFile::ButtonCaricaConfClick()
+{
+    TFormApriFile list(this);
+    list.setWindowTitle(FinestraCarica);
+    list.ButtonEsci->setText(ButtonEsci->text());
+    list.ButtonCarica->setText(ButtonCarica);
+    list.setFolder(ConfigFolder, QStringLiteral("*.") + QLatin1String(FileExtension));
+
+    if (list.fileCount() == 0) {
+        Platform::showInformation(this, MessNoFiles, windowTitle());
+        return;
+    }
+    list.selectFile(0);
+    if (Platform::execModal(list) != QDialog::Accepted)
+        return;
+    const QString path = list.selectedPath();
+    if (path.isEmpty())
+        return;
+
+    Platform::WaitCursor waitCursor;
+    repaint();
+    QString errorText;
+    const bool loaded = ConfigurationFiles::loadConfiguration(path, &errorText);
+    waitCursor.restore();
+    if (!loaded) {
+        ConfigurationFiles::reportFailure(this, windowTitle(), MessErrCaricaFile, path, errorText);
+        return;
+    }
+    accept();
+}
+
+void TFormFile::ButtonSalvaConfClick()
+{
+    TFormFileSalva nameWindow(this);
+    nameWindow.setWindowTitle(FinestraSalva);
+    nameWindow.ButtonOk->setText(ButtonOk);
+    nameWindow.ButtonAnnulla->setText(ButtonAnnulla);
+    nameWindow.Label1->setText(LabelNomeFile);
+
+    const ConfCar* store = Globals::confCar();
+    const QString currentName =
+        ConfigurationFiles::fileNameOf(store ? store->FileName() : QString());
+    if (!currentName.isEmpty()) {
+        const int point = currentName.lastIndexOf(QLatin1Char('.'));
+        nameWindow.EditNome->setText(point < 0 ? currentName : currentName.left(point));
+        nameWindow.EditNomeKeyUp();
+    }
+
+    if (Platform::execModal(nameWindow) != QDialog::Accepted)
+        return;
+
+    const QString path = QDir(ConfigFolder)
+                             .filePath(nameWindow.EditNome->text() + QLatin1Char('.') +
+                                       QLatin1String(FileExtension));
+    if (QFileInfo::exists(path) &&
+        !Platform::askYesNo(this, QDir::toNativeSeparators(path) + OverwriteText, windowTitle()))
+        return;
+
+    QString errorText;
+    if (!ConfigurationFiles::saveConfiguration(path, &errorText)) {
+        ConfigurationFiles::reportFailure(this, windowTitle(), MessErrSalvaFile, path, errorText);
+        return;
+    }
+    accept();
+}
+
+bool TFormFile::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (!button)
+        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn) {
+        ButtonCaricaConfEnter(button);
+    } else if (event->type() == QEvent::KeyPress) {
+        // Up and Down move between the buttons, as Tab does.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Right) {
+            focusNextChild();
+            return true;
+        }
+        if (key == Qt::Key_Up || key == Qt::Key_Left) {
+            focusPreviousChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
