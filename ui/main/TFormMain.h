@@ -1,6 +1,10 @@
 #pragma once
 
+#include "files/ConfigurationFiles.h"
+#include "lang/TranslationBlock.h"
+
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +25,7 @@ class QMenu;
 class QStatusBar;
 class TFormAttendere;
 class TFormAttesa;
+class TModuloLingua;
 
 // What the command line asks for: "/demo" as the first argument, "/nocomm" as
 // the second of exactly two. Compared exactly, case included.
@@ -108,7 +113,13 @@ public:
     void ApplyLanguage(QAction* item);
     // A language item was chosen: check it, ApplyLanguage, store its index.
     void LanguageItemClick(QAction* item);
-    QString keptText(KeptText which) const { return m_keptTexts[which]; }
+    QString keptText(KeptText which) const;
+    // The dictionary key of a kept text.
+    static const char* keptTextKey(KeptText which);
+    // The retranslation's entries, in order (for the dictionary's key check).
+    static const TranslationTable& translationTable();
+    // Set when a fatal dictionary failure told the program to end.
+    bool terminateRequested() const { return m_terminateRequested; }
 
     // --- connection
     bool IsIdentificationAccepted() const;
@@ -131,7 +142,7 @@ public:
 
     // The filter of the open and save dialogs: the eleven editions, "VKT Miravo|*.mrv|...".
     static QString EditionFilter();
-    QString fileDialogFilter() const { return m_fileDialogFilter; }
+    QString fileDialogFilter() const { return OpenDialog1.filter; }
 
     // Opens a function window modally with this window as owner and returns
     // its result; the caller frees it (stack object or unique_ptr).
@@ -142,7 +153,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void createControls();
@@ -154,12 +164,21 @@ private:
     void StartupIdle();
     void highlight(int index, bool on);
     void moveHighlightTo(int index);
-    void FormKeyDown(QKeyEvent* event);
+    bool FormKeyDown(QKeyEvent* event);
     void LabelVisualizzaClick(int index);
     void LabelVisualizzaMouseMove(int index);
     void centreMenu();
     void executeAction(QAction* action);
     void setStatusText(int panel, const QString& text);
+    // Brings panel 0, panel 1 and the connection actions in line with the link.
+    void refreshLinkState();
+    void requestTermination();
+    bool loadDictionary();
+    void runStartupScreen();
+    void showStartupWaitWindow();
+    void closeProgressWindow(TFormAttesa& window);
+    void showProgressWindow(TFormAttesa& window);
+    TModuloLingua* dictionary() const;
 
     // Handlers of the actions.
     void ActionVisualizzaExecute();
@@ -205,8 +224,10 @@ private:
     QAction* MenuDati = nullptr;
     QAction* MenuAbout = nullptr;
 
-    // The filter of the open and save dialogs (the edition list).
-    QString m_fileDialogFilter;
+    // The open and save dialogs' filter and folder, kept between uses.
+    ConfigurationFileDialog OpenDialog1;
+    ConfigurationFileDialog SaveDialog1;
+    QPointer<TModuloLingua> m_dictionary;
     QString m_programFolder;
 
     // The start-up wait window: the progress window, or the plain one in
@@ -215,9 +236,12 @@ private:
     std::unique_ptr<TFormAttendere> m_startupWait;
 
     IdentificationBlock m_identification{};
-    std::array<QString, KeptTextCount> m_keptTexts;
+    KeptTexts m_keptTexts;
     bool m_demoMode = false;
     bool m_startupStopped = false;
+    bool m_constructed = false;
+    bool m_terminateRequested = false;
+    bool m_scaled = false;
     bool m_menuBarAttached = false;
     int m_menuSpacing = 0;
     int m_menuFirstTop = 0;

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+// The search animation of the progress window: a magnifying glass that
+// sweeps over a stack of pages while the configuration is read.
+class FindFileAnimation : public QWidget
+{
+public:
+    explicit FindFileAnimation(QWidget* parent = nullptr);
+    void setActive(bool active);
+    bool isActive() const;
+    int frame() const { return m_frame; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void advance();
+
+    QTimer* m_timer = nullptr;
+    int m_frame = 0;
+};
+
+// The progress window shown while the ECU's whole configuration is read.
+// The user cannot close it; its owner closes it when the reading is done.
+class TFormAttesa : public QDialog
+{
+public:
+    explicit TFormAttesa(QWidget* owner);
+
+    // WM_PROGRESS: lParam nonzero adds wParam to the bar, 0 sets the bar to
+    // wParam; the bar stays within 0 to 100.
+    void OnProgress(int wParam, int lParam);
+
+    // Appended after the percentage in Label2.
+    QString CompletedText;
+
+    QLabel* Label1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* Label2 = nullptr;
+    FindFileAnimation* Animate1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class TFormMain;
+    // Only the owner's code closes the window (Esc and the system close are refused).
+    void closeByOwner();
+    bool m_closingByOwner = false;
+};

@@ -1,0 +1,955 @@
+#include "TFormMain.h"
+
+#include "StartupTestHook.h"
+#include "TFormAttendere.h"
+#include "TFormAttesa.h"
+#include "TFormSplash.h"
+
+#include "ConfCar.h"
+#include "EcuLink.h"
+#include "GlobalData.h"
+#include "Globals.h"
+#include "lang/TModuloLingua.h"
+#include "platform/Platform.h"
+#include "view/TFormVisualizza.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+// Design values of the form.
+constexpr int DesignWidth = 800;
+constexpr int DesignHeight = 600;
+const QColor FormColour(0, 98, 98);
+constexpr int EntryFontPixels = 27;
+constexpr int ArrowFontPixels = 37;
+constexpr int ArrowGap = 50;
+constexpr int DesignTitleTop = 40;
+constexpr int DesignEntryTops[TFormMain::EntryCount] = {96, 144, 192, 240, 288, 336, 384, 448};
+constexpr int StatusPanelWidths[TFormMain::StatusPanelCount] = {230, 70, 100, 200};
+const char* const DesignStatusTexts[TFormMain::StatusPanelCount] = {"Centralina non connessa", "",
+                                                                    "Italiano", ""};
+const char* const FatalLanguageMessage =
+    "Problemi col database multilingua.\nIl programma verrà chiuso.";
+
+struct EntryDesign
+{
+    const char* labelName;
+    const char* caption;
+};
+constexpr EntryDesign EntryDesigns[TFormMain::EntryCount] = {
+    {"LabelVisualizza", "Visualizzazione Parametri"},
+    {"LabelConfVettura", "Configurazione Vettura"},
+    {"LabelConfOpt", "Configurazioni Opzionali"},
+    {"LabelConfSw", "Configurazione software"},
+    {"LabelDiagnosi", "Diagnosi"},
+    {"LabelIndicatore", "Indicatore originale"},
+    {"LabelFile", "Gestione File"},
+    {"LabelUscita", "Uscita"},
+};
+
+// The edition list of the file dialogs.
+struct Edition
+{
+    const char* title;
+    const char* extension;
+};
+constexpr Edition Editions[] = {
+    {"VKT Miravo", "mrv"},   {"Miravo Ostrel", "mrv"}, {"Quintara", "mrv"},
+    {"Farnolia", "fno"},     {"Brisko Tamal", "brk"},  {"Delvar Pulse System", "dlv"},
+    {"Sentro Mix 2", "stm"}, {"Ulmor Kestra", "ulk"},  {"Pellan Aurora", "pla"},
+    {"Torvic Loop", "tvl"},  {"Hardel Loop", "ulk"},
+};
+
+const char* const KeptTextKeys[TFormMain::KeptTextCount] = {
+    "LabelVersione",      "MessConn",         "MessNoConn",         "MessErrConn",
+    "MessCompletato",     "LabelCaricaDati",  "FinestraCaricaDati", "MessCpuErrata",
+    "MessErrVersioneCpu", "LabelStatoErrore", "LabelVersioneCpu",   "LabelAttendere",
+};
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+QString programFolderOfProcess()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath());
+}
+
+bool isEnterKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Command line
+
+CommandLine CommandLine::parse(const QStringList& arguments)
+{
+    CommandLine result;
+    // arguments[0] is the program.
+    result.demoMode = arguments.size() > 1 && arguments.at(1) == QLatin1String("/demo");
+    result.noComm = arguments.size() == 3 && arguments.at(2) == QLatin1String("/nocomm");
+    return result;
+}
+
+QString TFormMain::EditionFilter()
+{
+    QStringList parts;
+    for (const Edition& edition : Editions)
+        parts << QString::fromUtf8(edition.title) + QStringLiteral("|*.") +
+                     QString::fromLatin1(edition.extension);
+    return parts.join(QLatin1Char('|'));
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+TFormMain::TFormMain(QWidget* parent)
+    : TFormMain(QCoreApplication::arguments(), programFolderOfProcess(), parent)
+{
+}
+
+TFormMain::TFormMain(const QStringList& arguments, const QString& programFolder, QWidget* parent)
+    : QMainWindow(parent), m_programFolder(QDir::cleanPath(programFolder))
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QStringLiteral("VKT Miravo"));
+    resize(DesignWidth, DesignHeight);
+    setFocusPolicy(Qt::StrongFocus);
+    createActions();
+    createControls();
+    createMenuBar();
+    createStatusBar();
+    Platform::installKeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
+    runStartup(arguments, m_programFolder);
+    m_constructed = true;
+}
+
+TFormMain::~TFormMain()
+{
+    delete m_dictionary.data();
+}
+
+void TFormMain::createControls()
+{
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("ClientArea"));
+    m_client->setAutoFillBackground(true);
+    setCentralWidget(m_client);
+    QPalette teal = palette();
+    teal.setColor(QPalette::Window, FormColour);
+    setPalette(teal);
+    m_client->setPalette(teal);
+
+    LabelMenu = new QLabel(QStringLiteral("MENU' PRINCIPALE"), m_client);
+    LabelMenu->setObjectName(QStringLiteral("LabelMenu"));
+    LabelMenu->setFont(Platform::bookmanFont(EntryFontPixels, true, true));
+    setTextColour(LabelMenu, Qt::red);
+    LabelMenu->adjustSize();
+    LabelMenu->move(0, DesignTitleTop);
+
+    for (int index = 0; index < EntryCount; ++index) {
+        auto* label = new QLabel(QString::fromUtf8(EntryDesigns[index].caption), m_client);
+        label->setObjectName(QString::fromLatin1(EntryDesigns[index].labelName));
+        label->setFont(Platform::bookmanFont(EntryFontPixels, true, true));
+        label->setCursor(Qt::PointingHandCursor);
+        label->setMouseTracking(true);
+        label->setAttribute(Qt::WA_TranslucentBackground);
+        setTextColour(label, Qt::white);
+        label->adjustSize();
+        label->move(0, DesignEntryTops[index]);
+        label->installEventFilter(this);
+        Platform::setTag(label, index);
+        Entries[index] = label;
+    }
+
+    LabelFreccia = new QLabel(Platform::arrowTextFromWingdings(QString(QChar(0xF0))), m_client);
+    LabelFreccia->setObjectName(QStringLiteral("LabelFreccia"));
+    LabelFreccia->setFont(Platform::arrowFont(ArrowFontPixels, true));
+    setTextColour(LabelFreccia, Qt::yellow);
+    LabelFreccia->adjustSize();
+    Platform::setTag(LabelFreccia, 0);
+    highlight(0, true);
+    LabelFreccia->move(0, Entries[0]->y());
+    centreMenu();
+}
+
+void TFormMain::createActions()
+{
+    struct ActionDesign
+    {
+        QAction** action;
+        const char* name;
+        const char* caption;
+        void (TFormMain::*handler)();
+    };
+    const ActionDesign designs[] = {
+        {&ActionVisualizza, "ActionVisualizza", "&Visualizza parametri",
+         &TFormMain::ActionVisualizzaExecute},
+        {&ActionConfVett, "ActionConfVett", "Configurazione &Vettura",
+         &TFormMain::ActionConfVettExecute},
+        {&ActionConfOp, "ActionConfOp", "Configurazione &Opzionali",
+         &TFormMain::ActionConfOpExecute},
+        {&ActionConfSoftware, "ActionConfSoftware", "Configurazione &Software",
+         &TFormMain::ActionConfSoftwareExecute},
+        {&ActionDiagnosi, "ActionDiagnosi", "&Diagnosi", &TFormMain::ActionDiagnosiExecute},
+        {&ActionIndicOrig, "ActionIndicOrig", "&Indicatore originale",
+         &TFormMain::ActionIndicOrigExecute},
+        {&ActionGestioneFile, "ActionGestioneFile", "&Gestione Files",
+         &TFormMain::ActionGestioneFileExecute},
+        {&ActionEsci, "ActionEsci", "&Esci", &TFormMain::ActionEsciExecute},
+        {&ActionApri, "ActionApri", "&Apri", &TFormMain::ActionApriExecute},
+        {&ActionSalva, "ActionSalva", "&Salva", &TFormMain::ActionSalvaExecute},
+        {&ActionConnetti, "ActionConnetti", "&Connetti", &TFormMain::ActionConnettiExecute},
+        {&ActionDisconnetti, "ActionDisconnetti", "&Disconnetti",
+         &TFormMain::ActionDisconnettiExecute},
+        {&ActionCli, "ActionCli", "Cliente", &TFormMain::ActionCliExecute},
+    };
+    for (const ActionDesign& design : designs) {
+        auto* action = new QAction(QString::fromUtf8(design.caption), this);
+        action->setObjectName(QString::fromLatin1(design.name));
+        connect(action, &QAction::triggered, this, design.handler);
+        *design.action = action;
+    }
+    ActionEsci->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    ActionDisconnetti->setEnabled(false);
+
+    EntryActions = {ActionVisualizza, ActionConfVett,  ActionConfOp,       ActionConfSoftware,
+                    ActionDiagnosi,   ActionIndicOrig, ActionGestioneFile, ActionEsci};
+}
+
+void TFormMain::createMenuBar()
+{
+    // Attached as the window's menu bar when the window is first shown.
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->hide();
+
+    auto addMenu = [this](const char* name, const char* title) {
+        QMenu* menu = MainMenu1->addMenu(QString::fromUtf8(title));
+        menu->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+    auto addItem = [](QMenu* menu, const char* name, const char* caption) {
+        QAction* item = menu->addAction(QString::fromUtf8(caption));
+        item->setObjectName(QString::fromLatin1(name));
+        return item;
+    };
+
+    MenuFile = addMenu("MenuFile", "File");
+    MenuFile->addAction(ActionApri);
+    MenuFile->addAction(ActionSalva);
+    MenuFile->addSeparator();
+    MenuFile->addAction(ActionEsci);
+
+    MenuCpu = addMenu("MenuCpu", "Centralina");
+    MenuCpu->addAction(ActionConnetti);
+    MenuCpu->addAction(ActionDisconnetti);
+    MenuCpu->addSeparator();
+    MenuRileggi = addItem(MenuCpu, "MenuRileggi", "Ricarica tutti i dati");
+    MenuRileggi->setEnabled(false);
+    connect(MenuRileggi, &QAction::triggered, this, &TFormMain::ActionConnettiExecute);
+    MenuCpu->addAction(ActionCli);
+
+    MenuStrumenti = addMenu("MenuStrumenti", "Strumenti");
+    for (QAction* action : {ActionVisualizza, ActionConfVett, ActionConfOp, ActionConfSoftware,
+                            ActionDiagnosi, ActionIndicOrig})
+        MenuStrumenti->addAction(action);
+    // Its own item, so that its caption can differ from the action's.
+    MenuDati = addItem(MenuStrumenti, "MenuDati", "&Gestione Files");
+    connect(MenuDati, &QAction::triggered, ActionGestioneFile, &QAction::trigger);
+    connect(ActionGestioneFile, &QAction::changed, MenuDati, [this]() {
+        MenuDati->setEnabled(ActionGestioneFile->isEnabled());
+        MenuDati->setVisible(ActionGestioneFile->isVisible());
+    });
+
+    MenuAiuto = addMenu("MenuAiuto", "Aiuto");
+    MenuAbout = addItem(MenuAiuto, "MenuAbout", "Informazioni su...");
+    MenuAbout->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    connect(MenuAbout, &QAction::triggered, this, &TFormMain::MenuAboutClick);
+}
+
+void TFormMain::createStatusBar()
+{
+    StatusBarMain = new QStatusBar(this);
+    StatusBarMain->setObjectName(QStringLiteral("StatusBarMain"));
+    StatusBarMain->setSizeGripEnabled(false);
+    for (int panel = 0; panel < StatusPanelCount; ++panel) {
+        auto* label = new QLabel(QString::fromUtf8(DesignStatusTexts[panel]), StatusBarMain);
+        label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
+        label->setFixedWidth(StatusPanelWidths[panel]);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setContentsMargins(2, 0, 2, 0);
+        StatusBarMain->addWidget(label);
+        m_statusPanels[panel] = label;
+    }
+    setStatusBar(StatusBarMain);
+    // Made visible by the start-up once the language is chosen.
+    StatusBarMain->hide();
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+void TFormMain::runStartup(const QStringList& arguments, const QString& programFolder)
+{
+    ConfCar* store = Globals::confCar();
+    if (store)
+        store->secondKind = false;
+    const CommandLine commandLine = CommandLine::parse(arguments);
+    m_demoMode = commandLine.demoMode;
+    if (commandLine.noComm) {
+        if (store)
+            store->secondKind = true;
+        OptPage = 1;
+    }
+
+    if (GlobalData* settings = Globals::globalData())
+        settings->SetPath(GlobalData::MainPathKind, programFolder);
+
+    if (!loadDictionary())
+        return;
+    runStartupScreen();
+    if (m_terminateRequested)
+        return;
+
+    StatusBarMain->show();
+    OpenDialog1.filter = EditionFilter();
+    SaveDialog1.filter = EditionFilter();
+
+    showStartupWaitWindow();
+    QTimer::singleShot(0, this, &TFormMain::StartupIdle);
+
+    QPalette teal = m_client->palette();
+    teal.setColor(QPalette::Window, FormColour);
+    m_client->setPalette(teal);
+
+    if (!m_demoMode) {
+        runStartupConnection();
+    } else if (store && store->secondKind) {
+        HideEntry(EntryIndicatore);
+        HideEntry(EntryDiagnosi);
+    }
+}
+
+bool TFormMain::loadDictionary()
+{
+    m_dictionary = new TModuloLingua(qApp);
+    m_dictionary->SetLanguageApplier([this](QAction* item) { ApplyLanguage(item); });
+    QString why;
+    if (!m_dictionary->LoadDictionary(
+            m_programFolder, QString::fromLatin1(TModuloLingua::DictionaryFileName), &why)) {
+        qWarning("Dictionary not loaded: %s", qPrintable(why));
+        Platform::showError(nullptr, QString::fromUtf8(TModuloLingua::FatalLoadMessage),
+                            Platform::applicationTitle());
+        m_dictionary->DictionaryReady = false;
+        requestTermination();
+        return false;
+    }
+    m_dictionary->DictionaryReady = true;
+    return true;
+}
+
+void TFormMain::runStartupScreen()
+{
+    TModuloLingua& module = *m_dictionary;
+    TFormSplash splash(this);
+    splash.LoadPicture();
+
+    module.OpenDictionary();
+    module.BuildLanguageButtons(
+        splash.ToolBarLingue, m_programFolder,
+        [&splash](QToolButton* button) { splash.LanguageButtonClick(button); });
+    module.AttachContextMenu(this);
+
+    const int storedLanguage =
+        Globals::globalData() ? Globals::globalData()->GetNumber(GlobalData::LanguageKind) : 0;
+    if (const QAction* item = module.LanguageItem(storedLanguage)) {
+        if (const auto prompt = module.LookupText(QStringLiteral("LabelAvvio"), item->objectName()))
+            splash.SetPrompt(prompt->left(TFormSplash::PromptLength));
+    }
+
+    StartupTestHook::answerStartupScreen(splash);
+    Platform::execModal(splash);
+
+    const bool chosen = splash.Tag >= 0 && splash.Tag < module.LanguageCount();
+    module.SelectLanguage(chosen ? splash.Tag : storedLanguage);
+    // The table stays open from the buttons to the first retranslation,
+    // which closes it; make sure it is closed when no language was applied.
+    module.CloseDictionary();
+}
+
+void TFormMain::showStartupWaitWindow()
+{
+    if (m_demoMode) {
+        m_startupWait = std::make_unique<TFormAttendere>(this);
+        m_startupWait->LabelAttendere->setText(keptText(KeptLabelAttendere));
+        m_startupWait->show();
+        m_startupWait->repaint();
+        return;
+    }
+    m_startupProgress = std::make_unique<TFormAttesa>(this);
+    m_startupProgress->setWindowTitle(keptText(KeptFinestraCaricaDati));
+    m_startupProgress->Label1->setText(keptText(KeptLabelCaricaDati));
+    m_startupProgress->CompletedText = keptText(KeptMessCompletato);
+    showProgressWindow(*m_startupProgress);
+}
+
+void TFormMain::StartupIdle()
+{
+    if (m_startupProgress)
+        closeProgressWindow(*m_startupProgress);
+    m_startupProgress.reset();
+    m_startupWait.reset();
+    StartupTestHook::startupFinished(*this);
+}
+
+void TFormMain::requestTermination()
+{
+    m_terminateRequested = true;
+    if (!m_constructed)
+        m_startupStopped = true;
+    else
+        QCoreApplication::quit();
+}
+
+TModuloLingua* TFormMain::dictionary() const
+{
+    return m_dictionary.data();
+}
+
+// ---------------------------------------------------------------------------
+// Connection
+
+bool TFormMain::IsIdentificationAccepted() const
+{
+    const int kind = m_identification[1];
+    return kind == 0 || kind == 2 || kind == 35;
+}
+
+void TFormMain::runStartupConnection()
+{
+    EcuLink* link = Globals::link();
+    ConfCar* store = Globals::confCar();
+    if (!link || !store)
+        return;
+    if (!link->Connect()) {
+        Platform::showError(this, keptText(KeptMessErrConn), Platform::applicationTitle());
+        refreshLinkState();
+        return;
+    }
+    link->StartCommunication();
+    IdentificationBlock read{};
+    if (!link->ReadIdentification(read.data())) {
+        refreshLinkState();
+        return;
+    }
+    m_identification = read;
+    if (!IsIdentificationAccepted()) {
+        Platform::showError(this, keptText(KeptMessCpuErrata),
+                            keptText(KeptLabelStatoErrore) + QLatin1Char(' ') +
+                                QString::number(m_identification[0]));
+        link->Disconnect();
+        m_startupStopped = true;
+        return;
+    }
+    store->secondKind = m_identification[1] == 2;
+    if (store->secondKind) {
+        OptPage = 1;
+        HideEntry(EntryIndicatore);
+        HideEntry(EntryDiagnosi);
+    } else {
+        OptPage = 0;
+    }
+    if (m_startupProgress) {
+        m_startupProgress->setWindowTitle(m_startupProgress->windowTitle() +
+                                          QStringLiteral(" (%1)").arg(m_identification[0]));
+        showProgressWindow(*m_startupProgress);
+    }
+    store->ReadAllFromEcu();
+    // The link reports the new connection to whichever window is active,
+    // which at start-up is the progress window: take the state from the link.
+    refreshLinkState();
+}
+
+void TFormMain::ActionConnettiExecute()
+{
+    EcuLink* link = Globals::link();
+    ConfCar* store = Globals::confCar();
+    if (!link || !store)
+        return;
+    const QString caption = windowTitle();
+    if (!link->Connect()) {
+        Platform::showError(this, keptText(KeptMessErrConn), caption);
+        return;
+    }
+    if (link->StartCommunication() == 0) {
+        Platform::showError(this, keptText(KeptMessErrConn), caption);
+        return;
+    }
+    IdentificationBlock read{};
+    if (!link->ReadIdentification(read.data())) {
+        Platform::showError(this, keptText(KeptMessErrVersioneCpu), caption);
+        link->Disconnect();
+        return;
+    }
+    m_identification = read;
+    if (!IsIdentificationAccepted()) {
+        Platform::showError(this, keptText(KeptMessCpuErrata), caption);
+        link->Disconnect();
+        return;
+    }
+    repaint();
+    TFormAttesa progress(this);
+    progress.setWindowTitle(keptText(KeptFinestraCaricaDati) +
+                            QStringLiteral(" (%1)").arg(m_identification[0]));
+    progress.Label1->setText(keptText(KeptLabelCaricaDati));
+    progress.CompletedText = keptText(KeptMessCompletato);
+    if ((m_identification[2] & 0x01) != 0 && isEntryHidden(EntryIndicatore))
+        ShowEntry(EntryIndicatore);
+    showProgressWindow(progress);
+    store->ReadAllFromEcu();
+    closeProgressWindow(progress);
+}
+
+void TFormMain::ActionDisconnettiExecute()
+{
+    if (EcuLink* link = Globals::link())
+        link->Disconnect();
+    setStatusText(0, keptText(KeptMessNoConn));
+}
+
+void TFormMain::OnLinkState(int lParam)
+{
+    if (m_demoMode)
+        return;
+    const bool connected = lParam != 0;
+    ActionConnetti->setEnabled(!connected);
+    ActionDisconnetti->setEnabled(connected);
+    if (connected) {
+        setStatusText(0, keptText(KeptMessConn));
+        EcuLink* link = Globals::link();
+        const int port = link ? link->PortNumber() : 0;
+        setStatusText(1, port == 100 ? QStringLiteral("USB")
+                                     : QStringLiteral("COM") + QString::number(port + 1));
+    } else {
+        setStatusText(0, keptText(KeptMessNoConn));
+        setStatusText(1, QString());
+    }
+    MenuRileggi->setEnabled(ActionDisconnetti->isEnabled());
+    repaint();
+}
+
+void TFormMain::refreshLinkState()
+{
+    EcuLink* link = Globals::link();
+    if (m_demoMode || !link)
+        return;
+    const bool connected = link->IsConnected() != 0;
+    if (connected != ActionDisconnetti->isEnabled())
+        OnLinkState(connected ? 1 : 0);
+}
+
+void TFormMain::showProgressWindow(TFormAttesa& window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+    // WM_PROGRESS goes to the active window: make it so now, without waiting
+    // for the window system to report the activation.
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    QApplication::setActiveWindow(&window);
+#endif
+    window.repaint();
+}
+
+void TFormMain::closeProgressWindow(TFormAttesa& window)
+{
+    window.closeByOwner();
+    if (isVisible()) {
+        activateWindow();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+        QApplication::setActiveWindow(this);
+#endif
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Menu entries
+
+QLabel* TFormMain::entry(int index) const
+{
+    return index >= 0 && index < EntryCount ? Entries[index] : nullptr;
+}
+
+QAction* TFormMain::entryAction(int index) const
+{
+    return index >= 0 && index < EntryCount ? EntryActions[index] : nullptr;
+}
+
+int TFormMain::highlightedEntry() const
+{
+    return Platform::tagOf(LabelFreccia);
+}
+
+bool TFormMain::isEntryHidden(int index) const
+{
+    return index >= 0 && index < EntryCount && Entries[index]->isHidden();
+}
+
+void TFormMain::HideEntry(int index)
+{
+    if (index < 0 || index >= EntryCount)
+        return;
+    Entries[index]->hide();
+    EntryActions[index]->setVisible(false);
+    LayoutMenu();
+}
+
+void TFormMain::ShowEntry(int index)
+{
+    if (index < 0 || index >= EntryCount)
+        return;
+    Entries[index]->show();
+    EntryActions[index]->setVisible(true);
+    LayoutMenu();
+}
+
+void TFormMain::LayoutMenu()
+{
+    const int menuBarHeight = m_menuBarAttached ? MainMenu1->height() : 0;
+    const int clientHeight = height() - menuBarHeight;
+    m_menuSpacing = std::max(clientHeight / (EntryCount + 2), 0);
+    LabelMenu->move(LabelMenu->x(), m_menuSpacing);
+    m_menuFirstTop = 2 * m_menuSpacing;
+    int placed = 0;
+    for (int index = 0; index < EntryCount - 1; ++index) {
+        if (Entries[index]->isHidden())
+            continue;
+        Entries[index]->move(Entries[index]->x(), placed * m_menuSpacing + m_menuFirstTop);
+        ++placed;
+    }
+    const double exitTop =
+        Platform::screenWidth() * (m_menuSpacing * 1.5) * 0.00125 + Entries[EntryCount - 2]->y();
+    Entries[EntryCount - 1]->move(Entries[EntryCount - 1]->x(),
+                                  static_cast<int>(std::trunc(exitTop)));
+    LabelFreccia->move(LabelFreccia->x(), Entries[highlightedEntry()]->y());
+}
+
+void TFormMain::highlight(int index, bool on)
+{
+    QLabel* label = Entries[index];
+    QFont font = label->font();
+    font.setUnderline(on);
+    label->setFont(font);
+    setTextColour(label, on ? Qt::yellow : Qt::white);
+}
+
+void TFormMain::moveHighlightTo(int index)
+{
+    highlight(highlightedEntry(), false);
+    Platform::setTag(LabelFreccia, index);
+    highlight(index, true);
+    LabelFreccia->move(LabelFreccia->x(), Entries[index]->y());
+}
+
+bool TFormMain::FormKeyDown(QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (key == Qt::Key_Down && modifiers == Qt::NoModifier) {
+        int next = highlightedEntry() + 1;
+        while (next < EntryCount && Entries[next]->isHidden())
+            ++next;
+        moveHighlightTo(next >= EntryCount ? 0 : next);
+        return true;
+    }
+    if (key == Qt::Key_Up && modifiers == Qt::NoModifier) {
+        int previous = highlightedEntry();
+        if (previous == 0)
+            previous = EntryCount;
+        --previous;
+        // Entry 0 is never hidden, which ends the search.
+        while (previous > 0 && Entries[previous]->isHidden())
+            --previous;
+        moveHighlightTo(previous);
+        return true;
+    }
+    if (isEnterKey(key) && modifiers == Qt::NoModifier) {
+        executeAction(EntryActions[highlightedEntry()]);
+        return true;
+    }
+    if (key == Qt::Key_A && modifiers == Qt::ControlModifier) {
+        MenuAbout->trigger();
+        return true;
+    }
+    if (key == Qt::Key_Q && modifiers == Qt::AltModifier) {
+        close();
+        return true;
+    }
+    return false;
+}
+
+void TFormMain::executeAction(QAction* action)
+{
+    if (action->isEnabled() && action->isVisible())
+        action->trigger();
+}
+
+void TFormMain::LabelVisualizzaClick(int index)
+{
+    executeAction(EntryActions[index]);
+}
+
+void TFormMain::LabelVisualizzaMouseMove(int index)
+{
+    if (index != highlightedEntry())
+        moveHighlightTo(index);
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* label = qobject_cast<QLabel*>(watched);
+    const int index = label ? Platform::tagOf(label) : -1;
+    if (label && index >= 0 && index < EntryCount && Entries[index] == label) {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+            LabelVisualizzaMouseMove(index);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton &&
+                label->rect().contains(mouse->position().toPoint()))
+                LabelVisualizzaClick(index);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormMain::centreMenu()
+{
+    const int windowWidth = width();
+    LabelMenu->adjustSize();
+    LabelMenu->move((windowWidth - LabelMenu->width()) / 2, LabelMenu->y());
+    int widest = 0;
+    for (QLabel* label : Entries) {
+        label->adjustSize();
+        widest = std::max(widest, label->width());
+    }
+    const int left = (windowWidth - widest) / 2;
+    for (QLabel* label : Entries)
+        label->move(left, label->y());
+    LabelFreccia->move(left - ArrowGap, LabelFreccia->y());
+}
+
+// ---------------------------------------------------------------------------
+// Language
+
+const TranslationTable& TFormMain::translationTable()
+{
+    static const TranslationTable table = {
+        captionOf("LabelMenu", 30),
+        captionOf("LabelVisualizza", 35),
+        captionOf("LabelConfVettura", 35),
+        captionOf("LabelConfOpt", 35),
+        captionOf("LabelDiagnosi", 35),
+        captionOf("LabelConfSw", 35),
+        captionOf("LabelIndicatore", 35),
+        captionOf("LabelFile", 35),
+        captionOf("LabelUscita", 35),
+        captionOf("MenuFile", 30),
+        captionOf("MenuStrumenti", 30),
+        captionOf("ActionVisualizza", 30),
+        captionOf("ActionConfVett", 30),
+        captionOf("ActionConfOp", 30),
+        captionOf("ActionConfSoftware", 30),
+        captionOf("ActionDiagnosi", 30),
+        captionOf("ActionIndicOrig", 30),
+        captionOf("ActionGestioneFile", 30),
+        captionOf("ActionApri", 30),
+        captionOf("ActionSalva", 30),
+        captionOf("ActionEsci", 30),
+        captionOf("ActionConnetti", 30),
+        captionOf("ActionDisconnetti", 30),
+        captionOf("MenuCpu", 30),
+        captionOf("MenuRileggi", 30),
+        captionOf("MenuDati", 30),
+        captionOf("MenuAiuto", 30),
+        captionOf("MenuAbout", 30),
+        windowCaption("FinestraPrincipale", 70),
+        ::keptText("LabelVersione", 20),
+        ::keptText("MessConn", 30),
+        ::keptText("MessNoConn", 30),
+        ::keptText("MessErrConn", 70),
+        ::keptText("MessCompletato", 20),
+        ::keptText("LabelCaricaDati", 70),
+        ::keptText("FinestraCaricaDati", 70),
+        ::keptText("MessCpuErrata", 70),
+        ::keptText("MessErrVersioneCpu", 70),
+        ::keptText("LabelStatoErrore", 70),
+        ::keptText("LabelVersioneCpu", 30),
+        ::keptText("LabelAttendere", 70),
+    };
+    return table;
+}
+
+const char* TFormMain::keptTextKey(KeptText which)
+{
+    return which >= 0 && which < KeptTextCount ? KeptTextKeys[which] : "";
+}
+
+QString TFormMain::keptText(KeptText which) const
+{
+    return m_keptTexts.value(QString::fromLatin1(keptTextKey(which)));
+}
+
+void TFormMain::ApplyLanguage(QAction* item)
+{
+    TModuloLingua* module = dictionary();
+    if (!module || !module->DictionaryReady || !item)
+        return;
+    module->OpenDictionary();
+    module->SetCurrentLanguage(item->objectName());
+    const TranslationOutcome outcome =
+        applyTranslationTable(*module, this, translationTable(), &m_keptTexts);
+    if (outcome.ok) {
+        setStatusText(2, TModuloLingua::WithoutFirstAmpersand(item->text()));
+        EcuLink* link = Globals::link();
+        setStatusText(0, keptText(link && link->IsConnected() ? KeptMessConn : KeptMessNoConn));
+    }
+    module->CloseDictionary();
+    centreMenu();
+    if (!outcome.ok) {
+        qWarning("Main window not translated at %s: %s", qPrintable(outcome.failedKey),
+                 qPrintable(outcome.reason));
+        Platform::showError(this, QString::fromUtf8(FatalLanguageMessage),
+                            Platform::applicationTitle());
+        requestTermination();
+    }
+}
+
+void TFormMain::LanguageItemClick(QAction* item)
+{
+    if (TModuloLingua* module = dictionary())
+        module->LanguageItemClick(item);
+}
+
+// ---------------------------------------------------------------------------
+// Status bar
+
+QString TFormMain::statusText(int panel) const
+{
+    return panel >= 0 && panel < StatusPanelCount ? m_statusPanels[panel]->text() : QString();
+}
+
+void TFormMain::setStatusText(int panel, const QString& text)
+{
+    m_statusPanels[panel]->setText(text);
+}
+
+void TFormMain::setConfigurationFileName(const QString& path)
+{
+    setStatusText(3, ConfigurationFiles::fileNameOf(path));
+}
+
+// ---------------------------------------------------------------------------
+// Window events
+
+bool TFormMain::event(QEvent* event)
+{
+    if (const auto* message = Platform::WindowMessage::match(event, Platform::WM_LINKSTATE)) {
+        OnLinkState(message->lParam() != 0 ? 1 : 0);
+        return true;
+    }
+    if (event->type() == QEvent::WindowActivate && m_constructed)
+        refreshLinkState();
+    return QMainWindow::event(event);
+}
+
+void TFormMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_scaled) {
+        m_scaled = true;
+        Platform::scaleToScreenWidth(this);
+    }
+    if (!m_menuBarAttached) {
+        m_menuBarAttached = true;
+        setMenuBar(MainMenu1);
+        MainMenu1->show();
+    }
+    repaint();
+}
+
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        delete m_dictionary.data();
+}
+
+int TFormMain::showEntryWindow(QDialog& window)
+{
+    return Platform::execModal(window);
+}
+
+// ---------------------------------------------------------------------------
+// The entries' windows
+
+void TFormMain::ActionVisualizzaExecute()
+{
+    TFormVisualizza::openModal(this);
+}
+
+// The configuration editors, the diagnosis and the original indicator come
+// with the editor windows; until then their entries do nothing.
+void TFormMain::ActionConfVettExecute() {}
+void TFormMain::ActionConfOpExecute() {}
+void TFormMain::ActionConfSoftwareExecute() {}
+void TFormMain::ActionDiagnosiExecute() {}
+void TFormMain::ActionIndicOrigExecute() {}
+
+void TFormMain::ActionGestioneFileExecute()
+{
+    if (const auto name = ConfigurationFiles::manageFiles(this))
+        setStatusText(3, *name);
+}
+
+void TFormMain::ActionEsciExecute()
+{
+    close();
+}
+
+void TFormMain::ActionApriExecute()
+{
+    if (const auto name = ConfigurationFiles::openWithDialog(this, OpenDialog1))
+        setStatusText(3, *name);
+}
+
+void TFormMain::ActionSalvaExecute()
+{
+    if (const auto name = ConfigurationFiles::saveWithDialog(this, SaveDialog1))
+        setStatusText(3, *name);
+}
+
+void TFormMain::ActionCliExecute() {}
+
+void TFormMain::MenuAboutClick() {}

@@ -1,0 +1,109 @@
+#include "TFormSplash.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVariant>
+
+// The start-up picture lives in the ui library's resources; a static library
+// must register them by hand.
+static void registerStartupPicture()
+{
+    Q_INIT_RESOURCE(startup);
+}
+
+namespace {
+const char* const StartupPicturePath = ":/miravo/splash.png";
+const char* const DesignPrompt = "Selezionare la lingua o premere INVIO per cominciare";
+} // namespace
+
+TFormSplash::TFormSplash(QWidget* owner) : QDialog(owner, Qt::FramelessWindowHint | Qt::Dialog)
+{
+    setObjectName(QStringLiteral("FormSplash"));
+    setFixedSize(DesignWidth, DesignHeight);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    ImageSplash = new QLabel(this);
+    ImageSplash->setObjectName(QStringLiteral("ImageSplash"));
+    ImageSplash->move(0, 0);
+
+    ToolBarLingue = new QToolBar(this);
+    ToolBarLingue->setObjectName(QStringLiteral("ToolBarLingue"));
+    ToolBarLingue->setMovable(false);
+    ToolBarLingue->setFloatable(false);
+    ToolBarLingue->setIconSize(QSize(36, 36));
+    ToolBarLingue->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // Flat, with a line along its top and bottom edges.
+    ToolBarLingue->setStyleSheet(QStringLiteral(
+        "QToolBar { background: white; border-top: 1px solid #808080;"
+        " border-bottom: 1px solid #808080; spacing: 1px; padding: 0px 2px; }"
+        "QToolButton { border: 1px solid transparent; min-width: 43px; min-height: 42px; }"
+        "QToolButton:hover { border: 1px solid #a0a0a0; }"
+        "QToolButton:pressed { border: 1px inset #808080; }"));
+
+    LabelAvvio = new QLabel(QString::fromUtf8(DesignPrompt), this);
+    LabelAvvio->setObjectName(QStringLiteral("LabelAvvio"));
+    LabelAvvio->setAlignment(Qt::AlignCenter);
+    QFont prompt = LabelAvvio->font();
+    prompt.setPixelSize(13);
+    LabelAvvio->setFont(prompt);
+
+    placeControls();
+}
+
+bool TFormSplash::LoadPicture()
+{
+    registerStartupPicture();
+    const QPixmap picture(QString::fromLatin1(StartupPicturePath));
+    if (picture.isNull())
+        return false;
+    ImageSplash->setPixmap(picture);
+    ImageSplash->resize(picture.size());
+    setFixedWidth(picture.width());
+    placeControls();
+    return true;
+}
+
+void TFormSplash::placeControls()
+{
+    const int pictureHeight = ImageSplash->pixmap().isNull() ? 0 : ImageSplash->height();
+    ToolBarLingue->setGeometry(0, pictureHeight, width(), ToolBarHeight);
+    const int promptTop = pictureHeight + ToolBarHeight;
+    LabelAvvio->setGeometry(0, promptTop, width(), std::max(height() - promptTop, 20));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}
+
+void TFormSplash::SetPrompt(const QString& text)
+{
+    LabelAvvio->setText(text);
+    LabelAvvio->setGeometry(0, LabelAvvio->y(), width(), LabelAvvio->height());
+}
+
+void TFormSplash::LanguageButtonClick(QToolButton* button)
+{
+    Tag = button->property("Tag").toInt();
+    close();
+}
+
+void TFormSplash::keyPressEvent(QKeyEvent* event)
+{
+    FormKeyDown(event);
+}
+
+void TFormSplash::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Tag = -1;
+        close();
+    }
+    // Other keys do nothing (Esc included: only Enter or a language starts).
+    event->accept();
+}
