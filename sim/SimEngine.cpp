@@ -133,6 +133,9 @@ void SimEngine::advanceTo(double seconds, SimMemory& memory)
         const double dt = m_time < coarseUntil ? CoarseStepSeconds : StepSeconds;
         step(dt, memory);
     }
+    // Before the first step the actuator already sits at its default.
+    if (m_time == 0)
+        regulateActuator(0, memory);
 }
 
 void SimEngine::step(double dt, SimMemory& memory)

@@ -1,0 +1,296 @@
+#include "EcuSimProcess.h"
+#include "TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+// miravo-cli end to end: the real program, the real link library, ecu-sim
+// on a pseudo-terminal.
+class TestMiravoCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void usageErrorsSendNothing_data();
+    void usageErrorsSendNothing();
+    void identPrintsTheFourBytes();
+    void noConnectionExits3_data();
+    void noConnectionExits3();
+    void lostConnectionWritesNoFile();
+    void saveThenLoadGivesTheSameMemory();
+    void refusedWriteExits1();
+    void fileErrorsExit4();
+    void erasePutsBackFactoryValues();
+    void livePrintsTheRequestedLines();
+    void accessCodeIsStoredHashed_data();
+    void accessCodeIsStoredHashed();
+    void helpExplainsEverything();
+
+private:
+    QString startSim(const QStringList& arguments = {"--engine", "0"});
+    Run cli(const QStringList& arguments, const QByteArray& input = {});
+    QString file(const QString& name) const { return m_folder.filePath(name); }
+
+    EcuSimProcess m_sim;
+    QTemporaryDir m_folder;
+};
+
+void TestMiravoCli::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    QVERIFY(QFile::exists(QStringLiteral(MIRAVO_BIN_DIR "/miravo-cli")));
+}
+
+void TestMiravoCli::cleanup()
+{
+    QVERIFY(m_sim.stop());
+}
+
+QString TestMiravoCli::startSim(const QStringList& arguments)
+{
+    QString errorText;
+    if (!m_sim.start(arguments, &errorText))
+        qWarning("%s", qPrintable(errorText));
+    return m_sim.path();
+}
+
+Run TestMiravoCli::cli(const QStringList& arguments, const QByteArray& input)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("MIRAVO_PORT"));
+    environment.remove(QStringLiteral("MIRAVO_SIM"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), file(QStringLiteral("config")));
+    // Without a port every command would search the serial ports: point at nothing.
+    environment.insert(QStringLiteral("MIRAVO_PORT"), QStringLiteral("/dev/no-such-port"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(MIRAVO_BIN_DIR "/miravo-cli"), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    Run run;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+static bool oneErrorLine(const Run& run)
+{
+    return run.err.startsWith(QLatin1String("miravo-cli: ")) && run.err.count('\n') == 1;
+}
+
+void TestMiravoCli::usageErrorsSendNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no command") << QStringList{};
+    QTest::newRow("unknown command") << QStringList{"fly"};
+    QTest::newRow("unknown option") << QStringList{"--fast", "ident"};
+    QTest::newRow("save without file") << QStringList{"save"};
+    QTest::newRow("get without id") << QStringList{"get"};
+    QTest::newRow("id out of range") << QStringList{"get", "75"};
+    QTest::newRow("id not a number") << QStringList{"get", "x"};
+    QTest::newRow("array without index") << QStringList{"get", "25"};
+    QTest::newRow("index past the end") << QStringList{"get", "25", "3"};
+    QTest::newRow("index of a plain one") << QStringList{"get", "56", "0"};
+    QTest::newRow("parameter without value") << QStringList{"get", "11"};
+    QTest::newRow("value not a number") << QStringList{"set", "56", "fast"};
+    QTest::newRow("parameter that cannot be set") << QStringList{"set", "1", "3"};
+    QTest::newRow("erase without --yes") << QStringList{"erase"};
+    QTest::newRow("--count elsewhere") << QStringList{"ident", "--count", "2"};
+    QTest::newRow("--count zero") << QStringList{"live", "--count", "0"};
+    QTest::newRow("too many arguments") << QStringList{"ident", "now"};
+}
+
+void TestMiravoCli::usageErrorsSendNothing()
+{
+    QFETCH(QStringList, arguments);
+    const QString port = startSim({"--log", file(QStringLiteral("usage.log"))});
+    const Run run = cli(QStringList{"--port", port} + arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(oneErrorLine(run), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QFile log(file(QStringLiteral("usage.log")));
+    QVERIFY(!log.exists() || log.size() == 0);
+}
+
+void TestMiravoCli::identPrintsTheFourBytes()
+{
+    const QString port =
+        startSim({"--hardware", "9", "--kind", "1", "--features", "0", "--version", "42"});
+    // ident shows even an ECU of a kind the program refuses.
+    const Run run = cli({"--port", port, "ident"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("9 1 0 42\n"));
+}
+
+void TestMiravoCli::noConnectionExits3_data()
+{
+    QTest::addColumn<QStringList>("simArguments");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("port cannot be opened") << QStringList{} << QStringList{"ident"};
+    QTest::newRow("ECU silent") << QStringList{"--drop", "1"} << QStringList{"ident"};
+    QTest::newRow("unknown kind") << QStringList{"--kind", "1"} << QStringList{"get", "56"};
+    QTest::newRow("unknown kind, save")
+        << QStringList{"--kind", "3"} << QStringList{"save", "never.mrv"};
+}
+
+void TestMiravoCli::noConnectionExits3()
+{
+    QFETCH(QStringList, simArguments);
+    QFETCH(QStringList, arguments);
+    QStringList all = arguments;
+    if (!simArguments.isEmpty())
+        all = QStringList{"--port", startSim(simArguments)} + arguments;
+    const Run run = cli(all);
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(oneErrorLine(run), qPrintable(run.err));
+    QVERIFY(!QFile::exists(QStringLiteral("never.mrv")));
+}
+
+void TestMiravoCli::lostConnectionWritesNoFile()
+{
+    const QString port = startSim({"--engine", "0", "--silent-after", "20"});
+    const QString target = file(QStringLiteral("lost.mrv"));
+    const Run run = cli({"--port", port, "save", target});
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.err.contains(QLatin1String("lost")), qPrintable(run.err));
+    QVERIFY(!QFile::exists(target));
+}
+
+void TestMiravoCli::saveThenLoadGivesTheSameMemory()
+{
+    const QString first = file(QStringLiteral("first.mrv"));
+    const QString second = file(QStringLiteral("second.mrv"));
+    QString port = startSim();
+    Run run = cli({"--port", port, "set", "56", "2050"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("2100\n"));
+    QCOMPARE(cli({"--port", port, "set", "61", "3", "140"}).out, QStringLiteral("140\n"));
+    QCOMPARE(cli({"--port", port, "set", "5", "400"}).out, QStringLiteral("400\n"));
+    QCOMPARE(cli({"--port", port, "save", first}).exitCode, 0);
+    QFile saved(first);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray firstText = saved.readAll();
+    // The ECU holds the period count 57 for 2100 rpm.
+    QVERIFY2(firstText.contains("\n56 56 57"), firstText.constData());
+
+    // A new ECU: factory values until the file is loaded into it.
+    QVERIFY(m_sim.stop());
+    port = startSim();
+    QCOMPARE(cli({"--port", port, "get", "56"}).out, QStringLiteral("2000\n"));
+    run = cli({"--port", port, "load", first});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QCOMPARE(cli({"--port", port, "get", "61", "3"}).out, QStringLiteral("140\n"));
+    QCOMPARE(cli({"--port", port, "save", second}).exitCode, 0);
+    QFile reloaded(second);
+    QVERIFY(reloaded.open(QIODevice::ReadOnly));
+    QCOMPARE(reloaded.readAll(), firstText);
+}
+
+void TestMiravoCli::refusedWriteExits1()
+{
+    const QString port = startSim({"--engine", "0", "--refuse", "56"});
+    const Run run = cli({"--port", port, "set", "56", "3000"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(oneErrorLine(run), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(cli({"--port", port, "get", "56"}).out, QStringLiteral("2000\n"));
+}
+
+void TestMiravoCli::fileErrorsExit4()
+{
+    const QString port = startSim();
+    Run run = cli({"--port", port, "load", file(QStringLiteral("missing.mrv"))});
+    QCOMPARE(run.exitCode, 4);
+    QVERIFY2(oneErrorLine(run), qPrintable(run.err));
+    run = cli({"--port", port, "save", file(QStringLiteral("no/such/folder/x.mrv"))});
+    QCOMPARE(run.exitCode, 4);
+    QVERIFY2(oneErrorLine(run), qPrintable(run.err));
+}
+
+void TestMiravoCli::erasePutsBackFactoryValues()
+{
+    const QString port = startSim({"--engine", "0", "--busy-ms", "0"});
+    QCOMPARE(cli({"--port", port, "set", "56", "3000"}).out, QStringLiteral("3000\n"));
+    const Run run = cli({"--port", port, "erase", "--yes"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(cli({"--port", port, "get", "56"}).out, QStringLiteral("2000\n"));
+}
+
+void TestMiravoCli::livePrintsTheRequestedLines()
+{
+    const QString port = startSim({});
+    const Run run = cli({"--port", port, "live", "--count", "3"});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    for (const QString& line : lines) {
+        QVERIFY2(line.startsWith(QLatin1String("rpm ")), qPrintable(line));
+        // Voltages in the C locale, the factory default position.
+        QVERIFY2(line.contains(QLatin1String("tps 0.55 V")), qPrintable(line));
+        QVERIFY2(line.endsWith(QLatin1String("default 100")), qPrintable(line));
+    }
+}
+
+void TestMiravoCli::accessCodeIsStoredHashed_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("the same twice") << QByteArray("Garage-42\nGarage-42\n") << 0;
+    QTest::newRow("two different") << QByteArray("Garage-42\nGarage-43\n") << 2;
+    QTest::newRow("only once") << QByteArray("Garage-42\n") << 2;
+}
+
+void TestMiravoCli::accessCodeIsStoredHashed()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QDir(file(QStringLiteral("config"))).removeRecursively();
+    const Run run = cli({"access-code"}, input);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY(!run.out.contains(QLatin1String("Garage")));
+    QVERIFY(!run.err.contains(QLatin1String("Garage")));
+    QFile settings(file(QStringLiteral("config/VKT srl/InterfacciaVKT.conf")));
+    QCOMPARE(settings.exists(), exitCode == 0);
+    if (settings.open(QIODevice::ReadOnly)) {
+        const QByteArray text = settings.readAll();
+        QVERIFY(text.contains("AccessCode"));
+        QVERIFY(!text.contains("Garage"));
+    }
+}
+
+void TestMiravoCli::helpExplainsEverything()
+{
+    const Run run = cli({"--help"});
+    QCOMPARE(run.exitCode, 0);
+    for (const char* word :
+         {"ident", "save FILE", "load FILE", "get ID [INDEX]", "set ID VALUE", "set ID INDEX VALUE",
+          "live [--count N]", "erase --yes", "access-code", "--port", "MIRAVO_PORT", "Exit status"})
+        QVERIFY2(run.out.contains(QLatin1String(word)), word);
+}
+
+QTEST_GUILESS_MAIN(TestMiravoCli)
+#include "tst_miravocli.moc"

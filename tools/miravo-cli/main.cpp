@@ -1,0 +1,489 @@
+// miravo-cli: the command-line companion for installers who program many
+// ECUs, and for scripts. It loads the link library from its own folder and
+// works through the same parameter store and file format as the program.
+
+#include "AccessCode.h"
+#include "ConfCar.h"
+#include "EcuLink.h"
+#include "LinkLibrary.h"
+#include "ParameterTable.h"
+#include "SecretInput.h"
+#include "Temperature.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+enum ExitCode
+{
+    Done = 0,
+    Refused = 1,
+    UsageError = 2,
+    NoConnection = 3,
+    FileError = 4,
+};
+
+const char* const HelpText = R"(Usage: miravo-cli [--port PORT] COMMAND [ARGUMENTS]
+
+Talks to the ECU through the link library SerVktDL in this program's folder.
+
+Commands:
+  ident                  prints the four identification bytes, space separated
+  save FILE              reads the whole configuration and saves it in the file format
+  load FILE              reads the whole configuration, then loads FILE into the store
+                         and sends it to the ECU
+  get ID [INDEX]         reads the whole configuration, then prints the shown value of
+                         parameter ID (0 to 74), or of element INDEX of an array parameter
+  set ID VALUE           reads the whole configuration, sets parameter ID to VALUE and
+                         prints the value read back. VALUE is first rounded as the program's
+                         editors round it (engine speeds to 100 rpm, voltages to 0.01 V,
+                         x20 values to 20, x5 values to 5, others to whole numbers; a tie
+                         goes up): "set 56 2050" sets 2100 rpm
+  set ID INDEX VALUE     the same for element INDEX of an array parameter
+  live [--count N]       prints the live engine values N times (default 10), ten times a second
+  erase --yes            erases the ECU's stored configuration (back to the factory values)
+  access-code            sets the access code of the customer code entry; asks for it twice
+                         (from a terminal without echo, otherwise two lines of standard input)
+
+Options:
+  --port PORT            the port: a device (/dev/ttyUSB0, /dev/pts/3, COM3), "sim" for the
+                         built-in simulated ECU, or "auto" (the first serial port where the ECU
+                         answers, USB ones first). Overrides the environment variable MIRAVO_PORT;
+                         without either, "auto".
+  -h, --help             shows this text
+
+Every command but ident and access-code checks the identification as the program does:
+ECU kinds 0, 2 and 35 are accepted.
+
+Exit status:
+  0  done
+  1  the ECU refused (a value, the erase)
+  2  usage error
+  3  no connection: the port could not be opened, the ECU is silent, the identification was
+     refused, or the connection was lost during the command (then no file is written and
+     nothing more is sent)
+  4  the file could not be read or written
+)";
+
+// Thrown to leave with an exit status and one line on standard error.
+struct Failure
+{
+    ExitCode code;
+    QString message;
+};
+
+[[noreturn]] void fail(ExitCode code, const QString& message)
+{
+    throw Failure{code, message};
+}
+
+QString numberText(double value)
+{
+    return QString::number(value, 'g', 12);
+}
+
+int integerArgument(const QString& text, const char* what)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok)
+        fail(UsageError, QStringLiteral("%1 must be a whole number, not \"%2\"").arg(what, text));
+    return value;
+}
+
+// The grid a typed value is rounded to before it is set, as the program's
+// editors round it: engine speeds to 100 rpm, voltages to 0.01 V, and so on.
+double gridOf(int id)
+{
+    using ParameterTable::Kind;
+    switch (ParameterTable::row(id).kind) {
+    case Kind::Rpm:
+        return 100;
+    case Kind::Volt:
+    case Kind::Volt2:
+    case Kind::TpsVolt:
+    case Kind::TpsVoltElement:
+        return 0.01;
+    case Kind::Times20:
+        return 20;
+    case Kind::Times5:
+        return 5;
+    case Kind::TimesTwoHundredths:
+        return 0.02;
+    default:
+        return 1;
+    }
+}
+
+// The nearest multiple of the grid; a tie goes up.
+double roundToGrid(double value, double grid)
+{
+    const double quotient = value / grid;
+    const double up = std::ceil(quotient) * grid;
+    const double down = std::floor(quotient) * grid;
+    return value - down < up - value ? down : up;
+}
+
+double realArgument(const QString& text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        fail(UsageError, QStringLiteral("VALUE must be a number, not \"%1\"").arg(text));
+    return value;
+}
+
+void print(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// Remembers that the link reported the connection closed.
+class ConnectionWatch final : public LinkScreen
+{
+public:
+    void LinkStateChanged(bool connected) override
+    {
+        if (!connected)
+            lost = true;
+    }
+    bool lost = false;
+};
+
+// Which parameter or element a get or set names, checked before any transfer.
+struct Target
+{
+    int id = 0;
+    int index = -1; // -1: the parameter itself
+};
+
+Target targetOf(const QStringList& arguments, bool forSet)
+{
+    Target target;
+    target.id = integerArgument(arguments.at(0), "ID");
+    if (!ParameterTable::isIdentifier(target.id))
+        fail(UsageError, QStringLiteral("ID must be 0 to 74, not %1").arg(target.id));
+    const ParameterTable::Row& row = ParameterTable::row(target.id);
+    const bool element = arguments.size() == (forSet ? 3 : 2);
+    if (element) {
+        target.index = integerArgument(arguments.at(1), "INDEX");
+        if (row.cellCount < 2)
+            fail(UsageError, QStringLiteral("parameter %1 is not an array").arg(target.id));
+        if (target.index < 0 || target.index >= row.cellCount)
+            fail(UsageError, QStringLiteral("INDEX of parameter %1 must be 0 to %2")
+                                 .arg(target.id)
+                                 .arg(row.cellCount - 1));
+    } else if (row.cellCount > 1) {
+        fail(UsageError, QStringLiteral("parameter %1 is an array: give an INDEX").arg(target.id));
+    } else if (forSet ? !row.writable : !row.readable) {
+        fail(UsageError, QStringLiteral("parameter %1 cannot be %2")
+                             .arg(target.id)
+                             .arg(forSet ? QStringLiteral("set") : QStringLiteral("read")));
+    }
+    return target;
+}
+
+class Companion
+{
+public:
+    Companion() = default;
+    ~Companion() { m_library.unload(); }
+
+    int run(const QString& command, const QStringList& arguments, int liveCount);
+
+private:
+    void checkArguments(const QString& command, const QStringList& arguments) const;
+    void connect(bool checkIdentification);
+    // Leaves with "no connection" when the link reported the connection lost.
+    void checkConnection();
+    void readAll();
+
+    void ident();
+    void save(const QString& fileName);
+    void load(const QString& fileName);
+    void get(const Target& target);
+    void set(const Target& target, double value);
+    void live(int count);
+    void erase();
+
+    LinkLibrary m_library;
+    EcuLink* m_link = nullptr;
+    ConnectionWatch m_watch;
+    ConfCar m_store;
+    unsigned char m_identification[4] = {};
+};
+
+void Companion::checkArguments(const QString& command, const QStringList& arguments) const
+{
+    static const QHash<QString, QPair<int, int>> counts = {
+        {"ident", {0, 0}}, {"save", {1, 1}}, {"load", {1, 1}}, {"get", {1, 2}},
+        {"set", {2, 3}},   {"live", {0, 0}}, {"erase", {0, 0}}};
+    const auto found = counts.find(command);
+    if (found == counts.end())
+        fail(UsageError, QStringLiteral("unknown command \"%1\"").arg(command));
+    if (arguments.size() < found->first || arguments.size() > found->second)
+        fail(UsageError, QStringLiteral("wrong number of arguments for %1").arg(command));
+}
+
+void Companion::connect(bool checkIdentification)
+{
+    QString errorText;
+    if (!m_library.load(QCoreApplication::applicationDirPath(), &errorText))
+        fail(NoConnection, QStringLiteral("cannot load the link library: %1").arg(errorText));
+    m_link = m_library.link();
+    // Set up as the program sets up its link object.
+    m_link->SetOptionA(0);
+    m_link->SetOptionB(4);
+    m_link->AttachScreen(&m_watch);
+    m_store.setLink(m_link);
+
+    const QString port = qEnvironmentVariable("MIRAVO_PORT", QStringLiteral("auto"));
+    if (!m_link->Connect())
+        fail(NoConnection, QStringLiteral("cannot open the port %1").arg(port));
+    if (m_link->StartCommunication() == 0)
+        fail(NoConnection, QStringLiteral("the ECU does not answer on %1").arg(port));
+    if (!m_link->ReadIdentification(m_identification))
+        fail(NoConnection, QStringLiteral("the ECU did not give its identification"));
+    if (!checkIdentification)
+        return;
+    const int kind = m_identification[1];
+    if (kind != 0 && kind != 2 && kind != 35)
+        fail(NoConnection, QStringLiteral("ECU of unknown kind %1 (hardware %2) refused")
+                               .arg(kind)
+                               .arg(m_identification[0]));
+    m_store.secondKind = kind == 2;
+}
+
+void Companion::checkConnection()
+{
+    if (m_watch.lost || !m_link->IsConnected())
+        fail(NoConnection, QStringLiteral("the connection to the ECU was lost"));
+}
+
+void Companion::readAll()
+{
+    m_store.ReadAllFromEcu();
+    checkConnection();
+}
+
+void Companion::ident()
+{
+    QStringList bytes;
+    for (unsigned char byte : m_identification)
+        bytes << QString::number(byte);
+    print(bytes.join(' '));
+}
+
+void Companion::save(const QString& fileName)
+{
+    readAll();
+    m_store.SetFileName(fileName);
+    QString errorText;
+    if (!m_store.SaveFile(&errorText))
+        fail(FileError, QStringLiteral("cannot write %1: %2").arg(fileName, errorText));
+}
+
+void Companion::load(const QString& fileName)
+{
+    readAll();
+    m_store.SetFileName(fileName);
+    QString errorText;
+    if (!m_store.LoadFile(&errorText)) {
+        checkConnection();
+        fail(FileError, QStringLiteral("cannot load %1: %2").arg(fileName, errorText));
+    }
+    checkConnection();
+}
+
+void Companion::get(const Target& target)
+{
+    readAll();
+    const double value = target.index < 0 ? m_store.GetParameter(target.id)
+                                          : m_store.GetElement(target.id, target.index);
+    checkConnection();
+    print(numberText(value));
+}
+
+void Companion::set(const Target& target, double value)
+{
+    readAll();
+    const bool accepted = target.index < 0
+                              ? m_store.SetParameter(target.id, value) == 1
+                              : m_store.SetElement(target.id, target.index, value) == 1;
+    checkConnection();
+    if (!accepted)
+        fail(Refused, QStringLiteral("the ECU refused the value %1").arg(numberText(value)));
+    const double readBack = target.index < 0 ? m_store.GetParameter(target.id)
+                                             : m_store.GetElement(target.id, target.index);
+    checkConnection();
+    // A write-only parameter has nothing to read back.
+    if (readBack != ConfCar::Missing)
+        print(numberText(readBack));
+}
+
+QString volts(int count)
+{
+    const int hundredths = int(std::floor((count + 0.5) * 500.0 / 255.0));
+    return QString::number(hundredths / 100.0, 'f', 2) + QStringLiteral(" V");
+}
+
+QString liveLine(const unsigned char* fast, const unsigned char* slow)
+{
+    const int period = fast[0];
+    const int rpm = period == 0 || period == 255 ? 0 : (120000 / period) / 100 * 100;
+    const double degrees = slow[0] == 0 ? TemperatureNotAvailable : CountToDegrees(slow[0]);
+    const QString temperature = degrees == TemperatureNotAvailable
+                                    ? QStringLiteral("n.a.")
+                                    : QString::number(int(degrees)) + QStringLiteral(" C");
+    return QStringLiteral("rpm %1 | lambda %2 state %3 | tps %4 zone %5 | actuator %6%7%8 | "
+                          "cutoff %9 | temperature %10 | level %11 | %12 | idle tps %13 | "
+                          "default %14")
+        .arg(rpm)
+        .arg(volts(fast[1]))
+        .arg((fast[3] >> 4) & 0x03)
+        .arg(volts(fast[2]))
+        .arg(fast[3] & 0x03)
+        .arg(fast[5])
+        .arg(fast[4] & 0x80 ? QStringLiteral(" at upper limit") : QString())
+        .arg(fast[4] & 0x40 ? QStringLiteral(" at lower limit") : QString())
+        .arg(fast[4] & 0x04 ? QStringLiteral("on") : QStringLiteral("off"))
+        .arg(temperature)
+        .arg(slow[1])
+        .arg(slow[2] & 0x08 ? QStringLiteral("gas") : QStringLiteral("petrol"))
+        .arg(volts(slow[3]))
+        .arg(slow[4]);
+}
+
+void Companion::live(int count)
+{
+    constexpr int TickMs = 100;
+    unsigned char fast[20] = {};
+    unsigned char slow[20] = {};
+    for (int i = 0; i < count; ++i) {
+        const QDeadlineTimer nextTick(TickMs);
+        int fastSize = sizeof fast;
+        int slowSize = sizeof slow;
+        const bool read =
+            m_link->ReadLiveBlock(0, fast, &fastSize) && m_link->ReadLiveBlock(1, slow, &slowSize);
+        checkConnection();
+        if (!read)
+            fail(Refused, QStringLiteral("the ECU refused the live values"));
+        print(liveLine(fast, slow));
+        if (i + 1 < count)
+            QThread::msleep(quint64(std::max<qint64>(0, nextTick.remainingTime())));
+    }
+}
+
+void Companion::erase()
+{
+    const bool erased = m_link->WriteElement(0, 0, 0);
+    checkConnection();
+    if (!erased)
+        fail(Refused, QStringLiteral("the ECU refused to erase its configuration"));
+}
+
+int Companion::run(const QString& command, const QStringList& arguments, int liveCount)
+{
+    checkArguments(command, arguments);
+    Target target;
+    double value = 0;
+    if (command == "get" || command == "set")
+        target = targetOf(arguments, command == "set");
+    if (command == "set")
+        value = roundToGrid(realArgument(arguments.last()), gridOf(target.id));
+
+    connect(command != "ident");
+    if (command == "ident")
+        ident();
+    else if (command == "save")
+        save(arguments.at(0));
+    else if (command == "load")
+        load(arguments.at(0));
+    else if (command == "get")
+        get(target);
+    else if (command == "set")
+        set(target, value);
+    else if (command == "live")
+        live(liveCount);
+    else if (command == "erase")
+        erase();
+    m_link->Disconnect();
+    return Done;
+}
+
+int setAccessCode()
+{
+    QString first;
+    QString second;
+    if (!readSecretLine(QStringLiteral("New access code: "), &first) ||
+        !readSecretLine(QStringLiteral("Once more: "), &second))
+        fail(UsageError, QStringLiteral("the access code must be given twice"));
+    if (first != second)
+        fail(UsageError, QStringLiteral("the two access codes differ; nothing was changed"));
+    QString errorText;
+    if (!AccessCode::set(first, &errorText))
+        fail(UsageError, QStringLiteral("access code not set: %1").arg(errorText));
+    return Done;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("miravo-cli"));
+
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption helpOption({"h", "help"}, "Shows the help.");
+    const QCommandLineOption portOption("port", "The port.", "PORT");
+    const QCommandLineOption countOption("count", "How many times.", "N");
+    const QCommandLineOption yesOption("yes", "Confirms the erase.");
+    parser.addOptions({helpOption, portOption, countOption, yesOption});
+
+    try {
+        if (!parser.parse(application.arguments()))
+            fail(UsageError, parser.errorText());
+        if (parser.isSet(helpOption)) {
+            std::fputs(HelpText, stdout);
+            return Done;
+        }
+        QStringList positional = parser.positionalArguments();
+        if (positional.isEmpty())
+            fail(UsageError, QStringLiteral("no command given"));
+        const QString command = positional.takeFirst();
+        if (parser.isSet(countOption) && command != "live")
+            fail(UsageError, QStringLiteral("--count belongs to the live command"));
+        if (parser.isSet(yesOption) && command != "erase")
+            fail(UsageError, QStringLiteral("--yes belongs to the erase command"));
+        if (command == "erase" && !parser.isSet(yesOption))
+            fail(UsageError, QStringLiteral("erase needs --yes: it puts back every factory value"));
+        int liveCount = 10;
+        if (parser.isSet(countOption)) {
+            liveCount = integerArgument(parser.value(countOption), "--count");
+            if (liveCount < 1)
+                fail(UsageError, QStringLiteral("--count must be 1 or more"));
+        }
+        if (command == "access-code") {
+            if (!positional.isEmpty() || parser.isSet(portOption))
+                fail(UsageError, QStringLiteral("access-code takes no arguments"));
+            return setAccessCode();
+        }
+        if (parser.isSet(portOption))
+            qputenv("MIRAVO_PORT", parser.value(portOption).toLocal8Bit());
+        Companion companion;
+        return companion.run(command, positional, liveCount);
+    } catch (const Failure& failure) {
+        const QString hint =
+            failure.code == UsageError ? QStringLiteral(" (see miravo-cli --help)") : QString();
+        std::fprintf(stderr, "miravo-cli: %s%s\n", qPrintable(failure.message), qPrintable(hint));
+        return failure.code;
+    }
+}
