@@ -1,0 +1,844 @@
+#include "ActuatorTrack.h"
+#include "ColourCell.h"
+#include "ConfCar.h"
+#include "FakeLink.h"
+#include "Globals.h"
+#include "LiveDecoding.h"
+#include "TFormVisualizza.h"
+#include "lang/TModuloLingua.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+#include "platform/Scaling.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <shapefil.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace LiveDecoding;
+
+namespace {
+
+const QColor WindowColour = QColor(Qt::white);
+const QColor Aqua(0x00, 0xFF, 0xFF);
+const QColor Lime(0x00, 0xFF, 0x00);
+const QColor Yellow(0xFF, 0xFF, 0x00);
+const QColor Red(0xFF, 0x00, 0x00);
+const QColor Green(0x00, 0x80, 0x00);
+const QColor Black(0x00, 0x00, 0x00);
+
+// Block 0 and block 1 as the ECU sends them.
+QByteArray fastBlock(int period, int lambda, int tps, int zoneBits, int statusBits, int position)
+{
+    QByteArray block(TFormVisualizza::LiveBlockSize, '\0');
+    const int bytes[] = {period, lambda, tps, zoneBits, statusBits, position};
+    for (int i = 0; i < 6; ++i)
+        block[i] = char(bytes[i]);
+    return block;
+}
+
+QByteArray slowBlock(int temperature, int gasLevel, int fuelBits, int idleTps, int defaultPosition)
+{
+    QByteArray block(TFormVisualizza::LiveBlockSize, '\0');
+    const int bytes[] = {temperature, gasLevel, fuelBits, idleTps, defaultPosition};
+    for (int i = 0; i < 5; ++i)
+        block[i] = char(bytes[i]);
+    return block;
+}
+
+QString volts(const char* text)
+{
+    return QString::fromLatin1(text) + QStringLiteral(" V");
+}
+
+} // namespace
+
+class TestLiveView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void speedFromPeriod_data();
+    void speedFromPeriod();
+    void voltageCounts_data();
+    void voltageCounts();
+    void fastBlockDecoding_data();
+    void fastBlockDecoding();
+    void slowBlockDecoding_data();
+    void slowBlockDecoding();
+
+    void lambdaCellIndexByProbeType_data();
+    void lambdaCellIndexByProbeType();
+    void lambdaBarLightsOneCell_data();
+    void lambdaBarLightsOneCell();
+    void tpsZoneColours();
+
+    void idleTpsArithmetic_data();
+    void idleTpsArithmetic();
+    void idleTpsShown_data();
+    void idleTpsShown();
+
+    void bandClipping_data();
+    void bandClipping();
+    void bandsBesideTheTrack();
+    void defaultMarkerFollowsTheDefault();
+
+    void slowBlockEveryEleventhTick();
+    void failedReadKeepsValues();
+    void disconnectedReadsNothing();
+
+    void secondKindLayout();
+    void needleDirection_data();
+    void needleDirection();
+    void onlyTheNeedleIsRepainted();
+
+    void missingDictionaryShowsCodeOne();
+    void captionsComeFromTheDictionary();
+    void opensModallyAtTheTopLeftAndClosesWithF12();
+    void writesNothing();
+
+private:
+    std::unique_ptr<TFormVisualizza> makeWindow();
+    void tick(TFormVisualizza& window, int count = 1);
+    QLabel* label(TFormVisualizza& window, const char* name);
+    ColourCell* cell(TFormVisualizza& window, const QString& name);
+    void setStore(int id, double value);
+
+    FakeLink m_link;
+    std::unique_ptr<ConfCar> m_confCar;
+    QVector<Platform::MessageBoxRecord> m_boxes;
+};
+
+void TestLiveView::initTestCase()
+{
+    Platform::setScreenWidthForTesting(800);
+}
+
+void TestLiveView::init()
+{
+    m_link = FakeLink();
+    m_link.connected = true;
+    m_confCar = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), &m_link);
+    Globals::install(m_confCar.get(), nullptr, &m_link);
+    m_boxes.clear();
+    // Without a dictionary every window's translation block reports code 1;
+    // record the boxes instead of showing them.
+    Platform::setMessageBoxHandler([this](const Platform::MessageBoxRecord& record) {
+        m_boxes << record;
+        return QMessageBox::Ok;
+    });
+}
+
+void TestLiveView::cleanup()
+{
+    Platform::setMessageBoxHandler({});
+    Platform::setModalHandler({});
+    Platform::setScreenWidthForTesting(800);
+    Globals::clear();
+    m_confCar.reset();
+}
+
+std::unique_ptr<TFormVisualizza> TestLiveView::makeWindow()
+{
+    auto window = std::make_unique<TFormVisualizza>(nullptr, m_confCar.get(), &m_link);
+    // The tests drive the ticks themselves.
+    window->timer()->stop();
+    m_link.clearCalls();
+    return window;
+}
+
+void TestLiveView::tick(TFormVisualizza& window, int count)
+{
+    for (int i = 0; i < count; ++i)
+        window.Timer1Timer();
+}
+
+QLabel* TestLiveView::label(TFormVisualizza& window, const char* name)
+{
+    auto* found = window.findChild<QLabel*>(QLatin1String(name));
+    if (!found)
+        qFatal("no label %s", name);
+    return found;
+}
+
+ColourCell* TestLiveView::cell(TFormVisualizza& window, const QString& name)
+{
+    auto* found = window.findChild<ColourCell*>(name);
+    if (!found)
+        qFatal("no cell %s", qPrintable(name));
+    return found;
+}
+
+void TestLiveView::setStore(int id, double value)
+{
+    QCOMPARE(m_confCar->SetParameter(id, value), 1);
+}
+
+// ------------------------------------------------------------ decoding
+
+void TestLiveView::speedFromPeriod_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::addColumn<int>("speed");
+    QTest::newRow("no signal 0") << 0 << 0;
+    QTest::newRow("no signal 255") << 255 << 0;
+    QTest::newRow("30") << 30 << 4000;
+    QTest::newRow("7") << 7 << 17100;
+    QTest::newRow("1") << 1 << 120000;
+    QTest::newRow("254") << 254 << 400;
+}
+
+void TestLiveView::speedFromPeriod()
+{
+    QFETCH(int, period);
+    QFETCH(int, speed);
+    QCOMPARE(LiveDecoding::speedFromPeriod(period), speed);
+}
+
+void TestLiveView::voltageCounts_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("hundredths");
+    QTest::newRow("0") << 0 << 0;
+    QTest::newRow("128") << 128 << 251;
+    QTest::newRow("255") << 255 << 500;
+    QTest::newRow("1") << 1 << 2;
+}
+
+void TestLiveView::voltageCounts()
+{
+    QFETCH(int, count);
+    QFETCH(int, hundredths);
+    QCOMPARE(hundredthsOfVolt(count), hundredths);
+}
+
+void TestLiveView::fastBlockDecoding_data()
+{
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<QString>("speed");
+    QTest::addColumn<QString>("lambda");
+    QTest::addColumn<QString>("tps");
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<bool>("cutoff");
+    QTest::addColumn<QColor>("upperColour");
+    QTest::addColumn<QColor>("lowerColour");
+
+    const QColor caption(0x0A, 0x24, 0x6A);
+    QTest::newRow("idle") << fastBlock(30, 0, 128, 0, 0, 100) << "4000 rpm" << volts("0.00")
+                          << volts("2.51") << "100" << false << caption << caption;
+    QTest::newRow("no speed, full scale")
+        << fastBlock(255, 255, 255, 0, 0x04, 0) << "0 rpm" << volts("5.00") << volts("5.00") << "0"
+        << true << caption << caption;
+    QTest::newRow("upper limit, other bits ignored")
+        << fastBlock(7, 128, 0, 0xCC, 0x80 | 0x3B, 255) << "17100 rpm" << volts("2.51")
+        << volts("0.00") << "255" << false << Red << caption;
+    QTest::newRow("lower limit and cut-off")
+        << fastBlock(0, 1, 1, 0, 0x40 | 0x04, 7) << "0 rpm" << volts("0.02") << volts("0.02") << "7"
+        << true << caption << Red;
+}
+
+void TestLiveView::fastBlockDecoding()
+{
+    QFETCH(QByteArray, block);
+    QFETCH(QString, speed);
+    QFETCH(QString, lambda);
+    QFETCH(QString, tps);
+    QFETCH(QString, position);
+    QFETCH(bool, cutoff);
+    QFETCH(QColor, upperColour);
+    QFETCH(QColor, lowerColour);
+
+    auto window = makeWindow();
+    m_link.liveBlocks[0] = block;
+    tick(*window);
+    QCOMPARE(label(*window, "LabelGiri")->text(), speed);
+    QCOMPARE(label(*window, "LabelLambda")->text(), lambda);
+    QCOMPARE(label(*window, "LabelTps")->text(), tps);
+    QCOMPARE(label(*window, "LabelPos")->text(), position);
+    QCOMPARE(window->findChild<ActuatorTrack*>("TrackBarMax")->position(), 255 - position.toInt());
+    QCOMPARE(label(*window, "LabelVisCutoff")->isVisibleTo(window.get()), cutoff);
+    QCOMPARE(label(*window, "LabelVisLimSup")->palette().color(QPalette::WindowText), upperColour);
+    QCOMPARE(label(*window, "LabelVisLimInf")->palette().color(QPalette::WindowText), lowerColour);
+    // The limits never show, whatever their state.
+    QVERIFY(!label(*window, "LabelVisLimSup")->isVisibleTo(window.get()));
+    QVERIFY(!label(*window, "LabelLimInf")->isVisibleTo(window.get()));
+}
+
+void TestLiveView::slowBlockDecoding_data()
+{
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<QString>("temperature");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QColor>("stateColour");
+    QTest::addColumn<bool>("bands");
+    QTest::addColumn<QString>("defaultText");
+
+    QTest::newRow("petrol, no bands") << slowBlock(128, 90, 0x00, 0, 100) << "24"
+                                      << "90"
+                                      << "BENZINA" << Green << false << "100";
+    QTest::newRow("gas with bands") << slowBlock(51, 255, 0x09, 0, 0) << "59"
+                                    << "255"
+                                    << "GAS" << Red << true << "0";
+    QTest::newRow("sensor missing") << slowBlock(0, 0, 0x01, 0, 255) << "n.d."
+                                    << "0"
+                                    << "BENZINA" << Green << true << "255";
+    QTest::newRow("sensor open") << slowBlock(255, 3, 0xF6, 0, 12) << "n.d."
+                                 << "3"
+                                 << "BENZINA" << Green << false << "12";
+    QTest::newRow("cool") << slowBlock(156, 3, 0x08, 0, 12) << "14"
+                          << "3"
+                          << "GAS" << Red << false << "12";
+}
+
+void TestLiveView::slowBlockDecoding()
+{
+    QFETCH(QByteArray, block);
+    QFETCH(QString, temperature);
+    QFETCH(QString, level);
+    QFETCH(QString, state);
+    QFETCH(QColor, stateColour);
+    QFETCH(bool, bands);
+    QFETCH(QString, defaultText);
+
+    auto window = makeWindow();
+    m_link.liveBlocks[1] = block;
+    tick(*window);
+    QCOMPARE(label(*window, "LabelTemp")->text(), temperature);
+    QCOMPARE(label(*window, "LabelLivello")->text(), level);
+    QCOMPARE(label(*window, "LabelComm")->text(), state);
+    QCOMPARE(label(*window, "LabelComm")->palette().color(QPalette::WindowText), stateColour);
+    QCOMPARE(window->findChild<ColourCell*>("ShapeFMin")->isVisibleTo(window.get()), bands);
+    QCOMPARE(window->findChild<ColourCell*>("ShapeMin")->isVisibleTo(window.get()), bands);
+    QCOMPARE(label(*window, "LabelDefault")->text(), defaultText);
+}
+
+// ------------------------------------------------------------ the bars
+
+void TestLiveView::lambdaCellIndexByProbeType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<int>("lambda");
+    QTest::addColumn<int>("index");
+
+    QTest::newRow("0-1 V, 0.45") << 0 << 0.0 << 45 << 4;
+    QTest::newRow("0-1 V, 0.90") << 0 << 0.0 << 90 << 9;
+    QTest::newRow("0-1 V, above") << 0 << 0.0 << 500 << 9;
+    QTest::newRow("0-1 V, 0") << 0 << 0.0 << 0 << 0;
+    QTest::newRow("0-5 A, 2.49") << 1 << 0.0 << 249 << 4;
+    QTest::newRow("0-5 B, 5.00") << 2 << 0.0 << 500 << 9;
+    QTest::newRow("5-0 A, 0.10") << 3 << 0.0 << 10 << 9;
+    QTest::newRow("5-0 A, 2.60") << 3 << 0.0 << 260 << 4;
+    QTest::newRow("5-0 B, 5.00") << 4 << 0.0 << 500 << 0;
+    QTest::newRow("0.8-1.6, below") << 5 << 1.0 << 95 << 0;
+    QTest::newRow("0.8-1.6, 1.40") << 5 << 1.0 << 140 << 5;
+    QTest::newRow("0.8-1.6, above") << 5 << 1.0 << 300 << 9;
+    QTest::newRow("0.8-1.6, offset 0.29") << 5 << 0.29 << 37 << 1;
+    QTest::newRow("unknown type") << -1 << 0.0 << 45 << 4;
+}
+
+void TestLiveView::lambdaCellIndexByProbeType()
+{
+    QFETCH(int, type);
+    QFETCH(double, offset);
+    QFETCH(int, lambda);
+    QFETCH(int, index);
+    QCOMPARE(lambdaCellIndex(lambda, lambdaRange(type, offset)), index);
+}
+
+void TestLiveView::lambdaBarLightsOneCell_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QColor>("colour");
+
+    // count 23 is 0.46 V, 46 is 0.90 V, 5 is 0.10 V, 133 is 2.61 V.
+    QTest::newRow("0-1 V rich") << 0 << 23 << 0 << 4 << Green;
+    QTest::newRow("0-1 V top") << 0 << 46 << 1 << 9 << Yellow;
+    QTest::newRow("5-0 V low") << 3 << 5 << 2 << 9 << Red;
+    QTest::newRow("5-0 V middle") << 4 << 133 << 3 << 4 << Black;
+    QTest::newRow("0.8-1.6 V") << 5 << 72 << 0 << 5 << Green;
+}
+
+void TestLiveView::lambdaBarLightsOneCell()
+{
+    QFETCH(int, type);
+    QFETCH(int, count);
+    QFETCH(int, state);
+    QFETCH(int, index);
+    QFETCH(QColor, colour);
+
+    setStore(4, type);
+    setStore(30, 1.0);
+    auto window = makeWindow();
+    // First something in cell 0, then the value under test: cell 0 goes back.
+    m_link.liveBlocks[0] = fastBlock(0, (type == 3 || type == 4) ? 255 : 0, 0, state << 4, 0, 0);
+    tick(*window);
+    QCOMPARE(window->lambdaCellIndex(), 0);
+    m_link.liveBlocks[0] = fastBlock(0, count, 0, (state << 4) | 0xC0, 0, 0);
+    tick(*window);
+    QCOMPARE(window->lambdaCellIndex(), index);
+    for (int i = 0; i < 10; ++i) {
+        const QColor expected = i == index ? colour : WindowColour;
+        QCOMPARE(cell(*window, QStringLiteral("Shape%1").arg(i + 1))->colour(), expected);
+    }
+}
+
+void TestLiveView::tpsZoneColours()
+{
+    auto window = makeWindow();
+    const QColor colours[] = {Aqua, Lime, Yellow, Red};
+    for (int zone : {0, 1, 2, 3, 1, 1, 0}) {
+        m_link.liveBlocks[0] = fastBlock(0, 0, 0, zone | 0xFC, 0, 0);
+        tick(*window);
+        for (int i = 0; i < 4; ++i) {
+            const QColor expected = i == zone ? colours[zone] : WindowColour;
+            QCOMPARE(cell(*window, QStringLiteral("Shape%1").arg(i + 11))->colour(), expected);
+        }
+    }
+}
+
+// ------------------------------------------------------------ idle TPS
+
+void TestLiveView::idleTpsArithmetic_data()
+{
+    QTest::addColumn<int>("reading");
+    QTest::addColumn<bool>("fixedIdle");
+    QTest::addColumn<bool>("inverted");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("4.60 stays") << 460 << true << false << 460;
+    QTest::newRow("4.49 gains") << 449 << true << false << 499;
+    QTest::newRow("4.50 stays") << 450 << true << false << 450;
+    QTest::newRow("2.00 gains") << 200 << true << false << 250;
+    QTest::newRow("inverted 1.00") << 100 << true << true << 350;
+    QTest::newRow("option off") << 200 << false << false << 200;
+    QTest::newRow("option off, inverted") << 100 << false << true << 400;
+}
+
+void TestLiveView::idleTpsArithmetic()
+{
+    QFETCH(int, reading);
+    QFETCH(bool, fixedIdle);
+    QFETCH(bool, inverted);
+    QFETCH(int, shown);
+    QCOMPARE(shownIdleTps(reading, 50, fixedIdle, inverted), shown);
+}
+
+void TestLiveView::idleTpsShown_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("fixedIdle");
+    QTest::addColumn<int>("tpsType");
+    QTest::addColumn<QString>("shown");
+    // Counts: 235 is 4.61 V, 102 is 2.00 V, 51 is 1.00 V.
+    QTest::newRow("near the top stays") << 235 << true << 0 << volts("4.61");
+    QTest::newRow("2.00 gains the hysteresis") << 102 << true << 0 << volts("2.50");
+    QTest::newRow("inverted sensor") << 51 << true << 1 << volts("3.50");
+    QTest::newRow("option off") << 102 << false << 0 << volts("2.00");
+}
+
+void TestLiveView::idleTpsShown()
+{
+    QFETCH(int, count);
+    QFETCH(bool, fixedIdle);
+    QFETCH(int, tpsType);
+    QFETCH(QString, shown);
+
+    setStore(24, 0.5);
+    setStore(68, fixedIdle ? 1 : 0);
+    setStore(3, tpsType);
+    auto window = makeWindow();
+    QCOMPARE(label(*window, "LabelMinTps")->text(), QStringLiteral("0 V"));
+    m_link.liveBlocks[1] = slowBlock(0, 0, 0, count, 0);
+    tick(*window);
+    QCOMPARE(label(*window, "LabelMinTps")->text(), shown);
+}
+
+// ------------------------------------------------------------ actuator
+
+void TestLiveView::bandClipping_data()
+{
+    QTest::addColumn<int>("up");
+    QTest::addColumn<int>("down");
+    QTest::addColumn<int>("defaultPosition");
+    QTest::addColumn<int>("upper");
+    QTest::addColumn<int>("lower");
+    QTest::addColumn<int>("clippedUp");
+    QTest::addColumn<int>("clippedDown");
+    QTest::newRow("inside") << 25 << 25 << 100 << 255 << 0 << 25 << 25;
+    QTest::newRow("reaches the upper limit") << 40 << 25 << 100 << 120 << 0 << 20 << 25;
+    QTest::newRow("exactly at the upper limit") << 20 << 25 << 100 << 120 << 0 << 20 << 25;
+    QTest::newRow("reaches the lower limit") << 25 << 40 << 100 << 255 << 80 << 25 << 20;
+    QTest::newRow("default below the lower limit") << 25 << 40 << 10 << 255 << 20 << 25 << 246;
+    QTest::newRow("both") << 40 << 40 << 100 << 110 << 95 << 10 << 5;
+}
+
+void TestLiveView::bandClipping()
+{
+    QFETCH(int, up);
+    QFETCH(int, down);
+    QFETCH(int, defaultPosition);
+    QFETCH(int, upper);
+    QFETCH(int, lower);
+    QFETCH(int, clippedUp);
+    QFETCH(int, clippedDown);
+    const BandSteps band = clippedBand(up, down, defaultPosition, upper, lower);
+    QCOMPARE(band.up, clippedUp);
+    QCOMPARE(band.down, clippedDown);
+
+    // The red band opens by the "just off idle" steps only in TPS zone 1,
+    // and only when they are fewer.
+    QCOMPARE(offIdleBand(1, 5, 40, 40, 100, 255, 0).up, 5);
+    QCOMPARE(offIdleBand(2, 5, 40, 40, 100, 255, 0).up, 40);
+    QCOMPARE(offIdleBand(1, 50, 40, 40, 100, 255, 0).up, 40);
+}
+
+void TestLiveView::bandsBesideTheTrack()
+{
+    setStore(36, 200); // upper limit
+    setStore(35, 90);  // lower limit
+    setStore(31, 30);  // idle up
+    setStore(32, 20);  // idle down
+    setStore(33, 60);  // off idle up
+    setStore(34, 40);  // off idle down
+    setStore(19, 10);  // just off idle
+    auto window = makeWindow();
+    auto* track = window->findChild<ActuatorTrack*>("TrackBarMax");
+    QCOMPARE(label(*window, "LabelLimSup")->text(), QStringLiteral("200"));
+    QCOMPARE(label(*window, "LabelLimInf")->text(), QStringLiteral("90"));
+
+    m_link.liveBlocks[0] = fastBlock(0, 0, 0, 1, 0, 0); // TPS zone 1
+    m_link.liveBlocks[1] = slowBlock(0, 0, 0x01, 0, 100);
+    tick(*window);
+    QCOMPARE(track->selectionStart(), 55);
+    QCOMPARE(track->selectionEnd(), 165);
+
+    const int length = track->height() - 31;
+    QLabel* marker = label(*window, "LabelDef");
+    const int middle = marker->y() + marker->height() / 2;
+    // Off idle, zone 1: up 10 (fewer than 60); down 40 reaches below 90 -> 10.
+    const QRect red = window->findChild<ColourCell*>("ShapeFMin")->geometry();
+    QCOMPARE(red.height(), length * 20 / 255);
+    QCOMPARE(red.top(), int(std::floor(middle - 10.0 * length / 255)));
+    // Idle: up 30, down 20 -> clipped to 10.
+    const QRect aqua = window->findChild<ColourCell*>("ShapeMin")->geometry();
+    QCOMPARE(aqua.height(), length * 40 / 255);
+    QCOMPARE(aqua.top(), int(std::floor(middle - 30.0 * length / 255)));
+    // The marker's middle sits on the thumb at the default position.
+    QCOMPARE(middle, track->y() + track->positionY(255 - 100));
+}
+
+void TestLiveView::defaultMarkerFollowsTheDefault()
+{
+    auto window = makeWindow();
+    auto* track = window->findChild<ActuatorTrack*>("TrackBarMax");
+    const int length = track->height() - 31;
+    for (int defaultPosition : {0, 128, 255}) {
+        m_link.liveBlocks[1] = slowBlock(0, 0, 0, 0, defaultPosition);
+        tick(*window, 11);
+        const int top = int(std::floor((1 - defaultPosition / 255.0) * length + track->y() + 4));
+        QCOMPARE(label(*window, "LabelDef")->y(), top);
+        QCOMPARE(label(*window, "LabelVisDef2")->y(), top);
+    }
+}
+
+// ------------------------------------------------------------ polling
+
+void TestLiveView::slowBlockEveryEleventhTick()
+{
+    auto window = makeWindow();
+    QList<int> slowTicks;
+    for (int tickNumber = 1; tickNumber <= 34; ++tickNumber) {
+        m_link.clearCalls();
+        tick(*window);
+        QCOMPARE(m_link.callsStartingWith("ReadLiveBlock(0)").size(), 1);
+        if (!m_link.callsStartingWith("ReadLiveBlock(1)").isEmpty())
+            slowTicks << tickNumber;
+    }
+    QCOMPARE(slowTicks, (QList<int>{1, 12, 23, 34}));
+}
+
+void TestLiveView::failedReadKeepsValues()
+{
+    auto window = makeWindow();
+    m_link.liveBlocks[0] = fastBlock(30, 128, 0, 0, 0, 50);
+    m_link.liveBlocks[1] = slowBlock(128, 77, 0, 0, 0);
+    tick(*window);
+    QCOMPARE(label(*window, "LabelGiri")->text(), QStringLiteral("4000 rpm"));
+
+    // Block 1 fails on its next turn; block 0 fails once in between.
+    m_link.liveBlocks[0] = fastBlock(60, 0, 0, 0, 0, 60);
+    m_link.liveBlocks[1] = slowBlock(51, 10, 0, 0, 0);
+    m_link.liveResult = false;
+    tick(*window);
+    QCOMPARE(label(*window, "LabelGiri")->text(), QStringLiteral("4000 rpm"));
+    QCOMPARE(label(*window, "LabelPos")->text(), QStringLiteral("50"));
+    m_link.liveResult = true;
+    tick(*window, 9);
+    m_link.clearCalls();
+    m_link.onCall = [this](const QString& call) {
+        m_link.liveResult = call != QLatin1String("ReadLiveBlock(1)");
+    };
+    tick(*window);
+    QCOMPARE(m_link.callsStartingWith("ReadLiveBlock(1)").size(), 1);
+    QCOMPARE(label(*window, "LabelTemp")->text(), QStringLiteral("24"));
+    QCOMPARE(label(*window, "LabelLivello")->text(), QStringLiteral("77"));
+    QCOMPARE(label(*window, "LabelGiri")->text(), QStringLiteral("2000 rpm"));
+    // A failed turn still waits the full countdown for the next.
+    QCOMPARE(window->slowBlockCountdown(), TFormVisualizza::SlowBlockCountdown);
+}
+
+void TestLiveView::disconnectedReadsNothing()
+{
+    m_link.connected = false;
+    auto window = makeWindow();
+    m_link.liveBlocks[0] = fastBlock(30, 128, 128, 2, 0x04, 9);
+    m_link.liveBlocks[1] = slowBlock(128, 5, 0x08, 100, 100);
+    tick(*window, 15);
+    QVERIFY(m_link.callsStartingWith("ReadLiveBlock").isEmpty());
+    QCOMPARE(window->slowBlockCountdown(), 0);
+    QCOMPARE(label(*window, "LabelGiri")->text(), QStringLiteral("0 rpm"));
+    QCOMPARE(label(*window, "LabelLambda")->text(), volts("0.00"));
+    QCOMPARE(label(*window, "LabelTps")->text(), volts("0.00"));
+    QCOMPARE(label(*window, "LabelTemp")->text(), QStringLiteral("n.d."));
+    QCOMPARE(label(*window, "LabelMinTps")->text(), QStringLiteral("0 V"));
+    QCOMPARE(label(*window, "LabelLivello")->text(), QStringLiteral("0"));
+    QCOMPARE(label(*window, "LabelDefault")->text(), QStringLiteral("0"));
+    QCOMPARE(label(*window, "LabelComm")->text(), QStringLiteral("BENZINA"));
+    QVERIFY(!label(*window, "LabelVisCutoff")->isVisibleTo(window.get()));
+
+    // Once connected, the first tick reads both blocks.
+    m_link.connected = true;
+    tick(*window);
+    QCOMPARE(m_link.callsStartingWith("ReadLiveBlock").size(), 2);
+    QCOMPARE(label(*window, "LabelGiri")->text(), QStringLiteral("4000 rpm"));
+    QCOMPARE(label(*window, "LabelComm")->text(), QStringLiteral("GAS"));
+
+    // Connection lost: the last values stay, the countdown stands still.
+    m_link.connected = false;
+    const int countdown = window->slowBlockCountdown();
+    m_link.clearCalls();
+    tick(*window, 30);
+    QCOMPARE(m_link.callsStartingWith("ReadLiveBlock").size(), 0);
+    QCOMPARE(window->slowBlockCountdown(), countdown);
+    QCOMPARE(label(*window, "LabelGiri")->text(), QStringLiteral("4000 rpm"));
+}
+
+// ------------------------------------------------------------ layout and dial
+
+void TestLiveView::secondKindLayout()
+{
+    auto first = makeWindow();
+    m_confCar->secondKind = true;
+    auto second = makeWindow();
+    for (const char* name : {"BevelAltri", "BevelAltriTitolo"}) {
+        QVERIFY(first->findChild<QFrame*>(name)->isVisibleTo(first.get()));
+        QVERIFY(!second->findChild<QFrame*>(name)->isVisibleTo(second.get()));
+    }
+    for (const char* name : {"LabelVisAltri", "LabelVisTemp", "LabelTemp", "LabelVisLivello",
+                             "LabelLivello", "LabelVisFunz"}) {
+        QVERIFY2(label(*first, name)->isVisibleTo(first.get()), name);
+        QVERIFY2(!label(*second, name)->isVisibleTo(second.get()), name);
+    }
+    QVERIFY(label(*second, "LabelComm")->isVisibleTo(second.get()));
+    const int tpsWidth = second->findChild<QFrame*>("BevelTps")->width();
+    QCOMPARE(second->findChild<QFrame*>("BevelGiri")->width(), tpsWidth);
+    QVERIFY(first->findChild<QFrame*>("BevelGiri")->width() < tpsWidth);
+    // The dial moves to the middle of the wider group.
+    const QRect bevel = second->findChild<QFrame*>("BevelGiri")->geometry();
+    QCOMPARE(second->dialCentre(),
+             QPoint(bevel.left() + bevel.width() / 2, bevel.top() + bevel.height() / 2));
+    QCOMPARE(second->dialRadius(), bevel.height() * 2 / 7);
+    QLabel* three = label(*second, "LabelRifGiri4");
+    QCOMPARE(three->text(), QStringLiteral("3"));
+    QCOMPARE(three->pos(), second->dialCentre() - QPoint(5, second->dialRadius() + 20));
+}
+
+void TestLiveView::needleDirection_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<QPointF>("direction");
+    QTest::newRow("0 rpm: lower left") << 0 << 0 << QPointF(-1, 1);
+    QTest::newRow("3000 rpm: up") << 40 << 3000 << QPointF(0, -1);
+    QTest::newRow("6000 rpm: lower right") << 20 << 6000 << QPointF(1, 1);
+}
+
+void TestLiveView::needleDirection()
+{
+    QFETCH(int, period);
+    QFETCH(int, speed);
+    QFETCH(QPointF, direction);
+
+    auto window = makeWindow();
+    m_link.liveBlocks[0] = fastBlock(period, 0, 0, 0, 0, 0);
+    tick(*window);
+    QCOMPARE(window->rpm(), speed);
+    const QImage image = window->grab().toImage();
+    const QPoint centre = window->dialCentre();
+    const double reach = window->dialRadius() * 0.45;
+    auto at = [&](const QPointF& towards) {
+        const QPointF unit = towards / std::hypot(towards.x(), towards.y());
+        return image.pixelColor((centre + unit * reach).toPoint());
+    };
+    const QColor face(0x0A, 0x24, 0x6A);
+    QCOMPARE(at(direction), QColor(Qt::white));
+    for (const QPointF& other : {QPointF(-1, 1), QPointF(0, -1), QPointF(1, 1), QPointF(0, 1)})
+        if (other != direction)
+            QCOMPARE(at(other), face);
+    QCOMPARE(window->needleTip(speed),
+             centre + QPoint(int(std::trunc(int(window->dialRadius() * 0.6) *
+                                            std::cos((225.0 - speed * 0.045) * M_PI / 180))),
+                             -int(std::trunc(int(window->dialRadius() * 0.6) *
+                                             std::sin((225.0 - speed * 0.045) * M_PI / 180)))));
+}
+
+// Paints go only where something changed: a tick that changes only the speed
+// repaints the needle's strip, not the window.
+class PaintSpy : public QObject
+{
+public:
+    QRegion region;
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            region += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+void TestLiveView::onlyTheNeedleIsRepainted()
+{
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    m_link.liveBlocks[0] = fastBlock(40, 0, 0, 0, 0, 0);
+    tick(*window, 12);
+    QCoreApplication::processEvents();
+
+    PaintSpy spy;
+    window->installEventFilter(&spy);
+    tick(*window); // nothing changed
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.paints, 0);
+
+    m_link.liveBlocks[0] = fastBlock(30, 0, 0, 0, 0, 0); // 3000 -> 4000 rpm
+    tick(*window);
+    QCoreApplication::processEvents();
+    QVERIFY(spy.paints > 0);
+    const QRect painted = spy.region.boundingRect();
+    const int radius = window->dialRadius();
+    QVERIFY2(
+        painted.width() <= radius + 8 && painted.height() <= radius + 8,
+        qPrintable(QStringLiteral("painted %1x%2").arg(painted.width()).arg(painted.height())));
+    QVERIFY(painted.contains(window->dialCentre()));
+    QVERIFY(painted.contains(window->needleTip(4000)));
+    QVERIFY(painted.contains(window->needleTip(3000)));
+}
+
+// ------------------------------------------------------------ dictionary, opening
+
+void TestLiveView::missingDictionaryShowsCodeOne()
+{
+    auto window = makeWindow();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].text, QStringLiteral("Problemi col database multilingua (Codice 1)."));
+    QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Visualizzazione parametri vettura"));
+    QCOMPARE(label(*window, "LabelVisDef2")->text(), QStringLiteral("Def"));
+    QCOMPARE(window->findChild<QPushButton*>("ButtonEsci")->text(), QStringLiteral("&ESCI"));
+}
+
+void TestLiveView::captionsComeFromTheDictionary()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DBFHandle table =
+        DBFCreateEx(QFile::encodeName(folder.filePath("Dizionario.dbf")).constData(), "LDID/87");
+    QVERIFY(table);
+    DBFAddField(table, "IDENTIF", FTString, 30, 0);
+    DBFAddField(table, "English", FTString, 100, 0);
+    int row = 0;
+    QStringList keys = {"MenuLingua"};
+    keys << keysOf(TFormVisualizza::translationTable());
+    for (const QString& key : keys) {
+        // Each text is longer than any length the view allows: cut texts
+        // show that the length was applied.
+        const QString text =
+            key == "UnitaVolt"
+                ? QStringLiteral("Volts and more")
+                : QStringLiteral("T_%1_0123456789012345678901234567890123456789012345678901")
+                      .arg(key);
+        DBFWriteStringAttribute(table, row, 0, key.toLatin1().constData());
+        DBFWriteStringAttribute(table, row, 1, text.toLatin1().constData());
+        ++row;
+    }
+    DBFClose(table);
+    TModuloLingua dictionary;
+    QVERIFY(dictionary.LoadDictionary(folder.path(), "Dizionario.dbf"));
+    dictionary.SetCurrentLanguage("English");
+
+    auto window = makeWindow();
+    QCOMPARE(m_boxes.size(), 0);
+    QCOMPARE(label(*window, "LabelVisLambda")->text(), QStringLiteral("T_LabelVis"));
+    QCOMPARE(label(*window, "LabelVisAtt")->text(), QStringLiteral("T_LabelVisAtt_012345"));
+    QCOMPARE(label(*window, "LabelVisDef2")->text(), QStringLiteral("T_Lab"));
+    QCOMPARE(window->findChild<QPushButton*>("ButtonEsci")->text(), QStringLiteral("T_ButtonEs"));
+    QCOMPARE(window->windowTitle().size(), 50);
+    QCOMPARE(label(*window, "LabelComm")->text(), QStringLiteral("T_LabelFunzBenz"));
+    tick(*window);
+    QCOMPARE(label(*window, "LabelLambda")->text(), QStringLiteral("0.00 Volts"));
+    QCOMPARE(label(*window, "LabelGiri")->text(), QStringLiteral("0 T_Uni"));
+    QCOMPARE(label(*window, "LabelTemp")->text(), QStringLiteral("T_Mes"));
+}
+
+void TestLiveView::opensModallyAtTheTopLeftAndClosesWithF12()
+{
+    QWidget owner;
+    bool answered = false;
+    QPoint shownAt(-1, -1);
+    Platform::setModalHandler([&](QDialog& dialog) {
+        answered = dynamic_cast<TFormVisualizza*>(&dialog) != nullptr;
+        shownAt = dialog.pos();
+        QWidget* focused = dialog.focusWidget();
+        QTest::keyClick(focused ? focused : &dialog, Qt::Key_F12);
+    });
+    TFormVisualizza::openModal(&owner);
+    QVERIFY(answered);
+    QCOMPARE(shownAt, QPoint(0, 0));
+    // Freed when it closed.
+    QVERIFY(owner.findChildren<TFormVisualizza*>().isEmpty());
+}
+
+void TestLiveView::writesNothing()
+{
+    auto window = makeWindow();
+    m_link.liveBlocks[0] = fastBlock(30, 100, 100, 0x11, 0xC4, 80);
+    m_link.liveBlocks[1] = slowBlock(100, 50, 0x09, 100, 90);
+    tick(*window, 25);
+    for (const QString& call : m_link.calls)
+        QVERIFY2(call.startsWith("IsConnected") || call.startsWith("ReadLiveBlock") ||
+                     call.startsWith("ReadParameter"),
+                 qPrintable(call));
+}
+
+QTEST_MAIN(TestLiveView)
+#include "tst_liveview.moc"

@@ -1,0 +1,668 @@
+#include "TFormVisualizza.h"
+
+#include "ActuatorTrack.h"
+#include "ColourCell.h"
+#include "LiveDecoding.h"
+
+#include "ConfCar.h"
+#include "EcuLink.h"
+#include "Globals.h"
+#include "Temperature.h"
+
+#include "platform/Fonts.h"
+#include "platform/KeyPreview.h"
+#include "platform/Modal.h"
+#include "platform/Scaling.h"
+
+#include <QFontInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+using namespace LiveDecoding;
+
+namespace {
+
+// Identifiers of the store's parameters that the view reads.
+enum : int
+{
+    IdLambdaProbeType = 4,
+    IdJustOffIdleSteps = 19,
+    IdIdleHysteresis = 24,
+    IdLambdaOffset = 30,
+    IdIdleStepsUp = 31,
+    IdIdleStepsDown = 32,
+    IdOffIdleStepsUp = 33,
+    IdOffIdleStepsDown = 34,
+    IdLowerLimit = 35,
+    IdUpperLimit = 36,
+    IdFixedIdleTps = 68,
+};
+
+// Block 0.
+enum : int
+{
+    ByteRpmPeriod = 0,
+    ByteLambda,
+    ByteTps,
+    ByteZone,
+    ByteStatus,
+    BytePosition
+};
+// Block 1.
+enum : int
+{
+    ByteTemperature = 0,
+    ByteGasLevel,
+    ByteFuel,
+    ByteIdleTps,
+    ByteDefault
+};
+
+constexpr int StatusUpperLimit = 0x80;
+constexpr int StatusLowerLimit = 0x40;
+constexpr int StatusCutoff = 0x04;
+constexpr int FuelGas = 0x08;
+constexpr int FuelBandsValid = 0x01;
+
+// The classic system colours the window was designed with.
+const QColor DesktopColour(0x3A, 0x6E, 0xA5);
+const QColor ActiveCaptionColour(0x0A, 0x24, 0x6A);
+const QColor PetrolColour(0x00, 0x80, 0x00);
+const QColor GasColour(Qt::red);
+
+const std::array<QColor, 4> TpsZoneColours = {QColor(0x00, 0xFF, 0xFF), QColor(0x00, 0xFF, 0x00),
+                                              QColor(0xFF, 0xFF, 0x00), QColor(0xFF, 0x00, 0x00)};
+const std::array<QColor, 4> LambdaStateColours = {
+    QColor(0x00, 0x80, 0x00), QColor(0xFF, 0xFF, 0x00), QColor(0xFF, 0x00, 0x00),
+    QColor(0x00, 0x00, 0x00)};
+
+// Texts kept for later use, with the Italian text they have until the
+// dictionary gives another.
+const char* const KeyPetrol = "LabelFunzBenzina";
+const char* const KeyGas = "LabelFunzGas";
+const char* const KeyVolt = "UnitaVolt";
+const char* const KeyRpm = "UnitaGiri";
+const char* const KeyNotAvailable = "MessND";
+
+constexpr int DesignWidth = 798;
+constexpr int DesignHeight = 570;
+constexpr int FontPixelSize = 16;
+constexpr int NeedlePenWidth = 5;
+
+QLabel* makeCaption(QWidget* parent, const char* name, const QString& text, int left, int top)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+// A value text: right-aligned, sunken, on the button face.
+QLabel* makeValueText(QWidget* parent, const char* name, const QString& text, const QRect& rect)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(rect);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setAutoFillBackground(true);
+    label->setBackgroundRole(QPalette::Button);
+    return label;
+}
+
+QFrame* makeBevel(QWidget* parent, const char* name, const QRect& rect)
+{
+    auto* bevel = new QFrame(parent);
+    bevel->setObjectName(QLatin1String(name));
+    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    bevel->setGeometry(rect);
+    return bevel;
+}
+
+void setTextColour(QLabel* label, const QColor& colour)
+{
+    if (label->palette().color(QPalette::WindowText) == colour)
+        return;
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+}
+
+void moveTop(QWidget* widget, int top)
+{
+    widget->move(widget->x(), top);
+}
+
+} // namespace
+
+TFormVisualizza::TFormVisualizza(QWidget* owner, ConfCar* confCar, EcuLink* link)
+    : QDialog(owner), m_confCar(confCar ? confCar : Globals::confCar()),
+      m_link(link ? link : Globals::link())
+{
+    m_keptTexts.insert(QLatin1String(KeyPetrol), QStringLiteral("BENZINA"));
+    m_keptTexts.insert(QLatin1String(KeyGas), QStringLiteral("GAS"));
+    m_keptTexts.insert(QLatin1String(KeyVolt), QStringLiteral("V"));
+    m_keptTexts.insert(QLatin1String(KeyRpm), QStringLiteral("rpm"));
+    m_keptTexts.insert(QLatin1String(KeyNotAvailable), QStringLiteral("n.d."));
+
+    buildForm();
+    readStoreValues();
+    applyScreenScale();
+    if (m_confCar && m_confCar->secondKind)
+        applySecondKindLayout();
+    placeDialLabels();
+    translate();
+    LabelComm->setText(m_keptTexts.value(QLatin1String(KeyPetrol)));
+
+    Platform::installKeyPreview(this, [this](QKeyEvent* event) {
+        if (event->key() != Qt::Key_F12)
+            return false;
+        reject();
+        return true;
+    });
+
+    Timer1.setInterval(TickMilliseconds);
+    connect(&Timer1, &QTimer::timeout, this, &TFormVisualizza::Timer1Timer);
+    Timer1.start();
+}
+
+TFormVisualizza::~TFormVisualizza() = default;
+
+void TFormVisualizza::openModal(QWidget* owner)
+{
+    auto form = std::make_unique<TFormVisualizza>(owner);
+    form->move(0, 0);
+    Platform::execModal(*form);
+}
+
+const TranslationTable& TFormVisualizza::translationTable()
+{
+    static const TranslationTable table = {
+        captionOf("LabelVisLambda", 10),
+        captionOf("LabelVisTps", 10),
+        captionOf("LabelVisMinTps", 10),
+        captionOf("LabelVisCutoff", 10),
+        captionOf("LabelVisGiri", 12),
+        captionOf("LabelVisAltri", 15),
+        captionOf("LabelVisTemp", 15),
+        captionOf("LabelVisLivello", 15),
+        captionOf("LabelVisFunz", 15),
+        captionOf("LabelVisAtt", 20),
+        captionOf("LabelVisDefault", 15),
+        captionOf("LabelVisDef2", 5),
+        captionOf("LabelVisPos", 15),
+        captionOf("LabelVisContaGiri", 12),
+        captionOf("ButtonEsci", 10),
+        windowCaption("FinestraVisualizza", 50),
+        keptText(KeyPetrol, 15),
+        keptText(KeyGas, 15),
+        keptText(KeyVolt, 5),
+        keptText(KeyRpm, 5),
+        keptText(KeyNotAvailable, 5),
+    };
+    return table;
+}
+
+// ---------------------------------------------------------------- the form
+
+void TFormVisualizza::buildForm()
+{
+    setObjectName(QStringLiteral("FormVisualizza"));
+    setWindowTitle(QStringLiteral("Visualizzazione parametri vettura"));
+    setWindowState(windowState() | Qt::WindowMaximized);
+    resize(DesignWidth, DesignHeight);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(FontPixelSize);
+    font.setBold(true);
+    setFont(font);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window,
+                     colours.color(QPalette::Active, QPalette::Button).lighter(104));
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    // Lambda group.
+    BevelLambda = makeBevel(this, "BevelLambda", QRect(8, 8, 600, 110));
+    LabelVisLambda = makeCaption(this, "LabelVisLambda", QStringLiteral("Lambda"), 20, 18);
+    LabelLambda =
+        makeValueText(this, "LabelLambda", QStringLiteral("0 V"), QRect(476, 14, 120, 28));
+    PanelLambda = new QFrame(this);
+    PanelLambda->setObjectName(QStringLiteral("PanelLambda"));
+    PanelLambda->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    PanelLambda->setGeometry(20, 52, 576, 54);
+    const QColor windowColour = palette().color(QPalette::Active, QPalette::Base);
+    for (int cell = 0; cell < 10; ++cell) {
+        LambdaCells[cell] = new ColourCell(windowColour, PanelLambda);
+        LambdaCells[cell]->setObjectName(QStringLiteral("Shape%1").arg(cell + 1));
+        LambdaCells[cell]->setGeometry(3 + cell * 57, 3, 57, 48);
+    }
+
+    // TPS group.
+    BevelTps = makeBevel(this, "BevelTps", QRect(8, 126, 600, 130));
+    LabelVisTps = makeCaption(this, "LabelVisTps", QStringLiteral("TPS"), 20, 136);
+    LabelTps = makeValueText(this, "LabelTps", QStringLiteral("0 V"), QRect(476, 132, 120, 28));
+    PanelTps = new QFrame(this);
+    PanelTps->setObjectName(QStringLiteral("PanelTps"));
+    PanelTps->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    PanelTps->setGeometry(20, 168, 576, 40);
+    for (int cell = 0; cell < 4; ++cell) {
+        TpsCells[cell] = new ColourCell(windowColour, PanelTps);
+        TpsCells[cell]->setObjectName(QStringLiteral("Shape%1").arg(cell + 11));
+        TpsCells[cell]->setGeometry(3 + cell * 142, 3, 142, 34);
+    }
+    LabelVisMinTps = makeCaption(this, "LabelVisMinTps", QStringLiteral("Min. TPS"), 20, 222);
+    LabelMinTps =
+        makeValueText(this, "LabelMinTps", QStringLiteral("0 V"), QRect(130, 218, 120, 28));
+    LabelVisCutoff = makeCaption(this, "LabelVisCutoff", QStringLiteral("CUTOFF"), 476, 222);
+    setTextColour(LabelVisCutoff, Qt::red);
+    LabelVisCutoff->hide();
+
+    // Speed group: the dial itself is painted on the window.
+    BevelGiri = makeBevel(this, "BevelGiri", QRect(8, 264, 330, 260));
+    LabelVisGiri = makeCaption(this, "LabelVisGiri", QStringLiteral("Giri motore"), 18, 272);
+    for (int label = 0; label < 7; ++label) {
+        LabelRifGiri[label] = makeCaption(this, "", QString::number(label), 0, 0);
+        LabelRifGiri[label]->setObjectName(QStringLiteral("LabelRifGiri%1").arg(label + 1));
+        setTextColour(LabelRifGiri[label], Qt::red);
+    }
+    LabelVisContaGiri = makeCaption(this, "LabelVisContaGiri", QStringLiteral("rpm x 1000"), 0, 0);
+    setTextColour(LabelVisContaGiri, Qt::white);
+    LabelGiri = makeValueText(this, "LabelGiri", QStringLiteral("0"), QRect(0, 0, 130, 28));
+
+    // Other controls.
+    BevelAltri = makeBevel(this, "BevelAltri", QRect(346, 264, 262, 260));
+    BevelAltriTitolo = makeBevel(this, "BevelAltriTitolo", QRect(346, 264, 262, 36));
+    LabelVisAltri = makeCaption(this, "LabelVisAltri", QStringLiteral("Altri Controlli"), 358, 272);
+    LabelVisTemp = makeCaption(this, "LabelVisTemp", QStringLiteral("Temperatura"), 358, 318);
+    LabelTemp = makeValueText(this, "LabelTemp", QStringLiteral("n.d."), QRect(488, 314, 108, 28));
+    LabelVisLivello = makeCaption(this, "LabelVisLivello", QStringLiteral("Livello gas"), 358, 362);
+    LabelLivello =
+        makeValueText(this, "LabelLivello", QStringLiteral("0"), QRect(488, 358, 108, 28));
+    LabelVisFunz = makeCaption(this, "LabelVisFunz", QStringLiteral("Funzionamento"), 358, 406);
+    LabelComm = new QLabel(QStringLiteral("BENZINA"), this);
+    LabelComm->setObjectName(QStringLiteral("LabelComm"));
+    LabelComm->setGeometry(440, 446, 156, 34);
+    LabelComm->setAlignment(Qt::AlignCenter);
+    QFont stateFont = font;
+    stateFont.setPixelSize(22);
+    LabelComm->setFont(stateFont);
+    setTextColour(LabelComm, PetrolColour);
+
+    // Actuator column.
+    BevelAtt = makeBevel(this, "BevelAtt", QRect(616, 8, 174, 516));
+    LabelVisAtt = makeCaption(this, "LabelVisAtt", QStringLiteral("Attuatore"), 628, 16);
+    ShapeFMin = new ColourCell(Qt::red, this);
+    ShapeFMin->setObjectName(QStringLiteral("ShapeFMin"));
+    ShapeFMin->setGeometry(628, 48, 6, 0);
+    ShapeMin = new ColourCell(QColor(0x00, 0xFF, 0xFF), this);
+    ShapeMin->setObjectName(QStringLiteral("ShapeMin"));
+    ShapeMin->setGeometry(636, 48, 6, 0);
+    TrackBarMax = new ActuatorTrack(this);
+    TrackBarMax->setObjectName(QStringLiteral("TrackBarMax"));
+    TrackBarMax->setGeometry(644, 44, 44, 380);
+    TrackBarMax->setPosition(254);
+    LabelDef = new QLabel(Platform::arrowTextFromWingdings(QStringLiteral("\u00E7")), this);
+    LabelDef->setObjectName(QStringLiteral("LabelDef"));
+    LabelDef->setFont(Platform::arrowFont(20, true));
+    setTextColour(LabelDef, Qt::blue);
+    LabelDef->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LabelDef->setGeometry(690, 44, 24, 22);
+    LabelVisDef2 = makeCaption(this, "LabelVisDef2", QStringLiteral("Def"), 716, 44);
+    LabelVisDef2->resize(LabelVisDef2->width(), 22);
+    LabelVisPos = makeCaption(this, "LabelVisPos", QStringLiteral("Posizione"), 626, 436);
+    LabelPos = makeValueText(this, "LabelPos", QStringLiteral("0"), QRect(722, 432, 60, 28));
+    LabelVisDefault = makeCaption(this, "LabelVisDefault", QStringLiteral("Default"), 626, 470);
+    LabelDefault =
+        makeValueText(this, "LabelDefault", QStringLiteral("0"), QRect(722, 466, 60, 28));
+    // The limits are never shown; only their colour follows the ECU.
+    LabelVisLimSup = makeCaption(this, "LabelVisLimSup", QStringLiteral("Limite sup."), 626, 44);
+    LabelLimSup = makeValueText(this, "LabelLimSup", QStringLiteral("0"), QRect(722, 40, 60, 28));
+    LabelVisLimInf = makeCaption(this, "LabelVisLimInf", QStringLiteral("Limite inf."), 626, 396);
+    LabelLimInf = makeValueText(this, "LabelLimInf", QStringLiteral("0"), QRect(722, 392, 60, 28));
+    for (QLabel* hidden : {LabelVisLimSup, LabelLimSup, LabelVisLimInf, LabelLimInf})
+        hidden->hide();
+    setTextColour(LabelVisLimSup, ActiveCaptionColour);
+    setTextColour(LabelVisLimInf, ActiveCaptionColour);
+
+    ButtonEsci = new QPushButton(QStringLiteral("&ESCI"), this);
+    ButtonEsci->setObjectName(QStringLiteral("ButtonEsci"));
+    ButtonEsci->setGeometry(690, 532, 100, 32);
+    ButtonEsci->setAutoDefault(false);
+    connect(ButtonEsci, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Bevels behind everything, as the designer stacks them.
+    for (QFrame* bevel : {BevelLambda, BevelTps, BevelGiri, BevelAltri, BevelAltriTitolo, BevelAtt})
+        bevel->lower();
+}
+
+void TFormVisualizza::readStoreValues()
+{
+    if (!m_confCar)
+        return;
+    const LambdaRange range = lambdaRange(int(m_confCar->GetParameter(IdLambdaProbeType)),
+                                          m_confCar->GetParameter(IdLambdaOffset));
+    m_lambdaLow = range.low;
+    m_lambdaHigh = range.high;
+
+    m_upperLimit = int(m_confCar->GetParameter(IdUpperLimit));
+    m_lowerLimit = int(m_confCar->GetParameter(IdLowerLimit));
+    m_idleStepsUp = int(m_confCar->GetParameter(IdIdleStepsUp));
+    m_idleStepsDown = int(m_confCar->GetParameter(IdIdleStepsDown));
+    m_offIdleStepsUp = int(m_confCar->GetParameter(IdOffIdleStepsUp));
+    m_offIdleStepsDown = int(m_confCar->GetParameter(IdOffIdleStepsDown));
+    m_justOffIdleSteps = int(m_confCar->GetParameter(IdJustOffIdleSteps));
+    LabelLimInf->setText(QString::number(m_lowerLimit));
+    LabelLimSup->setText(QString::number(m_upperLimit));
+}
+
+void TFormVisualizza::applyScreenScale()
+{
+    Platform::scaleToScreenWidth(this);
+    TrackBarMax->setScale(screenScale());
+}
+
+void TFormVisualizza::applySecondKindLayout()
+{
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{BevelAltri, BevelAltriTitolo, LabelVisAltri, LabelVisTemp,
+                                         LabelTemp, LabelVisLivello, LabelLivello, LabelVisFunz})
+        widget->hide();
+    BevelGiri->resize(BevelTps->width(), BevelGiri->height());
+}
+
+void TFormVisualizza::placeDialLabels()
+{
+    const QRect bevel = BevelGiri->geometry();
+    m_dialRadius = bevel.height() * 2 / 7;
+    m_dialCentre = QPoint(bevel.left() + bevel.width() / 2, bevel.top() + bevel.height() / 2);
+    const int cx = m_dialCentre.x();
+    const int cy = m_dialCentre.y();
+    const int radius = m_dialRadius;
+    const int k = int(radius / 1.414);
+    const int points = qRound(QFontInfo(LabelRifGiri[1]->font()).pointSizeF());
+    const std::array<QPoint, 7> places = {
+        QPoint(cx - k - 15, cy + k + 5),  QPoint(cx - radius - 15, cy - points),
+        QPoint(cx - k - 20, cy - k - 15), QPoint(cx - 5, cy - radius - 20),
+        QPoint(cx + k + 10, cy - k - 15), QPoint(cx + radius + 10, cy - points),
+        QPoint(cx + k + 5, cy + k + 5),
+    };
+    for (int label = 0; label < 7; ++label)
+        LabelRifGiri[label]->move(places[size_t(label)]);
+
+    LabelVisContaGiri->adjustSize();
+    LabelVisContaGiri->move(cx - LabelVisContaGiri->width() / 2, cy + radius - 30);
+    LabelGiri->move(cx - LabelGiri->width() / 2, cy + radius + 20);
+}
+
+void TFormVisualizza::translate()
+{
+    runTranslationBlock(this, translationTable(), LiveViewErrorCode, &m_keptTexts);
+    // Captions size themselves to their text, keeping their left edge; the
+    // dial's caption stays centred under the hub.
+    for (QLabel* caption :
+         {LabelVisLambda, LabelVisTps, LabelVisMinTps, LabelVisCutoff, LabelVisGiri, LabelVisAltri,
+          LabelVisTemp, LabelVisLivello, LabelVisFunz, LabelVisAtt, LabelVisDefault, LabelVisPos})
+        caption->adjustSize();
+    LabelVisDef2->resize(LabelVisDef2->sizeHint().width(), LabelVisDef2->height());
+    LabelVisContaGiri->adjustSize();
+    LabelVisContaGiri->move(m_dialCentre.x() - LabelVisContaGiri->width() / 2,
+                            LabelVisContaGiri->y());
+}
+
+double TFormVisualizza::screenScale() const
+{
+    return double(Platform::screenWidth()) / Platform::DesignScreenWidth;
+}
+
+int TFormVisualizza::usableTrackLength() const
+{
+    return int(std::floor(TrackBarMax->height() - screenScale() * 31));
+}
+
+// ---------------------------------------------------------------- polling
+
+void TFormVisualizza::Timer1Timer()
+{
+    if (m_link && m_link->IsConnected() != 0) {
+        readFastBlock();
+        if (m_countdown > 0) {
+            --m_countdown;
+        } else {
+            readSlowBlock();
+            refreshSlowDisplays();
+            m_countdown = SlowBlockCountdown;
+        }
+    }
+    refreshFastDisplays();
+}
+
+bool TFormVisualizza::readFastBlock()
+{
+    unsigned char block[LiveBlockSize] = {};
+    int size = LiveBlockSize;
+    if (!m_link->ReadLiveBlock(0, block, &size))
+        return false;
+    m_previousRpm = m_rpm;
+    m_rpm = speedFromPeriod(block[ByteRpmPeriod]);
+    m_lambda = hundredthsOfVolt(block[ByteLambda]);
+    m_tps = hundredthsOfVolt(block[ByteTps]);
+    m_shownTpsZone = m_tpsZone;
+    m_tpsZone = block[ByteZone] & 0x03;
+    m_lambdaState = (block[ByteZone] >> 4) & 0x03;
+    m_statusBits = block[ByteStatus];
+    m_actuatorPosition = block[BytePosition];
+    return true;
+}
+
+void TFormVisualizza::readSlowBlock()
+{
+    unsigned char block[LiveBlockSize] = {};
+    int size = LiveBlockSize;
+    if (!m_link->ReadLiveBlock(1, block, &size))
+        return;
+    const int temperatureCount = block[ByteTemperature];
+    m_temperatureAvailable = false;
+    if (temperatureCount != 0) {
+        const double degrees = CountToDegrees(temperatureCount);
+        if (degrees != TemperatureNotAvailable) {
+            m_temperature = int(degrees);
+            m_temperatureAvailable = true;
+        }
+    }
+    m_gasLevel = block[ByteGasLevel];
+    m_fuelBits = block[ByteFuel];
+    m_defaultPosition = block[ByteDefault];
+
+    int hysteresis = 0;
+    bool fixedIdle = false;
+    bool inverted = false;
+    if (m_confCar) {
+        hysteresis = voltsToHundredths(m_confCar->GetParameter(IdIdleHysteresis));
+        fixedIdle = m_confCar->GetParameter(IdFixedIdleTps) != 0;
+        inverted = m_confCar->TpsInverted();
+    }
+    m_idleTps = shownIdleTps(hundredthsOfVolt(block[ByteIdleTps]), hysteresis, fixedIdle, inverted);
+}
+
+// ---------------------------------------------------------------- displays
+
+QString TFormVisualizza::voltageText(int hundredths) const
+{
+    return QLocale::system().toString(hundredths / 100.0, 'f', 2) + QLatin1Char(' ') +
+           m_keptTexts.value(QLatin1String(KeyVolt));
+}
+
+void TFormVisualizza::refreshSlowDisplays()
+{
+    LabelMinTps->setText(voltageText(m_idleTps));
+    LabelTemp->setText(m_temperatureAvailable ? QString::number(m_temperature)
+                                              : m_keptTexts.value(QLatin1String(KeyNotAvailable)));
+    LabelLivello->setText(QString::number(m_gasLevel));
+
+    const bool onGas = (m_fuelBits & FuelGas) != 0;
+    LabelComm->setText(m_keptTexts.value(QLatin1String(onGas ? KeyGas : KeyPetrol)));
+    setTextColour(LabelComm, onGas ? GasColour : PetrolColour);
+
+    TrackBarMax->setSelection(ActuatorTrack::Maximum - m_upperLimit,
+                              ActuatorTrack::Maximum - m_lowerLimit);
+    LabelDefault->setText(QString::number(m_defaultPosition));
+    refreshActuatorMarkers();
+    refreshBands();
+}
+
+void TFormVisualizza::refreshActuatorMarkers()
+{
+    const int firstPosition = TrackBarMax->y() + int(std::floor(screenScale() * 4));
+    const int top = defaultMarkerTop(m_defaultPosition, usableTrackLength(), firstPosition);
+    moveTop(LabelDef, top);
+    moveTop(LabelVisDef2, top);
+}
+
+void TFormVisualizza::refreshBands()
+{
+    const int length = usableTrackLength();
+    const int middle = LabelDef->y() + LabelDef->height() / 2;
+    const BandSteps offIdle =
+        offIdleBand(m_tpsZone, m_justOffIdleSteps, m_offIdleStepsUp, m_offIdleStepsDown,
+                    m_defaultPosition, m_upperLimit, m_lowerLimit);
+    const BandSteps idle =
+        clippedBand(m_idleStepsUp, m_idleStepsDown, m_defaultPosition, m_upperLimit, m_lowerLimit);
+    const std::pair<ColourCell*, BandSteps> bands[] = {{ShapeFMin, offIdle}, {ShapeMin, idle}};
+    for (const auto& [shape, steps] : bands) {
+        const BandGeometry geometry = bandGeometry(steps, length, middle);
+        shape->setGeometry(shape->x(), geometry.top, shape->width(), std::max(0, geometry.height));
+    }
+}
+
+void TFormVisualizza::refreshFastDisplays()
+{
+    LabelTps->setText(voltageText(m_tps));
+    refreshTpsZoneBar();
+
+    TrackBarMax->setPosition(ActuatorTrack::Maximum - m_actuatorPosition);
+    LabelPos->setText(QString::number(m_actuatorPosition));
+    const bool bandsValid = (m_fuelBits & FuelBandsValid) != 0;
+    ShapeFMin->setVisible(bandsValid);
+    ShapeMin->setVisible(bandsValid);
+
+    setTextColour(LabelVisLimSup,
+                  (m_statusBits & StatusUpperLimit) ? QColor(Qt::red) : ActiveCaptionColour);
+    setTextColour(LabelVisLimInf,
+                  (m_statusBits & StatusLowerLimit) ? QColor(Qt::red) : ActiveCaptionColour);
+    LabelVisCutoff->setVisible((m_statusBits & StatusCutoff) != 0);
+
+    LabelLambda->setText(voltageText(m_lambda));
+    refreshLambdaBar();
+
+    LabelGiri->setText(QString::number(m_rpm) + QLatin1Char(' ') +
+                       m_keptTexts.value(QLatin1String(KeyRpm)));
+    if (m_rpm != m_previousRpm)
+        moveNeedle(m_previousRpm, m_rpm);
+}
+
+void TFormVisualizza::refreshTpsZoneBar()
+{
+    const int zone = std::min(m_tpsZone, 3);
+    const QColor windowColour = palette().color(QPalette::Active, QPalette::Base);
+    if (zone != m_shownTpsZone && m_shownTpsZone >= 0 && m_shownTpsZone <= 3)
+        TpsCells[m_shownTpsZone]->setColour(windowColour);
+    TpsCells[zone]->setColour(TpsZoneColours[size_t(zone)]);
+}
+
+void TFormVisualizza::refreshLambdaBar()
+{
+    const int index =
+        LiveDecoding::lambdaCellIndex(m_lambda, LambdaRange{m_lambdaLow, m_lambdaHigh});
+    m_lambdaIndex = index;
+    const QColor windowColour = palette().color(QPalette::Active, QPalette::Base);
+    if (index != m_shownLambdaIndex)
+        LambdaCells[m_shownLambdaIndex]->setColour(windowColour);
+    LambdaCells[index]->setColour(LambdaStateColours[size_t(m_lambdaState)]);
+    m_shownLambdaIndex = index;
+}
+
+// ---------------------------------------------------------------- the dial
+
+QPoint TFormVisualizza::needleTip(int speed) const
+{
+    const double pi = 3.14159265358979323846;
+    const double angle = (225.0 - speed / 6000.0 * 270.0) * pi / 180.0;
+    const int length = int(m_dialRadius * 0.6);
+    return QPoint(m_dialCentre.x() + int(length * std::cos(angle)),
+                  m_dialCentre.y() - int(length * std::sin(angle)));
+}
+
+QRect TFormVisualizza::needleBounds(int speed) const
+{
+    const int margin = NeedlePenWidth / 2 + 2;
+    return QRect(m_dialCentre, needleTip(speed))
+        .normalized()
+        .adjusted(-margin, -margin, margin, margin);
+}
+
+void TFormVisualizza::moveNeedle(int fromSpeed, int toSpeed)
+{
+    // Only the strip under the old and the new needle is painted again.
+    QRegion dirty(needleBounds(fromSpeed));
+    dirty += needleBounds(toSpeed);
+    update(dirty);
+}
+
+void TFormVisualizza::paintEvent(QPaintEvent* event)
+{
+    const QRect dial(m_dialCentre.x() - m_dialRadius - 1, m_dialCentre.y() - m_dialRadius - 1,
+                     2 * m_dialRadius + 3, 2 * m_dialRadius + 3);
+    if (!event->rect().intersects(dial))
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintDial(painter);
+    paintNeedle(painter, m_rpm, Qt::white);
+}
+
+void TFormVisualizza::paintDial(QPainter& painter) const
+{
+    const int cx = m_dialCentre.x();
+    const int cy = m_dialCentre.y();
+    const int radius = m_dialRadius;
+    const int a = radius - 4;
+    const int b = int(a / 1.414);
+
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(DesktopColour);
+    painter.drawEllipse(QPointF(cx, cy), radius, radius);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ActiveCaptionColour);
+    painter.drawEllipse(QPointF(cx, cy), a, a);
+
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawLine(cx - b, cy + b, cx - b + 10, cy + b - 10);
+    painter.drawLine(cx - b, cy - b, cx - b + 10, cy - b + 10);
+    painter.drawLine(cx + b, cy - b, cx + b - 10, cy - b + 10);
+    painter.drawLine(cx + b, cy + b, cx + b - 10, cy + b - 10);
+    painter.setPen(QPen(Qt::white, 3));
+    painter.drawLine(cx, cy - a, cx, cy - a + 15);
+    painter.drawLine(cx - a, cy, cx - a + 15, cy);
+    painter.drawLine(cx + a, cy, cx + a - 15, cy);
+
+    painter.setPen(Qt::white);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(cx - 5, cy - 5, 10, 10));
+}
+
+void TFormVisualizza::paintNeedle(QPainter& painter, int speed, const QColor& colour) const
+{
+    painter.setPen(QPen(colour, NeedlePenWidth, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(m_dialCentre, needleTip(speed));
+}
