@@ -12,12 +12,13 @@
 #include "platform/WaitCursor.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 namespace ConfigurationFiles {
 
-const char* const DesignLoadFailureText = "Impossibile caricare la configurazione dal file\n%1";
-const char* const DesignSaveFailureText = "Impossibile salvare la configurazione nel file\n%1";
+const char* const DesignLoadFailureText = "Impossibile caricare il file di configurazione %1.";
+const char* const DesignSaveFailureText = "Impossibile salvare il file di configurazione %1.";
 
 namespace {
 
@@ -54,7 +55,9 @@ QStringList nameFiltersOf(const QString& filter)
 Platform::FileDialogOptions dialogOptions(const ConfigurationFileDialog& dialog)
 {
     Platform::FileDialogOptions options;
-    options.directory = dialog.fileName.isEmpty() ? dialog.initialFolder : dialog.fileName;
+    // After the first use the dialog opens where the last file was chosen.
+    options.directory = dialog.fileName.isEmpty() ? dialog.initialFolder
+                                                  : QFileInfo(dialog.fileName).absolutePath();
     options.nameFilters = nameFiltersOf(dialog.filter);
     options.defaultSuffix = dialog.defaultExtension;
     return options;

@@ -116,7 +116,7 @@ void TFormFile::applyTranslation()
     // Design texts stay wherever the block does not reach.
     KeptTexts kept = {
         {QStringLiteral("MessNoFiles"),
-         QStringLiteral("Nessun file di configurazione nella cartella delle configurazioni.")},
+         QStringLiteral("Nessun file di configurazione nella cartella Configurazioni.")},
         {QStringLiteral("FinestraCarica"), QStringLiteral("Carica la configurazione da un file")},
         {QStringLiteral("ButtonCarica"), QStringLiteral("&Carica")},
         {QStringLiteral("ButtonOk"), QStringLiteral("&OK")},

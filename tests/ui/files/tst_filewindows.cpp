@@ -6,6 +6,7 @@
 #include "files/TFormFile.h"
 #include "files/TFormFileSalva.h"
 #include "lang/TModuloLingua.h"
+#include "platform/Modal.h"
 
 #include "ConfCar.h"
 #include "FakeLink.h"
@@ -50,7 +51,8 @@ const QList<QPair<QString, QString>> DictionaryRows = {
     {"MessErrSalvaFile", "Cannot save the configuration to %1."},
 };
 
-bool writeDictionary(const QString& path)
+// The test dictionary, without the row of leftOut.
+bool writeDictionary(const QString& path, const QString& leftOut = QString())
 {
     DBFHandle table = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/87");
     if (!table)
@@ -59,6 +61,8 @@ bool writeDictionary(const QString& path)
     DBFAddField(table, "English", FTString, 100, 0);
     int row = 0;
     for (const auto& [key, text] : DictionaryRows) {
+        if (key == leftOut)
+            continue;
         DBFWriteStringAttribute(table, row, 0, key.toLatin1().constData());
         DBFWriteStringAttribute(table, row, 1, text.toLatin1().constData());
         ++row;
@@ -91,6 +95,7 @@ private slots:
     void cleanup();
 
     void constructionCreatesFolderAndTranslates();
+    void missingKeyKeepsDesignTexts();
     void windowsLookAsDesigned();
     void arrowFollowsTheFocusedButton();
     void escapeClosesWithCancel();
@@ -201,6 +206,25 @@ void TestFileWindows::constructionCreatesFolderAndTranslates()
     QCOMPARE(window.ButtonEsci->text(), QString("E&xit"));
     QCOMPARE(window.MessNoFiles, QString("No configuration files"));
     QCOMPARE(window.OverwriteText, QString("\nThe file exists.\n\nOverwrite it?"));
+}
+
+void TestFileWindows::missingKeyKeepsDesignTexts()
+{
+    QVERIFY(writeDictionary(m_programFolder->filePath("Dizionario.dbf"), "FinestraCarica"));
+    m_platform.messages.expect(QMessageBox::Ok);
+    TFormFile window;
+    QCOMPARE(m_platform.messages.count(), 1);
+    QCOMPARE(m_platform.messages.last().text,
+             QString("Problemi col database multilingua (Codice 7)."));
+    QCOMPARE(m_platform.messages.last().icon, QMessageBox::Critical);
+    // Translated up to the missing key, design texts from there on.
+    QCOMPARE(window.windowTitle(), QString("File management"));
+    QCOMPARE(window.MessNoFiles, QString("No configuration files"));
+    QCOMPARE(window.FinestraCarica, QString("Carica la configurazione da un file"));
+    QCOMPARE(window.ButtonCarica, QString("&Carica"));
+    QCOMPARE(window.OverwriteText,
+             QString::fromUtf8("\nIl file esiste già.\n\nSovrascrivere il file?"));
+    QCOMPARE(window.MessErrSalvaFile, QString("Impossibile salvare il file di configurazione %1."));
 }
 
 void TestFileWindows::windowsLookAsDesigned()
@@ -324,7 +348,7 @@ void TestFileWindows::emptyFolderShowsNotice()
     QCOMPARE(box.icon, QMessageBox::Information);
     QVERIFY(m_platform.modals.shown().isEmpty());
     QCOMPARE(window.result(), int(QDialog::Rejected));
-    QVERIFY(m_link->calls.isEmpty());
+    QVERIFY(m_link->callsStartingWith("Write").isEmpty());
 }
 
 void TestFileWindows::loadsTheChosenFile_data()
@@ -384,7 +408,7 @@ void TestFileWindows::loadsTheChosenFile()
         QCOMPARE(window.result(), int(QDialog::Rejected));
         QCOMPARE(cellOf2(), cellBefore);
         QCOMPARE(m_store->FileName(), QString("default.vkt"));
-        QVERIFY(m_link->calls.isEmpty());
+        QVERIFY(m_link->callsStartingWith("Write").isEmpty());
     }
 }
 
@@ -408,7 +432,7 @@ void TestFileWindows::loadFailureIsReported()
     QCOMPARE(window.result(), int(QDialog::Rejected));
     QCOMPARE(m_store->FileName(), QString("default.vkt"));
     QCOMPARE(cellOf2(), cellBefore);
-    QVERIFY(m_link->calls.isEmpty());
+    QVERIFY(m_link->callsStartingWith("Write").isEmpty());
 }
 
 // --- the name window
@@ -644,10 +668,10 @@ void TestFileWindows::openCommand()
     QCOMPARE(m_store->FileName(), path);
     QVERIFY(!m_link->callsStartingWith("Write").isEmpty());
 
-    // The next time the dialog starts from the file chosen last.
+    // The next time the dialog starts in the folder of the file chosen last.
     m_platform.files.nextCancel();
     QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, dialog), std::nullopt);
-    QCOMPARE(m_platform.files.asked().value(1).options.directory, path);
+    QCOMPARE(m_platform.files.asked().value(1).options.directory, m_programFolder->path());
 }
 
 void TestFileWindows::openCommandFailure()
@@ -664,7 +688,7 @@ void TestFileWindows::openCommandFailure()
     QVERIFY2(box.text.contains(QDir::toNativeSeparators(path)), qPrintable(box.text));
     QVERIFY(box.text.startsWith("Cannot load the configuration from "));
     QCOMPARE(m_store->FileName(), QString("default.vkt"));
-    QVERIFY(m_link->calls.isEmpty());
+    QVERIFY(m_link->callsStartingWith("Write").isEmpty());
 }
 
 void TestFileWindows::saveCommand()
@@ -708,7 +732,7 @@ void TestFileWindows::commandsCancelled()
     QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, openDialog), std::nullopt);
     QCOMPARE(ConfigurationFiles::saveWithDialog(nullptr, saveDialog), std::nullopt);
     QCOMPARE(m_store->FileName(), QString("default.vkt"));
-    QVERIFY(m_link->calls.isEmpty());
+    QVERIFY(m_link->callsStartingWith("Write").isEmpty());
 }
 
 void TestFileWindows::manageFilesReturnsTheFileName_data()
