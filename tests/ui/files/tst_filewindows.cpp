@@ -126,6 +126,8 @@ private slots:
     void commandsCancelled();
     void manageFilesReturnsTheFileName_data();
     void manageFilesReturnsTheFileName();
+    void failureTextAlwaysNamesTheFile_data();
+    void failureTextAlwaysNamesTheFile();
     void fileNameOfStripsEitherSeparator_data();
     void fileNameOfStripsEitherSeparator();
 
@@ -761,6 +763,35 @@ void TestFileWindows::manageFilesReturnsTheFileName()
         QCOMPARE(shown, std::optional<QString>("gestito.mrv"));
     else
         QCOMPARE(shown, std::nullopt);
+}
+
+void TestFileWindows::failureTextAlwaysNamesTheFile_data()
+{
+    QTest::addColumn<QString>("messageTemplate");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("shown");
+    const QString path = QDir::toNativeSeparators("/a/b.mrv");
+    QTest::newRow("with %1") << "Cannot load %1."
+                             << "why"
+                             << "Cannot load " + path + ".\n\nwhy";
+    QTest::newRow("cut before %1") << "Cannot load"
+                                   << "why"
+                                   << "Cannot load\n" + path + "\n\nwhy";
+    QTest::newRow("no reason") << "Cannot load %1."
+                               << ""
+                               << "Cannot load " + path + ".";
+}
+
+void TestFileWindows::failureTextAlwaysNamesTheFile()
+{
+    QFETCH(QString, messageTemplate);
+    QFETCH(QString, reason);
+    QFETCH(QString, shown);
+    m_platform.messages.expect(QMessageBox::Ok);
+    ConfigurationFiles::reportFailure(nullptr, "Caption", messageTemplate, "/a/b.mrv", reason);
+    QCOMPARE(m_platform.messages.last().text, shown);
+    QCOMPARE(m_platform.messages.last().caption, QString("Caption"));
+    QCOMPARE(m_platform.messages.last().icon, QMessageBox::Critical);
 }
 
 void TestFileWindows::fileNameOfStripsEitherSeparator_data()
