@@ -246,7 +246,9 @@ void Companion::connect(bool checkIdentification)
 
     const QString port = qEnvironmentVariable("MIRAVO_PORT", QStringLiteral("auto"));
     if (!m_link->Connect())
-        fail(NoConnection, QStringLiteral("cannot open the port %1").arg(port));
+        fail(NoConnection, port == QLatin1String("auto")
+                               ? QStringLiteral("no serial port with an answering ECU was found")
+                               : QStringLiteral("cannot open the port %1").arg(port));
     if (m_link->StartCommunication() == 0)
         fail(NoConnection, QStringLiteral("the ECU does not answer on %1").arg(port));
     if (!m_link->ReadIdentification(m_identification))
