@@ -244,7 +244,10 @@ void Companion::connect(bool checkIdentification)
     m_link->AttachScreen(&m_watch);
     m_store.setLink(m_link);
 
-    const QString port = qEnvironmentVariable("MIRAVO_PORT", QStringLiteral("auto"));
+    // As the link reads it: unset or empty means "auto".
+    QString port = qEnvironmentVariable("MIRAVO_PORT").trimmed();
+    if (port.isEmpty())
+        port = QStringLiteral("auto");
     if (!m_link->Connect())
         fail(NoConnection, port == QLatin1String("auto")
                                ? QStringLiteral("no serial port with an answering ECU was found")
