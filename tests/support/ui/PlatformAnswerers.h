@@ -19,6 +19,14 @@
 // verifyAllUsed() and at destruction) or when a box or modal window
 // appeared that it did not queue an answer for (checked at once).
 
+// How the answerers report a failure. The default fails the running test;
+// the answerers' own tests catch the reports instead. An empty function
+// restores the default.
+using AnswererFailureReporter = std::function<void(const QString& message)>;
+void setAnswererFailureReporter(AnswererFailureReporter reporter);
+// Reports through the current reporter (also for tests' own helpers).
+void reportAnswererFailure(const QString& message);
+
 // Answers message boxes from a queue and records every box shown.
 class MessageBoxAnswerer
 {
@@ -85,10 +93,9 @@ public:
         expect([handler](QDialog& dialog) {
             auto* window = dynamic_cast<Window*>(&dialog);
             if (!window) {
-                QTest::qFail(
-                    qPrintable(QStringLiteral("a modal window of another class came: %1")
-                                   .arg(QString::fromLatin1(dialog.metaObject()->className()))),
-                    __FILE__, __LINE__);
+                reportAnswererFailure(
+                    QStringLiteral("a modal window of another class came: %1")
+                        .arg(QString::fromLatin1(dialog.metaObject()->className())));
                 dialog.reject();
                 return;
             }

@@ -1,0 +1,653 @@
+#include "PlatformAnswerers.h"
+#include "platform/Platform.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QtTest>
+
+using namespace Platform;
+
+namespace {
+
+// A window that records the window messages it receives.
+class MessageWindow : public QWidget
+{
+public:
+    struct Received
+    {
+        int message;
+        qintptr wParam;
+        qintptr lParam;
+    };
+    QVector<Received> received;
+    bool handles = true;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        for (int message : {WM_LINKSTATE, WM_PROGRESS}) {
+            if (auto* windowMessage = WindowMessage::match(event, message)) {
+                received.append({message, windowMessage->wParam(), windowMessage->lParam()});
+                return handles;
+            }
+        }
+        return QWidget::event(event);
+    }
+};
+
+void showActive(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+} // namespace
+
+class TestPlatform : public QObject
+{
+    Q_OBJECT
+
+private:
+    QStringList m_failures;
+
+private slots:
+    void init()
+    {
+        m_failures.clear();
+        setAnswererFailureReporter([this](const QString& message) { m_failures << message; });
+    }
+    void cleanup()
+    {
+        setAnswererFailureReporter({});
+        setScreenWidthForTesting(0);
+        QLocale::setDefault(QLocale::c());
+    }
+
+    // --- message boxes
+
+    void messageBoxRecordsWhatWasShown_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("requestedDefault");
+        QTest::addColumn<int>("shownDefault");
+        QTest::addColumn<int>("answer");
+
+        QTest::newRow("OK only, no default") << int(QMessageBox::Ok) << int(QMessageBox::NoButton)
+                                             << int(QMessageBox::Ok) << int(QMessageBox::Ok);
+        QTest::newRow("Yes/No, No default")
+            << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No)
+            << int(QMessageBox::No) << int(QMessageBox::Yes);
+        QTest::newRow("Yes/No, no default: Yes first")
+            << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::NoButton)
+            << int(QMessageBox::Yes) << int(QMessageBox::No);
+        QTest::newRow("OK/Cancel, default not among buttons")
+            << int(QMessageBox::Ok | QMessageBox::Cancel) << int(QMessageBox::Yes)
+            << int(QMessageBox::Ok) << int(QMessageBox::Cancel);
+    }
+    void messageBoxRecordsWhatWasShown()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, requestedDefault);
+        QFETCH(int, shownDefault);
+        QFETCH(int, answer);
+
+        MessageBoxAnswerer answerer;
+        answerer.expect(QMessageBox::StandardButton(answer));
+        QWidget owner;
+        const auto pressed = showMessage(
+            &owner, QStringLiteral("Testo"), QStringLiteral("Titolo"), QMessageBox::Warning,
+            QMessageBox::StandardButtons(buttons), QMessageBox::StandardButton(requestedDefault));
+        QCOMPARE(int(pressed), answer);
+        QCOMPARE(answerer.count(), 1);
+        const MessageBoxRecord box = answerer.last();
+        QCOMPARE(box.parent, &owner);
+        QCOMPARE(box.text, QStringLiteral("Testo"));
+        QCOMPARE(box.caption, QStringLiteral("Titolo"));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(int(box.buttons), buttons);
+        QCOMPARE(int(box.defaultButton), shownDefault);
+        QVERIFY(answerer.verifyAllUsed());
+        QVERIFY(m_failures.isEmpty());
+    }
+
+    void usualFormsOfMessageBox()
+    {
+        MessageBoxAnswerer answerer;
+        answerer.expect(QMessageBox::Ok);
+        answerer.expect(QMessageBox::Ok);
+        answerer.expect(QMessageBox::No);
+        answerer.expect(QMessageBox::Yes);
+        showError(nullptr, QStringLiteral("guasto"), QStringLiteral("A"));
+        showInformation(nullptr, QStringLiteral("avviso"), QStringLiteral("B"));
+        QVERIFY(!askYesNo(nullptr, QStringLiteral("sicuro?"), QStringLiteral("C")));
+        QVERIFY(askYesNo(nullptr, QStringLiteral("sicuro?"), QStringLiteral("C"),
+                         QMessageBox::Critical, QMessageBox::Yes));
+
+        const auto& shown = answerer.shown();
+        QCOMPARE(shown.size(), 4);
+        QCOMPARE(shown[0].icon, QMessageBox::Critical);
+        QCOMPARE(shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(shown[1].icon, QMessageBox::Information);
+        QCOMPARE(shown[2].icon, QMessageBox::Warning);
+        QCOMPARE(shown[2].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(shown[2].defaultButton, QMessageBox::No);
+        QCOMPARE(shown[3].icon, QMessageBox::Critical);
+        QCOMPARE(shown[3].defaultButton, QMessageBox::Yes);
+        QVERIFY(m_failures.isEmpty());
+    }
+
+    void unexpectedMessageBoxFails()
+    {
+        MessageBoxAnswerer answerer;
+        QVERIFY(!askYesNo(nullptr, QStringLiteral("nessuno se lo aspetta"), QStringLiteral("X")));
+        QCOMPARE(m_failures.size(), 1);
+        QVERIFY(m_failures.first().contains(QStringLiteral("nessuno se lo aspetta")));
+        QCOMPARE(answerer.count(), 1);
+    }
+
+    void answerThatIsNotAButtonFails()
+    {
+        MessageBoxAnswerer answerer;
+        answerer.expect(QMessageBox::Yes);
+        QCOMPARE(showMessage(nullptr, QStringLiteral("t"), QStringLiteral("c"),
+                             QMessageBox::Information),
+                 QMessageBox::Ok);
+        QCOMPARE(m_failures.size(), 1);
+    }
+
+    void unusedMessageBoxAnswerFails()
+    {
+        {
+            MessageBoxAnswerer answerer;
+            answerer.expect(QMessageBox::Yes);
+            answerer.expect(QMessageBox::No);
+            QVERIFY(!answerer.verifyAllUsed());
+            QCOMPARE(m_failures.size(), 1);
+            QVERIFY(m_failures.first().contains(QStringLiteral("Yes, No")));
+            answerer.expect(QMessageBox::Ok);
+        }
+        // The answerer's end checks again.
+        QCOMPARE(m_failures.size(), 2);
+    }
+
+    void applicationTitleDefaultsToTheApplicationName()
+    {
+        const auto restore = qScopeGuard([] { setApplicationTitle(QString()); });
+        QCOMPARE(applicationTitle(), QCoreApplication::applicationName());
+        setApplicationTitle(QStringLiteral("VKT Miravo"));
+        QCOMPARE(applicationTitle(), QStringLiteral("VKT Miravo"));
+    }
+
+    // --- beep
+
+    void beepsAreCounted()
+    {
+        BeepCounter beeps;
+        beep();
+        beep();
+        QCOMPARE(beeps.count(), 2);
+        beeps.reset();
+        beep();
+        QCOMPARE(beeps.count(), 1);
+    }
+
+    // --- modal windows
+
+    void modalWindowIsAnsweredWhileItRuns()
+    {
+        ModalAnswerer modals;
+        QDialog dialog;
+        auto* button = new QPushButton(QStringLiteral("&OK"), &dialog);
+        connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
+        bool wasVisible = false;
+        modals.expect([&](QDialog& shown) {
+            wasVisible = shown.isVisible() && &shown == QApplication::activeModalWidget();
+            QTest::mouseClick(shown.findChild<QPushButton*>(), Qt::LeftButton);
+        });
+        QCOMPARE(execModal(dialog), int(QDialog::Accepted));
+        QVERIFY(wasVisible);
+        QCOMPARE(modals.shown(), QStringList{QStringLiteral("QDialog")});
+
+        modals.expectResult(7);
+        QCOMPARE(execModal(dialog), 7);
+        modals.expectReject();
+        QCOMPARE(execModal(dialog), int(QDialog::Rejected));
+        QVERIFY(modals.verifyAllUsed());
+        QVERIFY(m_failures.isEmpty());
+    }
+
+    void typedModalHandlerChecksTheWindowClass()
+    {
+        ModalAnswerer modals;
+        modals.expectWindow<QFileDialog>(
+            [](QFileDialog& dialog) { static_cast<QDialog&>(dialog).accept(); });
+        QDialog dialog;
+        QCOMPARE(execModal(dialog), int(QDialog::Rejected));
+        QCOMPARE(m_failures.size(), 1);
+    }
+
+    void unexpectedModalWindowFailsAndIsRejected()
+    {
+        ModalAnswerer modals;
+        QDialog dialog;
+        QCOMPARE(execModal(dialog), int(QDialog::Rejected));
+        QCOMPARE(m_failures.size(), 1);
+    }
+
+    void modalWindowLeftOpenIsClosedByTheWatchdog()
+    {
+        ModalAnswerer modals;
+        modals.setWatchdogMilliseconds(50);
+        modals.expect([](QDialog&) {});
+        QDialog dialog;
+        QCOMPARE(execModal(dialog), int(QDialog::Rejected));
+        QCOMPARE(m_failures.size(), 1);
+        QVERIFY(m_failures.first().contains(QStringLiteral("still open")));
+    }
+
+    void unusedModalAnswerFails()
+    {
+        ModalAnswerer modals;
+        modals.expectAccept();
+        QVERIFY(!modals.verifyAllUsed());
+        QCOMPARE(m_failures.size(), 1);
+    }
+
+    void withoutAnswererTheModalLoopRunsAsUsual()
+    {
+        QDialog dialog;
+        QTimer::singleShot(0, &dialog, [&dialog] { dialog.done(3); });
+        QCOMPARE(execModal(dialog), 3);
+    }
+
+    // --- file dialogs
+
+    void fileDialogsGiveTheNextFileName()
+    {
+        FileDialogAnswerer files;
+        files.nextFileName(QStringLiteral("/tmp/a.mrv"));
+        files.nextCancel();
+        FileDialogOptions options;
+        options.caption = QStringLiteral("Apri");
+        options.nameFilters = QStringList{QStringLiteral("VKT Miravo (*.mrv)")};
+        options.defaultSuffix = QStringLiteral("mrv");
+        QCOMPARE(getOpenFileName(nullptr, options), QStringLiteral("/tmp/a.mrv"));
+        QCOMPARE(getSaveFileName(nullptr, options), QString());
+        QCOMPARE(files.asked().size(), 2);
+        QCOMPARE(files.asked()[0].kind, FileDialogKind::Open);
+        QCOMPARE(files.asked()[1].kind, FileDialogKind::Save);
+        QCOMPARE(files.asked()[1].options.defaultSuffix, QStringLiteral("mrv"));
+        QCOMPARE(files.asked()[1].options.nameFilters, options.nameFilters);
+
+        QCOMPARE(getOpenFileName(nullptr, options), QString());
+        QCOMPARE(m_failures.size(), 1);
+    }
+
+    void realFileDialogIsAModalWindow()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("prova.mrv"));
+        ModalAnswerer modals;
+        modals.expectWindow<QFileDialog>([&](QFileDialog& dialog) {
+            QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+            QCOMPARE(dialog.defaultSuffix(), QStringLiteral("mrv"));
+            dialog.selectFile(path);
+            static_cast<QDialog&>(dialog).accept();
+        });
+        FileDialogOptions options;
+        options.directory = folder.path();
+        options.defaultSuffix = QStringLiteral("mrv");
+        QCOMPARE(getSaveFileName(nullptr, options), path);
+        QVERIFY(m_failures.isEmpty());
+    }
+
+    // --- key preview
+
+    void keyPreviewSeesEveryKeyOnceBeforeTheControl()
+    {
+        QWidget form;
+        auto* edit = new QLineEdit(&form);
+        auto* button = new QPushButton(QStringLiteral("B"), &form);
+        button->move(0, 40);
+        QList<int> seen;
+        installKeyPreview(&form, [&seen](QKeyEvent* event) {
+            seen << event->key();
+            return event->key() == Qt::Key_X; // the form keeps X for itself
+        });
+        showActive(form);
+        edit->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+
+        QTest::keyClick(edit, Qt::Key_A);
+        QTest::keyClick(edit, Qt::Key_X);
+        // The line edit ignores Down, which then travels up to the form.
+        QTest::keyClick(edit, Qt::Key_Down);
+        QCOMPARE(seen, (QList<int>{Qt::Key_A, Qt::Key_X, Qt::Key_Down}));
+        QCOMPARE(edit->text(), QStringLiteral("a"));
+
+        // A control created after the preview was installed.
+        auto* later = new QLineEdit(new QWidget(&form));
+        later->parentWidget()->show();
+        later->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), later);
+        seen.clear();
+        QTest::keyClick(later, Qt::Key_B);
+        QTest::keyClick(later, Qt::Key_Up);
+        QCOMPARE(seen, (QList<int>{Qt::Key_B, Qt::Key_Up}));
+        QCOMPARE(later->text(), QStringLiteral("b"));
+    }
+
+    void keyPreviewWithoutFocusedControlAndNotForOwnedWindows()
+    {
+        QWidget form;
+        new QLabel(QStringLiteral("etichetta"), &form);
+        int seen = 0;
+        installKeyPreview(&form, [&seen](QKeyEvent*) {
+            ++seen;
+            return true;
+        });
+        showActive(form);
+        QTest::keyClick(&form, Qt::Key_Down);
+        QCOMPARE(seen, 1);
+
+        QDialog owned(&form);
+        auto* edit = new QLineEdit(&owned);
+        showActive(owned);
+        edit->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        QTest::keyClick(edit, Qt::Key_C);
+        QCOMPARE(seen, 1);
+        QCOMPARE(edit->text(), QStringLiteral("c"));
+    }
+
+    // --- window messages
+
+    void messageNumbers()
+    {
+        QCOMPARE(WM_LINKSTATE, 0x8190);
+        QCOMPARE(WM_PROGRESS, 0x8191);
+        WindowMessage progress(WM_PROGRESS, 9, 1);
+        QVERIFY(WindowMessage::match(&progress, WM_PROGRESS));
+        QVERIFY(!WindowMessage::match(&progress, WM_LINKSTATE));
+        QEvent other(QEvent::User);
+        QVERIFY(!WindowMessage::match(&other, WM_PROGRESS));
+    }
+
+    void progressIsSentAndLinkStateIsPosted()
+    {
+        MessageWindow window;
+        showActive(window);
+
+        ProgressReporter progress;
+        progress.Progress(9, 1);
+        QCOMPARE(window.received.size(), 1); // delivered before Progress returned
+        QCOMPARE(window.received[0].message, WM_PROGRESS);
+        QCOMPARE(window.received[0].wParam, qintptr(9));
+        QCOMPARE(window.received[0].lParam, qintptr(1));
+
+        LinkStateReporter linkState;
+        linkState.LinkStateChanged(true);
+        linkState.LinkStateChanged(false);
+        QCOMPARE(window.received.size(), 1); // queued, not yet delivered
+        QTRY_COMPARE(window.received.size(), 3);
+        QCOMPARE(window.received[1].message, WM_LINKSTATE);
+        QCOMPARE(window.received[1].lParam, qintptr(1));
+        QCOMPARE(window.received[2].lParam, qintptr(0));
+
+        window.handles = false;
+        QVERIFY(!sendToActiveWindow(WM_PROGRESS, 100, 0));
+        window.handles = true;
+        QVERIFY(sendToActiveWindow(WM_PROGRESS, 100, 0));
+    }
+
+    void messagesGoToTheActiveModalWindow()
+    {
+        MessageWindow owner;
+        showActive(owner);
+        QDialog dialog(&owner);
+        auto* inner = new MessageWindow;
+        ModalAnswerer modals;
+        modals.expect([&](QDialog& shown) {
+            // The dialog is active now: the owner must not receive the report.
+            QTRY_COMPARE(messageTarget(), &shown);
+            sendToActiveWindow(WM_PROGRESS, 5, 1);
+            shown.accept();
+        });
+        inner->setParent(&dialog);
+        execModal(dialog);
+        QVERIFY(owner.received.isEmpty());
+        QVERIFY(m_failures.isEmpty());
+    }
+
+    // --- scaling
+
+    void mulDivRounds_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("numerator");
+        QTest::addColumn<int>("denominator");
+        QTest::addColumn<int>("result");
+        QTest::newRow("exact") << 100 << 1024 << 800 << 128;
+        QTest::newRow("down") << 96 << 1024 << 800 << 123;    // 122.88
+        QTest::newRow("half up") << 5 << 1 << 2 << 3;         // 2.5
+        QTest::newRow("negative half") << -5 << 1 << 2 << -3; // -2.5
+        QTest::newRow("no overflow") << 2000000 << 3000 << 1000 << 6000000;
+        QTest::newRow("smaller") << 448 << 640 << 800 << 358; // 358.4
+    }
+    void mulDivRounds()
+    {
+        QFETCH(int, number);
+        QFETCH(int, numerator);
+        QFETCH(int, denominator);
+        QFETCH(int, result);
+        QCOMPARE(mulDiv(number, numerator, denominator), result);
+    }
+
+    void scaleByScalesPositionsSizesAndFonts()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        QFont windowFont = window.font();
+        windowFont.setPixelSize(16);
+        window.setFont(windowFont);
+
+        auto* label = new QLabel(QStringLiteral("Diagnosi"), &window);
+        label->setGeometry(100, 96, 300, 40);
+        label->setFont(bookmanFont(27, true, true));
+        auto* panel = new QWidget(&window);
+        panel->setGeometry(10, 10, 200, 100);
+        auto* inner = new QLabel(QStringLiteral("dentro"), panel); // inherits the window's font
+        inner->setGeometry(5, 5, 50, 20);
+        auto* fixed = new QPushButton(QStringLiteral("OK"), &window);
+        fixed->setFixedSize(75, 25);
+        fixed->move(200, 250);
+        QDialog owned(&window); // a separate window: not part of the scaling
+        owned.resize(100, 50);
+
+        scaleBy(&window, 1024, 800);
+
+        QCOMPARE(window.size(), QSize(512, 384));
+        QCOMPARE(window.font().pixelSize(), 20); // 20.48
+        QCOMPARE(label->geometry(), QRect(128, 123, 384, 51));
+        QCOMPARE(label->font().pixelSize(), 35); // 34.56
+        QVERIFY(label->font().bold() && label->font().italic());
+        QCOMPARE(panel->geometry(), QRect(13, 13, 256, 128));
+        QCOMPARE(inner->geometry(), QRect(6, 6, 64, 26));
+        QCOMPARE(inner->font().pixelSize(), 20); // scaled once, through its parent
+        QCOMPARE(fixed->geometry(), QRect(256, 320, 96, 32));
+        QCOMPARE(owned.size(), QSize(100, 50));
+    }
+
+    void scaleToScreenWidthOnlyWhenNot800()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        setScreenWidthForTesting(800);
+        QVERIFY(!scaleToScreenWidth(&window));
+        QCOMPARE(window.size(), QSize(400, 300));
+        setScreenWidthForTesting(640);
+        QCOMPARE(screenWidth(), 640);
+        QVERIFY(scaleToScreenWidth(&window));
+        QCOMPARE(window.size(), QSize(320, 240));
+    }
+
+    // --- numbers
+
+    void generalFormat_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("comma");
+        QTest::addColumn<QString>("point");
+        QTest::newRow("zero") << 0.0 << "0"
+                              << "0";
+        QTest::newRow("negative zero") << -0.0 << "0"
+                                       << "0";
+        QTest::newRow("whole") << 2100.0 << "2100"
+                               << "2100";
+        QTest::newRow("decimal") << 0.36 << "0,36"
+                                 << "0.36";
+        QTest::newRow("negative") << -12.5 << "-12,5"
+                                  << "-12.5";
+        QTest::newRow("sum of tenths") << 0.1 + 0.2 << "0,3"
+                                       << "0.3";
+        QTest::newRow("third") << 1.0 / 3 << "0,333333333333333"
+                               << "0.333333333333333";
+        QTest::newRow("two thirds") << 2.0 / 3 << "0,666666666666667"
+                                    << "0.666666666666667";
+        QTest::newRow("15 digits") << 123456789012345.0 << "123456789012345"
+                                   << "123456789012345";
+        QTest::newRow("16 digits") << 1e15 << "1E15"
+                                   << "1E15";
+        QTest::newRow("large") << 1.5e20 << "1,5E20"
+                               << "1.5E20";
+        QTest::newRow("small fixed") << 0.00001 << "0,00001"
+                                     << "0.00001";
+        QTest::newRow("small scientific") << 0.0000012 << "1,2E-6"
+                                          << "1.2E-6";
+        QTest::newRow("rounded to 15 digits") << 1.0000000000000002 << "1"
+                                              << "1";
+        QTest::newRow("thousands unseparated") << 1234567.25 << "1234567,25"
+                                               << "1234567.25";
+    }
+    void generalFormat()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, comma);
+        QFETCH(QString, point);
+        QCOMPARE(formatGeneral(value, QLocale(QLocale::Italian, QLocale::Italy)), comma);
+        QCOMPARE(formatGeneral(value, QLocale(QLocale::English, QLocale::UnitedStates)), point);
+        // Without a locale: the default one, which a test may set.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(formatGeneral(value), comma);
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(formatGeneral(value), point);
+    }
+
+    void parseNumberWithTheSeparator_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("comma") << "0,36" << true << 0.36;
+        QTest::newRow("whole") << "2100" << true << 2100.0;
+        QTest::newRow("sign and blanks") << " -1,5 " << true << -1.5;
+        QTest::newRow("leading separator") << ",5" << true << 0.5;
+        QTest::newRow("exponent") << "1,5E3" << true << 1500.0;
+        QTest::newRow("point is not the separator") << "0.36" << false << 0.0;
+        QTest::newRow("two separators") << "1,2,3" << false << 0.0;
+        QTest::newRow("letters") << "1x" << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("separator only") << "," << false << 0.0;
+    }
+    void parseNumberWithTheSeparator()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        const QLocale italian(QLocale::Italian, QLocale::Italy);
+        double parsed = -99;
+        QCOMPARE(parseNumber(text, &parsed, italian), ok);
+        if (ok)
+            QCOMPARE(parsed, value);
+        else
+            QCOMPARE(parsed, -99.0);
+        QCOMPARE(decimalSeparator(italian), QLatin1Char(','));
+    }
+
+    // --- glyphs and fonts
+
+    void wingdingsArrows_data()
+    {
+        QTest::addColumn<QChar>("wingdings");
+        QTest::addColumn<QChar>("unicode");
+        QTest::newRow("right, outlined") << QChar(0xF0) << QChar(0x21E8);
+        QTest::newRow("left, outlined") << QChar(0xEF) << QChar(0x21E6);
+        QTest::newRow("heavy right") << QChar(0xE8) << QChar(0x2794);
+        QTest::newRow("right") << QChar(0xE0) << QChar(0x27A1);
+        QTest::newRow("heavy left") << QChar(0xE7) << QChar(0x2190);
+        QTest::newRow("not an arrow") << QChar('A') << QChar('A');
+    }
+    void wingdingsArrows()
+    {
+        QFETCH(QChar, wingdings);
+        QFETCH(QChar, unicode);
+        QCOMPARE(arrowFromWingdings(wingdings), unicode);
+        if (QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans")))
+            QVERIFY(QFontMetrics(arrowFont(37, true)).inFont(unicode));
+    }
+
+    void arrowText()
+    {
+        QCOMPARE(arrowTextFromWingdings(QStringLiteral("\u00F0")), QStringLiteral("\u21E8"));
+    }
+
+    void bookmanFontIsUrwBookmanOrASerif()
+    {
+        const QFont font = bookmanFont(27, true, true);
+        QCOMPARE(font.pixelSize(), 27);
+        QVERIFY(font.bold() && font.italic());
+        if (QFontDatabase::hasFamily(QStringLiteral("URW Bookman")))
+            QVERIFY(QFontInfo(font).family().startsWith(QStringLiteral("URW Bookman")));
+        else
+            QVERIFY(!bookmanFamily().isEmpty());
+    }
+
+    // --- cursor and tags
+
+    void waitCursorIsRestoredOnce()
+    {
+        QVERIFY(!QGuiApplication::overrideCursor());
+        {
+            WaitCursor outer;
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            {
+                WaitCursor inner;
+                inner.restore();
+                QVERIFY(QGuiApplication::overrideCursor());
+            }
+            QVERIFY(QGuiApplication::overrideCursor());
+        }
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void tags()
+    {
+        QLabel label;
+        QCOMPARE(tagOf(&label), 0);
+        setTag(&label, 6);
+        QCOMPARE(tagOf(&label), 6);
+        QCOMPARE(label.property("Tag").toInt(), 6);
+        QCOMPARE(tagOf(nullptr), 0);
+    }
+};
+
+QTEST_MAIN(TestPlatform)
+#include "tst_platform.moc"
