@@ -278,6 +278,11 @@ void TFormVisualizza::buildForm()
     }
     LabelVisContaGiri = makeCaption(this, "LabelVisContaGiri", QStringLiteral("rpm x 1000"), 0, 0);
     setTextColour(LabelVisContaGiri, Qt::white);
+    // Small enough to sit inside the face, under the hub.
+    QFont dialFont = font;
+    dialFont.setPixelSize(11);
+    LabelVisContaGiri->setFont(dialFont);
+    LabelVisContaGiri->adjustSize();
     LabelGiri = makeValueText(this, "LabelGiri", QStringLiteral("0"), QRect(0, 0, 130, 28));
 
     // Other controls.

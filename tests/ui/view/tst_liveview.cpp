@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -93,6 +94,7 @@ private slots:
     void bandClipping_data();
     void bandClipping();
     void bandsBesideTheTrack();
+    void defaultMarkerFollowsTheDefault_data();
     void defaultMarkerFollowsTheDefault();
 
     void slowBlockEveryEleventhTick();
@@ -106,7 +108,8 @@ private slots:
 
     void missingDictionaryShowsCodeOne();
     void captionsComeFromTheDictionary();
-    void opensModallyAtTheTopLeftAndClosesWithF12();
+    void opensModallyAtTheTopLeftAndCloses_data();
+    void opensModallyAtTheTopLeftAndCloses();
     void writesNothing();
 
 private:
@@ -543,17 +546,38 @@ void TestLiveView::bandsBesideTheTrack()
     QCOMPARE(middle, track->y() + track->positionY(255 - 100));
 }
 
+void TestLiveView::defaultMarkerFollowsTheDefault_data()
+{
+    QTest::addColumn<int>("screenWidth");
+    QTest::newRow("800 pixels") << 800;
+    QTest::newRow("1024 pixels") << 1024;
+    QTest::newRow("640 pixels") << 640;
+}
+
 void TestLiveView::defaultMarkerFollowsTheDefault()
 {
+    QFETCH(int, screenWidth);
+    Platform::setScreenWidthForTesting(screenWidth);
     auto window = makeWindow();
+    const double scale = screenWidth / 800.0;
+    QCOMPARE(window->width(), Platform::mulDiv(798, screenWidth, 800));
+    // The dial follows its scaled group.
+    const QRect bevel = window->findChild<QFrame*>("BevelGiri")->geometry();
+    QCOMPARE(window->dialRadius(), bevel.height() * 2 / 7);
+
     auto* track = window->findChild<ActuatorTrack*>("TrackBarMax");
-    const int length = track->height() - 31;
+    const int length = int(std::floor(track->height() - scale * 31));
+    const int firstPosition = track->y() + int(std::floor(scale * 4));
+    QLabel* marker = label(*window, "LabelDef");
     for (int defaultPosition : {0, 128, 255}) {
         m_link.liveBlocks[1] = slowBlock(0, 0, 0, 0, defaultPosition);
         tick(*window, 11);
-        const int top = int(std::floor((1 - defaultPosition / 255.0) * length + track->y() + 4));
-        QCOMPARE(label(*window, "LabelDef")->y(), top);
+        const int top = int(std::floor((1 - defaultPosition / 255.0) * length + firstPosition));
+        QCOMPARE(marker->y(), top);
         QCOMPARE(label(*window, "LabelVisDef2")->y(), top);
+        // The marker points at the thumb when the actuator stands at the default.
+        const int thumb = track->y() + track->positionY(255 - defaultPosition);
+        QVERIFY(qAbs(marker->y() + marker->height() / 2 - thumb) <= 1);
     }
 }
 
@@ -810,22 +834,32 @@ void TestLiveView::captionsComeFromTheDictionary()
     QCOMPARE(label(*window, "LabelTemp")->text(), QStringLiteral("T_Mes"));
 }
 
-void TestLiveView::opensModallyAtTheTopLeftAndClosesWithF12()
+void TestLiveView::opensModallyAtTheTopLeftAndCloses_data()
 {
+    QTest::addColumn<int>("key");
+    QTest::newRow("F12") << int(Qt::Key_F12);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+}
+
+void TestLiveView::opensModallyAtTheTopLeftAndCloses()
+{
+    QFETCH(int, key);
     QWidget owner;
     bool answered = false;
     QPoint shownAt(-1, -1);
+    QPointer<QDialog> opened;
     Platform::setModalHandler([&](QDialog& dialog) {
         answered = dynamic_cast<TFormVisualizza*>(&dialog) != nullptr;
+        opened = &dialog;
         shownAt = dialog.pos();
         QWidget* focused = dialog.focusWidget();
-        QTest::keyClick(focused ? focused : &dialog, Qt::Key_F12);
+        QTest::keyClick(focused ? focused : &dialog, Qt::Key(key));
     });
     TFormVisualizza::openModal(&owner);
     QVERIFY(answered);
     QCOMPARE(shownAt, QPoint(0, 0));
     // Freed when it closed.
-    QVERIFY(owner.findChildren<TFormVisualizza*>().isEmpty());
+    QVERIFY(opened.isNull());
 }
 
 void TestLiveView::writesNothing()

@@ -1,0 +1,140 @@
+// What the live parameter view costs.
+//
+// LiveViewTick: one timer tick and the repaint it causes, offscreen, against a
+// fake link whose values change on every tick.
+//
+// LiveViewAgainstSimulatedEcu: the window open for 30 seconds (or
+// MIRAVO_BENCH_SECONDS) against the built-in simulated ECU of the link
+// library (MIRAVO_PORT=sim), its timer running as in use; reports the CPU
+// seconds of the process and the share of one core. Target: under 1 %.
+
+#include "ConfCar.h"
+#include "EcuLink.h"
+#include "FakeLink.h"
+#include "Globals.h"
+#include "LinkLibrary.h"
+#include "TFormVisualizza.h"
+#include "TestPaths.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+// The view needs no dictionary here; its missing-dictionary notice is
+// answered without showing it.
+void answerMessageBoxes()
+{
+    Platform::setMessageBoxHandler(
+        [](const Platform::MessageBoxRecord&) { return QMessageBox::Ok; });
+}
+
+void LiveViewTick(benchmark::State& state)
+{
+    answerMessageBoxes();
+    FakeLink link;
+    link.connected = true;
+    ConfCar confCar(QStringLiteral("default.vkt"), &link);
+    TFormVisualizza window(nullptr, &confCar, &link);
+    window.timer()->stop();
+    window.show();
+    QCoreApplication::processEvents();
+
+    QByteArray fast(TFormVisualizza::LiveBlockSize, '\0');
+    QByteArray slow(TFormVisualizza::LiveBlockSize, '\0');
+    int step = 0;
+    for (auto _ : state) {
+        // An engine revving: every value moves on every tick.
+        ++step;
+        fast[0] = char(12 + step % 60);   // speed period
+        fast[1] = char((step * 7) % 256); // lambda
+        fast[2] = char((step * 3) % 256); // TPS
+        fast[3] = char((step % 4) | ((step / 4 % 4) << 4));
+        fast[4] = char((step % 8) << 5);  // limits and cut-off
+        fast[5] = char((step * 5) % 256); // actuator
+        slow[0] = char(40 + step % 100);
+        slow[1] = char(step % 256);
+        slow[2] = char(step % 2 ? 0x09 : 0x00);
+        slow[3] = char(step % 200);
+        slow[4] = char(80 + step % 50);
+        link.liveBlocks[0] = fast;
+        link.liveBlocks[1] = slow;
+        window.Timer1Timer();
+        QCoreApplication::processEvents();
+        link.clearCalls();
+    }
+}
+BENCHMARK(LiveViewTick)->Unit(benchmark::kMicrosecond);
+
+double processCpuSeconds()
+{
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+void LiveViewAgainstSimulatedEcu(benchmark::State& state)
+{
+    answerMessageBoxes();
+    qputenv("MIRAVO_PORT", "sim");
+    LinkLibrary library;
+    QString error;
+    if (!library.load(QStringLiteral(MIRAVO_BIN_DIR), &error)) {
+        state.SkipWithError(qPrintable(QStringLiteral("link library: %1").arg(error)));
+        return;
+    }
+    EcuLink* link = library.link();
+    link->SetOptionA(0);
+    link->SetOptionB(4);
+    link->AttachScreen(nullptr);
+    if (!link->Connect() || link->StartCommunication() == 0) {
+        state.SkipWithError("the simulated ECU does not answer");
+        return;
+    }
+    ConfCar confCar(QStringLiteral("default.vkt"), link);
+    confCar.ReadAllFromEcu();
+
+    const int seconds = qEnvironmentVariableIsSet("MIRAVO_BENCH_SECONDS")
+                            ? qEnvironmentVariableIntValue("MIRAVO_BENCH_SECONDS")
+                            : 30;
+    for (auto _ : state) {
+        TFormVisualizza window(nullptr, &confCar, link);
+        window.show();
+        QCoreApplication::processEvents();
+
+        QElapsedTimer wall;
+        wall.start();
+        const double cpuAtStart = processCpuSeconds();
+        QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &window, &QDialog::accept);
+        window.exec();
+        const double cpu = processCpuSeconds() - cpuAtStart;
+        const double elapsed = wall.elapsed() / 1000.0;
+
+        state.counters["cpu_seconds"] = cpu;
+        state.counters["wall_seconds"] = elapsed;
+        state.counters["core_percent"] = 100.0 * cpu / elapsed;
+        std::printf("live view against the simulated ECU: %.3f CPU s in %.1f s = %.2f %% of one "
+                    "core (target: under 1 %%)\n",
+                    cpu, elapsed, 100.0 * cpu / elapsed);
+    }
+    link->Disconnect();
+}
+BENCHMARK(LiveViewAgainstSimulatedEcu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
