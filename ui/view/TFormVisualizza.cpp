@@ -502,9 +502,10 @@ void TFormVisualizza::readSlowBlock()
 
 // ---------------------------------------------------------------- displays
 
+// The default locale is the system's unless a test chose another.
 QString TFormVisualizza::voltageText(int hundredths) const
 {
-    return QLocale::system().toString(hundredths / 100.0, 'f', 2) + QLatin1Char(' ') +
+    return QLocale().toString(hundredths / 100.0, 'f', 2) + QLatin1Char(' ') +
            m_keptTexts.value(QLatin1String(KeyVolt));
 }
 

@@ -77,6 +77,7 @@ private slots:
     void voltageCounts();
     void fastBlockDecoding_data();
     void fastBlockDecoding();
+    void voltagesUseTheSystemSeparator();
     void slowBlockDecoding_data();
     void slowBlockDecoding();
 
@@ -149,6 +150,7 @@ void TestLiveView::cleanup()
     Platform::setMessageBoxHandler({});
     Platform::setModalHandler({});
     Platform::setScreenWidthForTesting(800);
+    QLocale::setDefault(QLocale::system());
     Globals::clear();
     m_confCar.reset();
 }
@@ -277,6 +279,16 @@ void TestLiveView::fastBlockDecoding()
     // The limits never show, whatever their state.
     QVERIFY(!label(*window, "LabelVisLimSup")->isVisibleTo(window.get()));
     QVERIFY(!label(*window, "LabelLimInf")->isVisibleTo(window.get()));
+}
+
+void TestLiveView::voltagesUseTheSystemSeparator()
+{
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    auto window = makeWindow();
+    m_link.liveBlocks[0] = fastBlock(0, 128, 64, 0, 0, 0);
+    tick(*window);
+    QCOMPARE(label(*window, "LabelLambda")->text(), QStringLiteral("2,51 V"));
+    QCOMPARE(label(*window, "LabelTps")->text(), QStringLiteral("1,26 V"));
 }
 
 void TestLiveView::slowBlockDecoding_data()
@@ -758,11 +770,21 @@ void TestLiveView::onlyTheNeedleIsRepainted()
     tick(*window, 12);
     QCoreApplication::processEvents();
 
+    // A tick that changes nothing paints nothing, neither the window nor
+    // any control in it.
+    PaintSpy quiet;
+    window->installEventFilter(&quiet);
+    for (QWidget* child : window->findChildren<QWidget*>())
+        child->installEventFilter(&quiet);
+    tick(*window);
+    QCoreApplication::processEvents();
+    QCOMPARE(quiet.paints, 0);
+    for (QWidget* child : window->findChildren<QWidget*>())
+        child->removeEventFilter(&quiet);
+    window->removeEventFilter(&quiet);
+
     PaintSpy spy;
     window->installEventFilter(&spy);
-    tick(*window); // nothing changed
-    QCoreApplication::processEvents();
-    QCOMPARE(spy.paints, 0);
 
     m_link.liveBlocks[0] = fastBlock(30, 0, 0, 0, 0, 0); // 3000 -> 4000 rpm
     tick(*window);
