@@ -8,6 +8,8 @@ class QLabel;
 // stays on top until the start-up is over.
 class TFormAttendere : public QDialog
 {
+    Q_OBJECT
+
 public:
     explicit TFormAttendere(QWidget* owner);
 

@@ -1,5 +1,7 @@
 #include "TFormAttesa.h"
 
+#include "platform/WindowMessages.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -131,6 +133,15 @@ void TFormAttesa::OnProgress(int wParam, int lParam)
     ProgressBar1->setValue(std::clamp(position, 0, 100));
     Label2->setText(QString::number(ProgressBar1->value()) + QStringLiteral("% ") + CompletedText);
     repaint();
+}
+
+bool TFormAttesa::event(QEvent* event)
+{
+    if (const auto* message = Platform::WindowMessage::match(event, Platform::WM_PROGRESS)) {
+        OnProgress(static_cast<int>(message->wParam()), static_cast<int>(message->lParam()));
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 void TFormAttesa::closeByOwner()

@@ -31,6 +31,8 @@ private:
 // The user cannot close it; its owner closes it when the reading is done.
 class TFormAttesa : public QDialog
 {
+    Q_OBJECT
+
 public:
     explicit TFormAttesa(QWidget* owner);
 
@@ -47,6 +49,7 @@ public:
     FindFileAnimation* Animate1 = nullptr;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

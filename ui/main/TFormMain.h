@@ -48,6 +48,8 @@ using IdentificationBlock = std::array<unsigned char, 4>;
 // the first connection with the loading of the ECU's configuration.
 class TFormMain : public QMainWindow
 {
+    Q_OBJECT
+
 public:
     // The menu entries, in display order; the index is used everywhere.
     enum Entry

@@ -12,6 +12,8 @@ class QToolButton;
 // button, -1 after Enter, 0 when it was closed any other way.
 class TFormSplash : public QDialog
 {
+    Q_OBJECT
+
 public:
     static constexpr int DesignWidth = 374;
     static constexpr int DesignHeight = 310;

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ConfCar.h"
+#include "FakeLink.h"
+#include "GlobalData.h"
+#include "PlatformAnswerers.h"
+#include "TemporarySettings.h"
+#include "main/TFormMain.h"
+#include "platform/WindowMessages.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class TFormSplash;
+
+// A dictionary table written by a test: columns (IDENTIF first) and rows.
+struct DictionaryFixture
+{
+    QStringList columns;
+    QVector<QStringList> rows;
+
+    // The shipped dictionary's rows, for every column in it.
+    static DictionaryFixture shipped();
+    // Writes <folder>/Dizionario.dbf (dBASE III, code page 1252).
+    bool write(const QString& folder) const;
+    // Drops the row of key in column (its cell becomes empty).
+    void clearCell(const QString& key, const QString& column);
+};
+
+// A text of the shipped dictionary (built next to the program).
+QString shippedText(const QString& key, const QString& column = QStringLiteral("Italiano"));
+
+// Everything a main window needs: a fake link, the real parameter store,
+// settings in a temporary place, and the platform answerers.
+class MainWindowFixture
+{
+public:
+    MainWindowFixture();
+    ~MainWindowFixture();
+
+    // Fresh objects for a new test (call from init()); storedLanguage < 0
+    // leaves the Language setting unset.
+    void reset(int storedLanguage = 0);
+    // Checks that every queued answer was used (call from cleanup()).
+    bool verify();
+
+    // How the start-up screen is answered.
+    using SplashAnswer = std::function<void(TFormSplash& splash)>;
+    static SplashAnswer pressEnter();
+    static SplashAnswer clickLanguage(int index);
+
+    // Builds the main window with the given arguments (after the program
+    // name) from programFolder (the shipped dictionary when empty).
+    std::unique_ptr<TFormMain> start(const QStringList& arguments,
+                                     const SplashAnswer& splash = pressEnter(),
+                                     const QString& programFolder = QString());
+    // The same, showing the window and letting the start-up finish.
+    std::unique_ptr<TFormMain> startShown(const QStringList& arguments,
+                                          const SplashAnswer& splash = pressEnter());
+
+    // Delivers a WM_LINKSTATE to the window as the link would.
+    static void postLinkState(TFormMain& window, bool connected);
+
+    TemporarySettings settings;
+    PlatformAnswerers platform;
+    std::unique_ptr<FakeLink> link;
+    std::unique_ptr<ConfCar> store;
+    std::unique_ptr<GlobalData> globals;
+    Platform::ProgressReporter progress;
+};

@@ -1,0 +1,409 @@
+// The main window: entries worked by keys and mouse, hidden entries, the menu
+// layout, the menu bar's shortcuts and the retranslation.
+
+#include "MainWindowFixture.h"
+
+#include "lang/TModuloLingua.h"
+#include "platform/Scaling.h"
+#include "platform/Tag.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QColor Yellow(Qt::yellow);
+const QColor White(Qt::white);
+
+QColor textColour(const QLabel* label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+QAction* actionNamed(TFormMain& window, const char* name)
+{
+    return window.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+QLabel* labelNamed(TFormMain& window, const char* name)
+{
+    return window.findChild<QLabel*>(QString::fromLatin1(name));
+}
+
+QList<int> listOf(const QString& text)
+{
+    QList<int> values;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        values << part.toInt();
+    return values;
+}
+} // namespace
+
+class TestFormMain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { fixture.reset(); }
+    void cleanup() { QVERIFY(fixture.verify()); }
+
+    void designState();
+    void arrowKeys_data();
+    void arrowKeys();
+    void enterExecutesTheHighlightedEntry();
+    void enterOnADisabledEntryDoesNothing();
+    void hiddenEntryIsOutOfReach();
+    void mouseMoveHighlights();
+    void mouseClickExecutes();
+    void controlAOpensAbout_data();
+    void controlAOpensAbout();
+    void altQCloses_data();
+    void altQCloses();
+    void layoutMenu_data();
+    void layoutMenu();
+    void applyLanguage();
+    void applyLanguageCentresTheMenu();
+    void applyLanguageReportsTheConnection();
+    void applyLanguageFailureIsFatal();
+
+private:
+    // Moves the highlight to index with Down presses.
+    static void highlight(TFormMain& window, int index)
+    {
+        for (int presses = 0; presses < TFormMain::EntryCount && window.highlightedEntry() != index;
+             ++presses)
+            QTest::keyClick(&window, Qt::Key_Down);
+        QCOMPARE(window.highlightedEntry(), index);
+    }
+    static void verifyHighlight(TFormMain& window, int index)
+    {
+        QCOMPARE(window.highlightedEntry(), index);
+        QLabel* arrow = labelNamed(window, "LabelFreccia");
+        QCOMPARE(arrow->y(), window.entry(index)->y());
+        for (int i = 0; i < TFormMain::EntryCount; ++i) {
+            const bool on = i == index;
+            QCOMPARE(window.entry(i)->font().underline(), on);
+            QCOMPARE(textColour(window.entry(i)), on ? Yellow : White);
+        }
+    }
+
+    MainWindowFixture fixture;
+};
+
+void TestFormMain::designState()
+{
+    auto window = fixture.start({QStringLiteral("/demo")});
+    // Until the first HideEntry or ShowEntry the entries keep their design tops.
+    const int tops[] = {96, 144, 192, 240, 288, 336, 384, 448};
+    for (int index = 0; index < TFormMain::EntryCount; ++index) {
+        QCOMPARE(window->entry(index)->y(), tops[index]);
+        QCOMPARE(Platform::tagOf(window->entry(index)), index);
+        QCOMPARE(window->entry(index)->cursor().shape(), Qt::PointingHandCursor);
+    }
+    verifyHighlight(*window, 0);
+    QCOMPARE(window->centralWidget()->palette().color(QPalette::Window), QColor(0, 98, 98));
+    QCOMPARE(textColour(labelNamed(*window, "LabelMenu")), QColor(Qt::red));
+    QVERIFY(window->entry(0)->font().bold() && window->entry(0)->font().italic());
+    QCOMPARE(window->entry(0)->font().pixelSize(), 27);
+    QVERIFY(actionNamed(*window, "ActionConnetti")->isEnabled());
+    QVERIFY(!actionNamed(*window, "ActionDisconnetti")->isEnabled());
+    QVERIFY(!actionNamed(*window, "MenuRileggi")->isEnabled());
+    QCOMPARE(actionNamed(*window, "ActionEsci")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QCOMPARE(actionNamed(*window, "MenuAbout")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    QCOMPARE(window->fileDialogFilter(),
+             QStringLiteral("VKT Miravo|*.mrv|Miravo Ostrel|*.mrv|Quintara|*.mrv|Farnolia|*.fno|"
+                            "Brisko Tamal|*.brk|Delvar Pulse System|*.dlv|Sentro Mix 2|*.stm|"
+                            "Ulmor Kestra|*.ulk|Pellan Aurora|*.pla|Torvic Loop|*.tvl|"
+                            "Hardel Loop|*.ulk"));
+}
+
+void TestFormMain::arrowKeys_data()
+{
+    QTest::addColumn<QString>("hidden");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+
+    QTest::newRow("down") << "" << 0 << int(Qt::Key_Down) << 1;
+    QTest::newRow("up") << "" << 2 << int(Qt::Key_Up) << 1;
+    QTest::newRow("down from 3 skips hidden 4 and 5") << "4,5" << 3 << int(Qt::Key_Down) << 6;
+    QTest::newRow("up from 6 skips hidden 5 and 4") << "4,5" << 6 << int(Qt::Key_Up) << 3;
+    QTest::newRow("down from the last wraps") << "4,5" << 7 << int(Qt::Key_Down) << 0;
+    QTest::newRow("up from the first wraps") << "4,5" << 0 << int(Qt::Key_Up) << 7;
+    QTest::newRow("up from the first wraps, none hidden") << "" << 0 << int(Qt::Key_Up) << 7;
+}
+
+void TestFormMain::arrowKeys()
+{
+    QFETCH(QString, hidden);
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    auto window = fixture.startShown({QStringLiteral("/demo")});
+    for (int index : listOf(hidden))
+        window->HideEntry(index);
+    highlight(*window, from);
+    QTest::keyClick(window.get(), Qt::Key(key));
+    verifyHighlight(*window, to);
+}
+
+void TestFormMain::enterExecutesTheHighlightedEntry()
+{
+    auto window = fixture.startShown({QStringLiteral("/demo")});
+    QSignalSpy vehicle(window->entryAction(TFormMain::EntryConfVettura), &QAction::triggered);
+    highlight(*window, TFormMain::EntryConfVettura);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QCOMPARE(vehicle.count(), 1);
+    QTest::keyClick(window.get(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(vehicle.count(), 2);
+
+    highlight(*window, TFormMain::EntryUscita);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QVERIFY(!window->isVisible());
+}
+
+void TestFormMain::enterOnADisabledEntryDoesNothing()
+{
+    auto window = fixture.startShown({QStringLiteral("/demo")});
+    QAction* action = window->entryAction(TFormMain::EntryConfOpt);
+    QSignalSpy triggered(action, &QAction::triggered);
+    action->setEnabled(false);
+    highlight(*window, TFormMain::EntryConfOpt);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QCOMPARE(triggered.count(), 0);
+    QTest::mouseClick(window->entry(TFormMain::EntryConfOpt), Qt::LeftButton);
+    QCOMPARE(triggered.count(), 0);
+}
+
+void TestFormMain::hiddenEntryIsOutOfReach()
+{
+    auto window = fixture.startShown({QStringLiteral("/demo")});
+    window->HideEntry(TFormMain::EntryDiagnosi);
+    QVERIFY(window->isEntryHidden(TFormMain::EntryDiagnosi));
+    QVERIFY(!window->entry(TFormMain::EntryDiagnosi)->isVisible());
+    // The action goes too, and with it the menu bar's item.
+    QVERIFY(!window->entryAction(TFormMain::EntryDiagnosi)->isVisible());
+
+    window->ShowEntry(TFormMain::EntryDiagnosi);
+    QVERIFY(window->entry(TFormMain::EntryDiagnosi)->isVisible());
+    QVERIFY(window->entryAction(TFormMain::EntryDiagnosi)->isVisible());
+
+    // Indexes beyond the entries are ignored.
+    window->HideEntry(TFormMain::EntryCount);
+    window->ShowEntry(-1);
+    for (int index = 0; index < TFormMain::EntryCount; ++index)
+        QVERIFY(!window->isEntryHidden(index));
+}
+
+void TestFormMain::mouseMoveHighlights()
+{
+    auto window = fixture.startShown({QStringLiteral("/demo")});
+    QLabel* arrow = labelNamed(*window, "LabelFreccia");
+    QLabel* target = window->entry(TFormMain::EntryConfSw);
+    QTest::mouseMove(target, QPoint(5, target->height() / 2));
+    QTRY_COMPARE(window->highlightedEntry(), int(TFormMain::EntryConfSw));
+    verifyHighlight(*window, TFormMain::EntryConfSw);
+
+    // Moving over the highlighted entry again changes nothing.
+    const QPoint arrowPlace = arrow->pos();
+    QTest::mouseMove(target, QPoint(15, target->height() / 2));
+    QCoreApplication::processEvents();
+    QCOMPARE(arrow->pos(), arrowPlace);
+    verifyHighlight(*window, TFormMain::EntryConfSw);
+}
+
+void TestFormMain::mouseClickExecutes()
+{
+    auto window = fixture.startShown({QStringLiteral("/demo")});
+    QSignalSpy software(window->entryAction(TFormMain::EntryConfSw), &QAction::triggered);
+    QSignalSpy vehicle(window->entryAction(TFormMain::EntryConfVettura), &QAction::triggered);
+    QTest::mouseClick(window->entry(TFormMain::EntryConfSw), Qt::LeftButton);
+    QCOMPARE(software.count(), 1);
+    QCOMPARE(vehicle.count(), 0);
+    QTest::mouseClick(window->entry(TFormMain::EntryUscita), Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+}
+
+void TestFormMain::controlAOpensAbout_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("caps lock off") << "a";
+    QTest::newRow("caps lock on") << "A";
+}
+
+void TestFormMain::controlAOpensAbout()
+{
+    QFETCH(QString, text);
+    for (bool shown : {false, true}) {
+        fixture.reset();
+        auto window = shown ? fixture.startShown({QStringLiteral("/demo")})
+                            : fixture.start({QStringLiteral("/demo")});
+        QAction* about = actionNamed(*window, "MenuAbout");
+        // The about box itself is another window's business: stand in for it.
+        about->disconnect(window.get());
+        QSignalSpy opened(about, &QAction::triggered);
+        QTest::sendKeyEvent(QTest::Press, window.get(), Qt::Key_A, text, Qt::ControlModifier);
+        QTest::sendKeyEvent(QTest::Release, window.get(), Qt::Key_A, text, Qt::ControlModifier);
+        QCOMPARE(opened.count(), 1);
+    }
+}
+
+void TestFormMain::altQCloses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("q") << "q";
+    QTest::newRow("Q") << "Q";
+}
+
+void TestFormMain::altQCloses()
+{
+    QFETCH(QString, text);
+    auto window = fixture.startShown({QStringLiteral("/demo")});
+    QTest::sendKeyEvent(QTest::Click, window.get(), Qt::Key_Q, text, Qt::AltModifier);
+    QVERIFY(!window->isVisible());
+
+    auto second = fixture.startShown({QStringLiteral("/demo")});
+    QTest::keyClick(second.get(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!second->isVisible());
+}
+
+void TestFormMain::layoutMenu_data()
+{
+    QTest::addColumn<int>("screenWidth");
+    QTest::addColumn<int>("clientHeight");
+    QTest::addColumn<int>("spacing");
+    QTest::addColumn<QString>("tops"); // entries 0 to 3 and 6, then the exit
+    QTest::newRow("800 wide, 585 high") << 800 << 585 << 58 << "116,174,232,290,348,435";
+    // The gap above the exit grows with the screen: 1024 * 87 / 800 = 111.36.
+    QTest::newRow("1024 wide") << 1024 << 585 << 58 << "116,174,232,290,348,459";
+    QTest::newRow("tiny client") << 800 << 9 << 0 << "0,0,0,0,0,0";
+}
+
+void TestFormMain::layoutMenu()
+{
+    QFETCH(int, screenWidth);
+    QFETCH(int, clientHeight);
+    QFETCH(int, spacing);
+    QFETCH(QString, tops);
+    auto window = fixture.startShown({QStringLiteral("/demo")});
+    Platform::setScreenWidthForTesting(screenWidth);
+    const int menuBarHeight = window->menuBar()->isVisible() ? window->menuBar()->height() : 0;
+    window->setMinimumSize(0, 0);
+    window->resize(window->width(), clientHeight + menuBarHeight);
+    QTRY_COMPARE(window->height(), clientHeight + menuBarHeight);
+    highlight(*window, TFormMain::EntryConfSw);
+
+    window->HideEntry(TFormMain::EntryIndicatore);
+    window->HideEntry(TFormMain::EntryDiagnosi);
+
+    QCOMPARE(window->MenuSpacing(), spacing);
+    QCOMPARE(window->MenuFirstTop(), 2 * spacing);
+    QCOMPARE(labelNamed(*window, "LabelMenu")->y(), spacing);
+    const QList<int> expected = listOf(tops);
+    const int placed[] = {0, 1, 2, 3, 6, 7};
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(window->entry(placed[i])->y(), expected[i]);
+    QCOMPARE(labelNamed(*window, "LabelFreccia")->y(), window->entry(TFormMain::EntryConfSw)->y());
+}
+
+void TestFormMain::applyLanguage()
+{
+    auto window = fixture.start({QStringLiteral("/demo")});
+    TModuloLingua* dictionary = TModuloLingua::instance();
+    QVERIFY(dictionary);
+    QCOMPARE(window->statusText(2), QStringLiteral("Italiano"));
+    QCOMPARE(window->windowTitle(), shippedText("FinestraPrincipale"));
+
+    QAction* english = dictionary->LanguageItem(1);
+    QVERIFY(english);
+    window->LanguageItemClick(english);
+    const QString column = QStringLiteral("English");
+    QCOMPARE(dictionary->CurrentLanguage(), column);
+    QCOMPARE(window->windowTitle(), shippedText("FinestraPrincipale", column));
+    QCOMPARE(labelNamed(*window, "LabelMenu")->text(), shippedText("LabelMenu", column));
+    QCOMPARE(window->entry(TFormMain::EntryFile)->text(), shippedText("LabelFile", column));
+    QCOMPARE(actionNamed(*window, "ActionConnetti")->text(), shippedText("ActionConnetti", column));
+    QCOMPARE(actionNamed(*window, "MenuDati")->text(), shippedText("MenuDati", column));
+    QCOMPARE(window->findChild<QMenu*>(QStringLiteral("MenuCpu"))->title(),
+             shippedText("MenuCpu", column));
+    QCOMPARE(window->keptText(TFormMain::KeptMessErrConn), shippedText("MessErrConn", column));
+    QCOMPARE(window->keptText(TFormMain::KeptLabelAttendere),
+             shippedText("LabelAttendere", column));
+    QCOMPARE(window->statusText(2), QStringLiteral("English"));
+    QCOMPARE(window->statusText(0), shippedText("MessNoConn", column));
+    QCOMPARE(fixture.globals->GetNumber(GlobalData::LanguageKind), 1);
+
+    // Choosing the current language again translates again and stores the same index.
+    window->LanguageItemClick(english);
+    QCOMPARE(window->statusText(2), QStringLiteral("English"));
+    QCOMPARE(fixture.globals->GetNumber(GlobalData::LanguageKind), 1);
+}
+
+void TestFormMain::applyLanguageCentresTheMenu()
+{
+    auto window = fixture.start({QStringLiteral("/demo")});
+    window->LanguageItemClick(TModuloLingua::instance()->LanguageItem(4));
+    QLabel* title = labelNamed(*window, "LabelMenu");
+    QCOMPARE(title->x(), (window->width() - title->width()) / 2);
+    int widest = 0;
+    for (int index = 0; index < TFormMain::EntryCount; ++index)
+        widest = std::max(widest, window->entry(index)->width());
+    const int left = (window->width() - widest) / 2;
+    for (int index = 0; index < TFormMain::EntryCount; ++index) {
+        QCOMPARE(window->entry(index)->x(), left);
+        // Labels size themselves to their text.
+        QCOMPARE(window->entry(index)->width(), window->entry(index)->sizeHint().width());
+    }
+    QCOMPARE(labelNamed(*window, "LabelFreccia")->x(), left - 50);
+}
+
+void TestFormMain::applyLanguageReportsTheConnection()
+{
+    auto window = fixture.start({QStringLiteral("/demo")});
+    fixture.link->connected = true;
+    window->LanguageItemClick(TModuloLingua::instance()->LanguageItem(2));
+    QCOMPARE(window->statusText(0), shippedText("MessConn", QStringLiteral("Espanol")));
+    fixture.link->connected = false;
+    window->LanguageItemClick(TModuloLingua::instance()->LanguageItem(0));
+    QCOMPARE(window->statusText(0), shippedText("MessNoConn"));
+}
+
+void TestFormMain::applyLanguageFailureIsFatal()
+{
+    QTemporaryDir folder;
+    DictionaryFixture dictionary = DictionaryFixture::shipped();
+    QVERIFY(!dictionary.rows.isEmpty());
+    dictionary.clearCell(QStringLiteral("MessConn"), QStringLiteral("English"));
+    QVERIFY(dictionary.write(folder.path()));
+
+    auto window =
+        fixture.start({QStringLiteral("/demo")}, MainWindowFixture::pressEnter(), folder.path());
+    QVERIFY(!window->startupStopped());
+    const QString statusBefore = window->statusText(2);
+
+    fixture.platform.messages.expect(QMessageBox::Ok);
+    window->LanguageItemClick(TModuloLingua::instance()->LanguageItem(1));
+    const Platform::MessageBoxRecord box = fixture.platform.messages.last();
+    QCOMPARE(box.text,
+             QString::fromUtf8("Problemi col database multilingua.\nIl programma verrà chiuso."));
+    QCOMPARE(box.caption, Platform::applicationTitle());
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY(window->terminateRequested());
+
+    // Partly retranslated: everything before "MessConn" is English, the
+    // status bar is left as it was, and the menu is still centred.
+    const QString column = QStringLiteral("English");
+    QCOMPARE(window->windowTitle(), shippedText("FinestraPrincipale", column));
+    QCOMPARE(window->keptText(TFormMain::KeptLabelVersione), shippedText("LabelVersione", column));
+    QCOMPARE(window->keptText(TFormMain::KeptMessNoConn), shippedText("MessNoConn"));
+    QCOMPARE(window->statusText(2), statusBefore);
+    QLabel* title = labelNamed(*window, "LabelMenu");
+    QCOMPARE(title->x(), (window->width() - title->width()) / 2);
+    QVERIFY(!TModuloLingua::instance()->IsDictionaryOpen());
+}
+
+QTEST_MAIN(TestFormMain)
+#include "tst_formmain.moc"

@@ -1,0 +1,652 @@
+// The start-up: command line, start-up screen, wait windows, the start-up
+// connection, the connection from the menu, the link's state messages and
+// the progress window.
+
+#include "MainWindowFixture.h"
+
+#include "lang/TModuloLingua.h"
+#include "main/TFormAttendere.h"
+#include "main/TFormAttesa.h"
+#include "main/TFormSplash.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+QAction* actionNamed(TFormMain& window, const char* name)
+{
+    return window.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void setIdentification(FakeLink& link, int byte0, int byte1, int byte2, int byte3)
+{
+    link.identification[0] = static_cast<unsigned char>(byte0);
+    link.identification[1] = static_cast<unsigned char>(byte1);
+    link.identification[2] = static_cast<unsigned char>(byte2);
+    link.identification[3] = static_cast<unsigned char>(byte3);
+}
+
+// The calls before the bulk read, and whether the bulk read ran.
+QStringList callsBeforeReading(const FakeLink& link)
+{
+    QStringList calls;
+    for (const QString& call : link.calls) {
+        if (call.startsWith(QLatin1String("ReadParameter")))
+            break;
+        if (!call.startsWith(QLatin1String("IsConnected")) &&
+            !call.startsWith(QLatin1String("PortNumber")))
+            calls << call;
+    }
+    return calls;
+}
+
+// The language buttons (the tool bar also has its own overflow button).
+int languageButtons(const TFormSplash& splash)
+{
+    int count = 0;
+    for (const QToolButton* button : splash.ToolBarLingue->findChildren<QToolButton*>())
+        count += button->property("Tag").isValid() ? 1 : 0;
+    return count;
+}
+
+QString callName(const QString& call)
+{
+    return call.left(call.indexOf(QLatin1Char('(')));
+}
+
+QStringList callNames(const QStringList& calls)
+{
+    QStringList names;
+    for (const QString& call : calls)
+        names << callName(call);
+    return names;
+}
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { fixture.reset(); }
+    void cleanup() { QVERIFY(fixture.verify()); }
+
+    void commandLine_data();
+    void commandLine();
+    void demoWithNoComm();
+    void noCommOutsideDemoIsReplacedByTheEcu();
+
+    void enterKeepsTheStoredLanguage();
+    void languageButtonChoosesAndStores();
+    void closingTheScreenChoosesTheFirstLanguage();
+    void escapeDoesNothingOnTheScreen();
+    void startupScreenLayout();
+    void noLanguagesInTheDictionary();
+    void missingDictionaryStopsTheStartup();
+    void storedLanguageOutOfRange();
+
+    void startupConnection_data();
+    void startupConnection();
+    void startupRefusesTheEcu();
+    void startupWaitWindowGoesWhenIdle();
+    void demoWaitWindow();
+
+    void menuConnection_data();
+    void menuConnection();
+    void menuConnectionShowsTheIndicator_data();
+    void menuConnectionShowsTheIndicator();
+    void reloadItemRunsTheSequence();
+    void disconnect();
+
+    void linkState_data();
+    void linkState();
+    void linkStateIgnoredInDemoMode();
+
+    void progress_data();
+    void progress();
+
+private:
+    MainWindowFixture fixture;
+};
+
+// --- command line
+
+void TestStartup::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("demo");
+    QTest::addColumn<bool>("noComm");
+    QTest::newRow("none") << QStringList{} << false << false;
+    QTest::newRow("/demo") << QStringList{"/demo"} << true << false;
+    QTest::newRow("/DEMO is not /demo") << QStringList{"/DEMO"} << false << false;
+    QTest::newRow("/nocomm alone") << QStringList{"/nocomm"} << false << false;
+    QTest::newRow("/demo /nocomm") << QStringList{"/demo", "/nocomm"} << true << true;
+    QTest::newRow("anything /nocomm") << QStringList{"x", "/nocomm"} << false << true;
+    QTest::newRow("/nocomm /demo") << QStringList{"/nocomm", "/demo"} << false << false;
+    QTest::newRow("three arguments") << QStringList{"/demo", "/nocomm", "x"} << true << false;
+    QTest::newRow("/NOCOMM") << QStringList{"/demo", "/NOCOMM"} << true << false;
+    QTest::newRow("/demo later") << QStringList{"x", "/demo"} << false << false;
+}
+
+void TestStartup::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, demo);
+    QFETCH(bool, noComm);
+    const CommandLine parsed = CommandLine::parse(QStringList{"miravo"} + arguments);
+    QCOMPARE(parsed.demoMode, demo);
+    QCOMPARE(parsed.noComm, noComm);
+}
+
+void TestStartup::demoWithNoComm()
+{
+    auto window = fixture.start({"/demo", "/nocomm"});
+    QVERIFY(window->demoMode());
+    QVERIFY(fixture.store->secondKind);
+    QCOMPARE(window->OptPage, 1);
+    QVERIFY(window->isEntryHidden(TFormMain::EntryDiagnosi));
+    QVERIFY(window->isEntryHidden(TFormMain::EntryIndicatore));
+    QVERIFY(!window->isEntryHidden(TFormMain::EntryConfOpt));
+    // No connection attempt in demo mode.
+    QCOMPARE(fixture.link->callsStartingWith("Connect").size(), 0);
+    QCOMPARE(fixture.link->callsStartingWith("ReadParameter").size(), 0);
+}
+
+void TestStartup::noCommOutsideDemoIsReplacedByTheEcu()
+{
+    setIdentification(*fixture.link, 7, 0, 0, 3);
+    auto window = fixture.start({"x", "/nocomm"});
+    QVERIFY(!window->demoMode());
+    QVERIFY(!fixture.store->secondKind);
+    QCOMPARE(window->OptPage, 0);
+    QVERIFY(!window->isEntryHidden(TFormMain::EntryDiagnosi));
+
+    // Without an identification the flag of the command line stays.
+    fixture.reset();
+    fixture.link->identificationResult = false;
+    auto second = fixture.start({"x", "/nocomm"});
+    QVERIFY(fixture.store->secondKind);
+    QCOMPARE(second->OptPage, 1);
+}
+
+// --- start-up screen
+
+void TestStartup::enterKeepsTheStoredLanguage()
+{
+    fixture.reset(1);
+    QString prompt;
+    auto window = fixture.start({"/demo"}, [&prompt](TFormSplash& splash) {
+        prompt = splash.LabelAvvio->text();
+        QTest::keyClick(&splash, Qt::Key_Return);
+    });
+    QCOMPARE(prompt, shippedText("LabelAvvio", "English"));
+    QCOMPARE(TModuloLingua::instance()->CurrentLanguage(), QStringLiteral("English"));
+    QCOMPARE(window->statusText(2), QStringLiteral("English"));
+    QCOMPARE(fixture.globals->GetNumber(GlobalData::LanguageKind), 1);
+    QVERIFY(window->statusBar()->isVisibleTo(window.get()));
+}
+
+void TestStartup::languageButtonChoosesAndStores()
+{
+    int buttons = 0;
+    auto window = fixture.start({"/demo"}, [&buttons](TFormSplash& splash) {
+        buttons = languageButtons(splash);
+        MainWindowFixture::clickLanguage(2)(splash);
+    });
+    QCOMPARE(buttons, 5);
+    QCOMPARE(TModuloLingua::instance()->CurrentLanguage(), QStringLiteral("Espanol"));
+    QCOMPARE(fixture.globals->GetNumber(GlobalData::LanguageKind), 2);
+    QCOMPARE(window->entry(0)->text(), shippedText("LabelVisualizza", "Espanol"));
+}
+
+void TestStartup::closingTheScreenChoosesTheFirstLanguage()
+{
+    fixture.reset(3);
+    auto window = fixture.start({"/demo"}, [](TFormSplash& splash) { splash.close(); });
+    QCOMPARE(TModuloLingua::instance()->CurrentLanguage(), QStringLiteral("Italiano"));
+    QCOMPARE(fixture.globals->GetNumber(GlobalData::LanguageKind), 0);
+}
+
+void TestStartup::escapeDoesNothingOnTheScreen()
+{
+    fixture.reset(4);
+    bool openAfterEscape = false;
+    auto window = fixture.start({"/demo"}, [&openAfterEscape](TFormSplash& splash) {
+        QTest::keyClick(&splash, Qt::Key_Escape);
+        QTest::keyClick(&splash, Qt::Key_A);
+        openAfterEscape = splash.isVisible();
+        QTest::keyClick(&splash, Qt::Key_Return);
+    });
+    QVERIFY(openAfterEscape);
+    QCOMPARE(TModuloLingua::instance()->CurrentLanguage(), QStringLiteral("Deutsch"));
+}
+
+void TestStartup::startupScreenLayout()
+{
+    QSize size;
+    QRect toolBar;
+    QRect prompt;
+    int pictureHeight = 0;
+    QString promptText;
+    auto window = fixture.start({"/demo"}, [&](TFormSplash& splash) {
+        size = splash.size();
+        toolBar = splash.ToolBarLingue->geometry();
+        prompt = splash.LabelAvvio->geometry();
+        pictureHeight = splash.ImageSplash->pixmap().height();
+        promptText = splash.LabelAvvio->text();
+        splash.grab().save(QDir::tempPath() + QStringLiteral("/miravo-splash.png"));
+        QTest::keyClick(&splash, Qt::Key_Return);
+    });
+    QVERIFY(pictureHeight > 0);
+    QCOMPARE(size, QSize(374, 310));
+    QCOMPARE(toolBar.top(), pictureHeight);
+    QCOMPARE(toolBar.width(), size.width());
+    QCOMPARE(prompt.width(), size.width());
+    QCOMPARE(promptText, shippedText("LabelAvvio"));
+}
+
+void TestStartup::noLanguagesInTheDictionary()
+{
+    QTemporaryDir folder;
+    DictionaryFixture dictionary;
+    dictionary.columns = QStringList{"IDENTIF"};
+    dictionary.rows = {{"LabelMenu"}};
+    QVERIFY(dictionary.write(folder.path()));
+    int buttons = -1;
+    QString prompt;
+    auto window = fixture.start(
+        {"/demo"},
+        [&](TFormSplash& splash) {
+            buttons = languageButtons(splash);
+            prompt = splash.LabelAvvio->text();
+            QTest::keyClick(&splash, Qt::Key_Return);
+        },
+        folder.path());
+    QCOMPARE(buttons, 0);
+    QCOMPARE(prompt, QStringLiteral("Selezionare la lingua o premere INVIO per cominciare"));
+    QVERIFY(!window->startupStopped());
+    QCOMPARE(window->entry(0)->text(), QStringLiteral("Visualizzazione Parametri"));
+    QCOMPARE(window->statusText(0), QStringLiteral("Centralina non connessa"));
+    QCOMPARE(window->statusText(2), QStringLiteral("Italiano"));
+}
+
+void TestStartup::missingDictionaryStopsTheStartup()
+{
+    QTemporaryDir emptyFolder;
+    fixture.platform.messages.expect(QMessageBox::Ok);
+    auto window = fixture.start({}, MainWindowFixture::SplashAnswer(), emptyFolder.path());
+    QCOMPARE(fixture.platform.messages.last().text,
+             QString::fromUtf8(TModuloLingua::FatalLoadMessage));
+    QCOMPARE(fixture.platform.messages.last().icon, QMessageBox::Critical);
+    QVERIFY(window->startupStopped());
+    QVERIFY(window->terminateRequested());
+    QVERIFY(!TModuloLingua::instance()->DictionaryReady);
+    // Nothing after the dictionary ran: no start-up screen, no connection.
+    QVERIFY(fixture.platform.modals.shown().isEmpty());
+    QVERIFY(fixture.link->calls.isEmpty());
+}
+
+void TestStartup::storedLanguageOutOfRange()
+{
+    fixture.reset(9);
+    QString prompt;
+    auto window = fixture.start({"/demo"}, [&prompt](TFormSplash& splash) {
+        prompt = splash.LabelAvvio->text();
+        QTest::keyClick(&splash, Qt::Key_Return);
+    });
+    QCOMPARE(prompt, QStringLiteral("Selezionare la lingua o premere INVIO per cominciare"));
+    QCOMPARE(TModuloLingua::instance()->CurrentLanguage(), QString());
+    QCOMPARE(window->entry(0)->text(), QStringLiteral("Visualizzazione Parametri"));
+    QCOMPARE(fixture.globals->GetNumber(GlobalData::LanguageKind), 9);
+}
+
+// --- start-up connection
+
+void TestStartup::startupConnection_data()
+{
+    QTest::addColumn<bool>("connects");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("identified");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("byte2");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("calls");
+    QTest::addColumn<bool>("reads");
+    QTest::addColumn<bool>("secondKind");
+
+    QTest::newRow("kind 0") << true << 1 << true << 0 << 0 << ""
+                            << "Connect,StartCommunication,ReadIdentification" << true << false;
+    QTest::newRow("kind 0, byte 2 bit 0")
+        << true << 1 << true << 0 << 1 << ""
+        << "Connect,StartCommunication,ReadIdentification" << true << false;
+    QTest::newRow("kind 35") << true << 1 << true << 35 << 0 << ""
+                             << "Connect,StartCommunication,ReadIdentification" << true << false;
+    QTest::newRow("second kind") << true << 1 << true << 2 << 0 << ""
+                                 << "Connect,StartCommunication,ReadIdentification" << true << true;
+    QTest::newRow("not connected") << false << 1 << true << 0 << 0 << "MessErrConn"
+                                   << "Connect" << false << false;
+    QTest::newRow("no answer to the start: not examined")
+        << true << 0 << true << 0 << 0 << ""
+        << "Connect,StartCommunication,ReadIdentification" << true << false;
+    QTest::newRow("no identification")
+        << true << 1 << false << 0 << 0 << ""
+        << "Connect,StartCommunication,ReadIdentification" << false << false;
+}
+
+void TestStartup::startupConnection()
+{
+    QFETCH(bool, connects);
+    QFETCH(int, start);
+    QFETCH(bool, identified);
+    QFETCH(int, kind);
+    QFETCH(int, byte2);
+    QFETCH(QString, message);
+    QFETCH(QString, calls);
+    QFETCH(bool, reads);
+    QFETCH(bool, secondKind);
+
+    FakeLink& link = *fixture.link;
+    link.connectResult = connects;
+    link.startResult = start;
+    link.identificationResult = identified;
+    setIdentification(link, 12, kind, byte2, 40);
+    link.readValues.insert(2, {36});
+    if (!message.isEmpty())
+        fixture.platform.messages.expect(QMessageBox::Ok);
+
+    auto window = fixture.start({});
+    QVERIFY(!window->startupStopped());
+    QCOMPARE(callNames(callsBeforeReading(link)).join(','), calls);
+    QCOMPARE(!link.callsStartingWith("ReadParameter").isEmpty(), reads);
+    if (reads) {
+        QCOMPARE(fixture.store->GetParameter(2), 1.0); // raw 36 is "4 Cilindri"
+        QCOMPARE(window->identification()[3], static_cast<unsigned char>(40));
+    }
+    if (!message.isEmpty()) {
+        const Platform::MessageBoxRecord box = fixture.platform.messages.last();
+        QCOMPARE(box.text, shippedText(message));
+        QCOMPARE(box.caption, Platform::applicationTitle());
+        QCOMPARE(box.icon, QMessageBox::Critical);
+    }
+    QCOMPARE(fixture.store->secondKind, secondKind);
+    QCOMPARE(window->OptPage, secondKind ? 1 : 0);
+    QCOMPARE(window->isEntryHidden(TFormMain::EntryDiagnosi), secondKind);
+    QCOMPARE(window->isEntryHidden(TFormMain::EntryIndicatore), secondKind);
+    // The status bar follows the link, whichever window it reported to.
+    const bool connected = link.connected;
+    QCOMPARE(window->statusText(0), shippedText(connected ? "MessConn" : "MessNoConn"));
+    QCOMPARE(actionNamed(*window, "ActionDisconnetti")->isEnabled(), connected);
+}
+
+void TestStartup::startupRefusesTheEcu()
+{
+    setIdentification(*fixture.link, 17, 1, 0, 0);
+    fixture.platform.messages.expect(QMessageBox::Ok);
+    auto window = fixture.start({});
+    QVERIFY(window->startupStopped());
+    const Platform::MessageBoxRecord box = fixture.platform.messages.last();
+    QCOMPARE(box.text, shippedText("MessCpuErrata"));
+    QCOMPARE(box.caption, shippedText("LabelStatoErrore") + QStringLiteral(" 17"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(fixture.link->callsStartingWith("Disconnect").size(), 1);
+    QVERIFY(fixture.link->callsStartingWith("ReadParameter").isEmpty());
+}
+
+void TestStartup::startupWaitWindowGoesWhenIdle()
+{
+    setIdentification(*fixture.link, 21, 0, 0, 0);
+    QList<int> seen;
+    TFormAttesa* progress = nullptr;
+    fixture.link->onCall = [&](const QString& call) {
+        if (call.startsWith(QLatin1String("ReadParameter"))) {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* window = qobject_cast<TFormAttesa*>(widget)) {
+                    progress = window;
+                    if (seen.isEmpty() || seen.last() != window->ProgressBar1->value())
+                        seen << window->ProgressBar1->value();
+                }
+            }
+        }
+    };
+    auto window = fixture.start({});
+    fixture.link->onCall = nullptr;
+    QVERIFY(progress);
+    QCOMPARE(progress->windowTitle(), shippedText("FinestraCaricaDati") + QStringLiteral(" (21)"));
+    QCOMPARE(progress->Label1->text(), shippedText("LabelCaricaDati"));
+    QCOMPARE(progress->CompletedText, shippedText("MessCompletato"));
+    QCOMPARE(seen, (QList<int>{0, 9, 18, 27, 36, 45, 54, 63, 72, 81, 90, 99}));
+    QCOMPARE(progress->ProgressBar1->value(), 100);
+    QCOMPARE(progress->Label2->text(), QStringLiteral("100% ") + shippedText("MessCompletato"));
+    QVERIFY(progress->isVisible());
+    progress->grab().save(QDir::tempPath() + QStringLiteral("/miravo-progress.png"));
+
+    QPointer<TFormAttesa> watched(progress);
+    QTRY_VERIFY(watched.isNull());
+}
+
+void TestStartup::demoWaitWindow()
+{
+    auto window = fixture.start({"/demo"});
+    auto* wait = window->findChild<TFormAttendere*>();
+    QVERIFY(wait);
+    QVERIFY(wait->isVisible());
+    QCOMPARE(wait->LabelAttendere->text(), shippedText("LabelAttendere"));
+    QVERIFY(wait->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(wait->size(), QSize(391, 68));
+    wait->grab().save(QDir::tempPath() + QStringLiteral("/miravo-wait.png"));
+    QVERIFY(window->findChildren<TFormAttesa*>().isEmpty());
+    QPointer<TFormAttendere> watched(wait);
+    QTRY_VERIFY(watched.isNull());
+}
+
+// --- connection from the menu
+
+void TestStartup::menuConnection_data()
+{
+    QTest::addColumn<bool>("connects");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("identified");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("calls");
+    QTest::addColumn<bool>("reads");
+
+    QTest::newRow("accepted, kind 35") << true << 1 << true << 35 << ""
+                                       << "Connect,StartCommunication,ReadIdentification" << true;
+    QTest::newRow("accepted, kind 2") << true << 1 << true << 2 << ""
+                                      << "Connect,StartCommunication,ReadIdentification" << true;
+    QTest::newRow("refused, kind 1")
+        << true << 1 << true << 1 << "MessCpuErrata"
+        << "Connect,StartCommunication,ReadIdentification,Disconnect" << false;
+    QTest::newRow("connect fails") << false << 1 << true << 0 << "MessErrConn"
+                                   << "Connect" << false;
+    QTest::newRow("no answer") << true << 0 << true << 0 << "MessErrConn"
+                               << "Connect,StartCommunication" << false;
+    QTest::newRow("no identification")
+        << true << 1 << false << 0 << "MessErrVersioneCpu"
+        << "Connect,StartCommunication,ReadIdentification,Disconnect" << false;
+}
+
+void TestStartup::menuConnection()
+{
+    QFETCH(bool, connects);
+    QFETCH(int, start);
+    QFETCH(bool, identified);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    QFETCH(QString, calls);
+    QFETCH(bool, reads);
+
+    fixture.link->connectResult = false;
+    fixture.platform.messages.expect(QMessageBox::Ok); // the start-up's own failure
+    auto window = fixture.startShown({});
+    fixture.link->clearCalls();
+    fixture.platform.messages.reset();
+
+    FakeLink& link = *fixture.link;
+    link.connectResult = connects;
+    link.startResult = start;
+    link.identificationResult = identified;
+    setIdentification(link, 33, kind, 0, 9);
+    QString progressTitle;
+    link.onCall = [&](const QString& call) {
+        if (call.startsWith(QLatin1String("ReadParameter")) && progressTitle.isEmpty()) {
+            if (auto* progress = window->findChild<TFormAttesa*>())
+                progressTitle = progress->windowTitle();
+        }
+    };
+    if (!message.isEmpty())
+        fixture.platform.messages.expect(QMessageBox::Ok);
+    actionNamed(*window, "ActionConnetti")->trigger();
+    link.onCall = nullptr;
+
+    QCOMPARE(callNames(callsBeforeReading(link)).join(','), calls);
+    QCOMPARE(!link.callsStartingWith("ReadParameter").isEmpty(), reads);
+    if (!message.isEmpty()) {
+        const Platform::MessageBoxRecord box = fixture.platform.messages.last();
+        QCOMPARE(box.text, shippedText(message));
+        QCOMPARE(box.caption, window->windowTitle());
+        QCOMPARE(box.icon, QMessageBox::Critical);
+    }
+    if (reads) {
+        QCOMPARE(progressTitle, shippedText("FinestraCaricaDati") + QStringLiteral(" (33)"));
+        QVERIFY(window->findChildren<TFormAttesa*>().isEmpty());
+    }
+    // The menu's sequence does not change the second-kind flag.
+    QVERIFY(!fixture.store->secondKind);
+}
+
+void TestStartup::menuConnectionShowsTheIndicator_data()
+{
+    QTest::addColumn<int>("byte2");
+    QTest::addColumn<bool>("indicatorHidden");
+    QTest::newRow("bit 0 set") << 1 << false;
+    QTest::newRow("bit 0 clear") << 0xFE << true;
+}
+
+void TestStartup::menuConnectionShowsTheIndicator()
+{
+    QFETCH(int, byte2);
+    QFETCH(bool, indicatorHidden);
+    setIdentification(*fixture.link, 1, 2, 0, 0);
+    auto window = fixture.startShown({});
+    QVERIFY(window->isEntryHidden(TFormMain::EntryIndicatore));
+    QVERIFY(window->isEntryHidden(TFormMain::EntryDiagnosi));
+
+    // Connected since the start-up: the reload item runs the sequence.
+    setIdentification(*fixture.link, 1, 2, byte2, 0);
+    actionNamed(*window, "MenuRileggi")->trigger();
+    QVERIFY(!fixture.link->callsStartingWith("ReadIdentification").isEmpty());
+    QCOMPARE(window->isEntryHidden(TFormMain::EntryIndicatore), indicatorHidden);
+    QVERIFY(window->isEntryHidden(TFormMain::EntryDiagnosi));
+    QCOMPARE(window->entryAction(TFormMain::EntryIndicatore)->isVisible(), !indicatorHidden);
+}
+
+void TestStartup::reloadItemRunsTheSequence()
+{
+    auto window = fixture.startShown({});
+    QAction* reload = actionNamed(*window, "MenuRileggi");
+    QVERIFY(reload->isEnabled()); // connected at start-up
+    fixture.link->clearCalls();
+    reload->trigger();
+    QCOMPARE(callNames(callsBeforeReading(*fixture.link)).join(','),
+             QStringLiteral("Connect,StartCommunication,ReadIdentification"));
+    QVERIFY(!fixture.link->callsStartingWith("ReadParameter").isEmpty());
+}
+
+void TestStartup::disconnect()
+{
+    auto window = fixture.startShown({});
+    fixture.link->clearCalls();
+    actionNamed(*window, "ActionDisconnetti")->trigger();
+    QCOMPARE(fixture.link->callsStartingWith("Disconnect").size(), 1);
+    QCOMPARE(window->statusText(0), shippedText("MessNoConn"));
+}
+
+// --- link state
+
+void TestStartup::linkState_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("port 0") << 0 << "COM1";
+    QTest::newRow("port 3") << 3 << "COM4";
+    QTest::newRow("USB") << 100 << "USB";
+}
+
+void TestStartup::linkState()
+{
+    QFETCH(int, port);
+    QFETCH(QString, panel);
+    fixture.link->connectResult = false;
+    fixture.platform.messages.expect(QMessageBox::Ok);
+    auto window = fixture.start({});
+    fixture.link->portNumber = port;
+
+    MainWindowFixture::postLinkState(*window, true);
+    QCOMPARE(window->statusText(0), shippedText("MessConn"));
+    QCOMPARE(window->statusText(1), panel);
+    QVERIFY(!actionNamed(*window, "ActionConnetti")->isEnabled());
+    QVERIFY(actionNamed(*window, "ActionDisconnetti")->isEnabled());
+    QVERIFY(actionNamed(*window, "MenuRileggi")->isEnabled());
+
+    MainWindowFixture::postLinkState(*window, false);
+    QCOMPARE(window->statusText(0), shippedText("MessNoConn"));
+    QCOMPARE(window->statusText(1), QString());
+    QVERIFY(actionNamed(*window, "ActionConnetti")->isEnabled());
+    QVERIFY(!actionNamed(*window, "ActionDisconnetti")->isEnabled());
+    QVERIFY(!actionNamed(*window, "MenuRileggi")->isEnabled());
+}
+
+void TestStartup::linkStateIgnoredInDemoMode()
+{
+    auto window = fixture.start({"/demo"});
+    const QString before = window->statusText(0);
+    MainWindowFixture::postLinkState(*window, true);
+    QCOMPARE(window->statusText(0), before);
+    QCOMPARE(window->statusText(1), QString());
+    QVERIFY(actionNamed(*window, "ActionConnetti")->isEnabled());
+    QVERIFY(!actionNamed(*window, "ActionDisconnetti")->isEnabled());
+}
+
+// --- progress window
+
+void TestStartup::progress_data()
+{
+    QTest::addColumn<QList<int>>("messages"); // pairs of WParam, LParam
+    QTest::addColumn<int>("position");
+    QTest::newRow("advance") << QList<int>{9, 1, 9, 1} << 18;
+    QTest::newRow("set") << QList<int>{9, 1, 100, 0} << 100;
+    QTest::newRow("past 100 stays at 100") << QList<int>{60, 1, 50, 1} << 100;
+    QTest::newRow("below 0 stays at 0") << QList<int>{-5, 0} << 0;
+    QTest::newRow("set lower") << QList<int>{80, 0, 30, 0} << 30;
+}
+
+void TestStartup::progress()
+{
+    QFETCH(QList<int>, messages);
+    QFETCH(int, position);
+    TFormAttesa window(nullptr);
+    window.CompletedText = QStringLiteral("completato");
+    for (int i = 0; i + 1 < messages.size(); i += 2) {
+        Platform::WindowMessage message(Platform::WM_PROGRESS, messages[i], messages[i + 1]);
+        QVERIFY(QCoreApplication::sendEvent(&window, &message));
+    }
+    QCOMPARE(window.ProgressBar1->value(), position);
+    QCOMPARE(window.Label2->text(), QString::number(position) + QStringLiteral("% completato"));
+    // The user cannot close it.
+    window.show();
+    window.close();
+    QVERIFY(window.isVisible());
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

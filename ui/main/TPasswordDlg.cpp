@@ -1,0 +1,103 @@
+#include "TPasswordDlg.h"
+
+#include "AccessCode.h"
+#include "ConfCar.h"
+#include "platform/Modal.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include <memory>
+
+namespace {
+
+constexpr int CodeDigits = 3;
+
+} // namespace
+
+TPasswordDlg::TPasswordDlg(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("PasswordDlg"));
+    setWindowTitle(QStringLiteral("Password"));
+    setFixedSize(233, 93);
+
+    // Without a border the window still needs an edge against what lies below.
+    auto* edge = new QFrame(this);
+    edge->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    edge->setGeometry(rect());
+
+    Label1 = new QLabel(QStringLiteral("Enter password:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 9, 217, 16);
+
+    Password = new QLineEdit(this);
+    Password->setObjectName(QStringLiteral("Password"));
+    Password->setGeometry(8, 27, 217, 22);
+    Password->setEchoMode(QLineEdit::Password);
+    Password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+    Label1->setBuddy(Password);
+
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setGeometry(79, 59, 75, 25);
+    OKBtn->setDefault(true);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+
+    Password->setFocus();
+}
+
+QString TPasswordDlg::typedText() const
+{
+    return Password->text();
+}
+
+void TPasswordDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen* screen =
+            this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+namespace CustomerCode {
+
+std::optional<int> fromEntry(const QString& typed)
+{
+    // Without an access code there is nothing that could unlock the entry.
+    if (!AccessCode::isSet() || typed.size() <= CodeDigits)
+        return std::nullopt;
+    const QString code = typed.left(typed.size() - CodeDigits);
+    if (!AccessCode::verify(code))
+        return std::nullopt;
+    bool ok = false;
+    const int value = typed.right(CodeDigits).toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+bool runEntry(QWidget* owner, ConfCar& store)
+{
+    QString typed;
+    {
+        auto dialog = std::make_unique<TPasswordDlg>(owner);
+        // Closing without OK (Esc) cancels the entry.
+        if (Platform::execModal(*dialog) != QDialog::Accepted)
+            return false;
+        typed = dialog->typedText();
+    }
+    const std::optional<int> value = fromEntry(typed);
+    if (!value)
+        return false;
+    store.SetParameter(ParameterId, *value);
+    return true;
+}
+
+} // namespace CustomerCode
