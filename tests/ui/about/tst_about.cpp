@@ -1,0 +1,220 @@
+#include "AccessCode.h"
+#include "ConfCar.h"
+#include "FakeLink.h"
+#include "PlatformAnswerers.h"
+#include "TemporarySettings.h"
+#include "main/TAboutBox.h"
+#include "main/TPasswordDlg.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const QString TheAccessCode = QStringLiteral("Officina7");
+
+TAboutBox::Content content(bool demoMode, int ecuVersion)
+{
+    TAboutBox::Content about;
+    about.mainCaption = QStringLiteral("VKT Miravo - Programma di configurazione");
+    about.keptLabelVersione = QStringLiteral("Versione programma");
+    about.keptLabelVersioneCpu = QStringLiteral("Versione centralina");
+    about.demoMode = demoMode;
+    about.ecuVersion = ecuVersion;
+    return about;
+}
+
+} // namespace
+
+class TestAbout : public QObject
+{
+    Q_OBJECT
+
+private:
+    TemporarySettings m_settings;
+    PlatformAnswerers m_platform;
+
+private slots:
+    void init()
+    {
+        m_settings.reset();
+        m_platform.reset();
+    }
+    void cleanup() { QVERIFY(m_platform.verifyAllUsed()); }
+
+    // --- about box
+
+    void aboutBoxTexts_data()
+    {
+        QTest::addColumn<bool>("demoMode");
+        QTest::addColumn<int>("ecuVersion");
+        QTest::addColumn<QString>("cpuText");
+        QTest::newRow("demo") << true << 17 << "DEMO";
+        QTest::newRow("not connected yet") << false << 0 << "Versione centralina 0";
+        QTest::newRow("connected") << false << 42 << "Versione centralina 42";
+        QTest::newRow("version byte 255") << false << 255 << "Versione centralina 255";
+    }
+    void aboutBoxTexts()
+    {
+        QFETCH(bool, demoMode);
+        QFETCH(int, ecuVersion);
+        QFETCH(QString, cpuText);
+
+        TAboutBox box;
+        box.prepare(content(demoMode, ecuVersion));
+        QCOMPARE(box.windowTitle(), content(false, 0).mainCaption);
+        QCOMPARE(box.ProductName->text(), content(false, 0).mainCaption);
+        QCOMPARE(box.Version->text(), QStringLiteral("Versione programma 3.0"));
+        QCOMPARE(box.LabelVersioneCpu->text(), cpuText);
+        QVERIFY(!box.LabelNotice->text().isEmpty());
+    }
+
+    void aboutBoxDesign()
+    {
+        TAboutBox box;
+        QCOMPARE(box.size(), QSize(298, 230));
+        QCOMPARE(box.OKButton->text(), QStringLiteral("&OK"));
+        QVERIFY(box.OKButton->isDefault());
+        QVERIFY(box.ProductName->font().bold());
+        QVERIFY(box.ProductName->wordWrap());
+        QCOMPARE(box.ProductName->alignment(), Qt::AlignCenter);
+        for (QLabel* label : {box.ProductName, box.Version, box.LabelVersioneCpu, box.LabelNotice})
+            QCOMPARE(label->font().pixelSize(), 13);
+        QCOMPARE(box.findChild<QLabel*>(QStringLiteral("LabelVersioneCpu")), box.LabelVersioneCpu);
+    }
+
+    void aboutPictureIsCentredInThePanel()
+    {
+        TAboutBox box;
+        QVERIFY(box.loadPicture(TAboutBox::defaultPicturePath()));
+        const QSize picture = box.ImageAbout->pixmap().size();
+        QVERIFY(!picture.isEmpty());
+        QCOMPARE(box.ImageAbout->size(), picture);
+        QCOMPARE(box.ImageAbout->x(), (box.Panel1->width() - picture.width()) / 2);
+        QVERIFY(!box.ImageAbout->isHidden());
+    }
+
+    void aboutBoxOpensWithoutItsPicture()
+    {
+        TAboutBox box;
+        box.prepare(content(false, 3), QStringLiteral(":/no/such/picture.png"));
+        QVERIFY(box.ImageAbout->isHidden());
+        QCOMPARE(box.LabelVersioneCpu->text(), QStringLiteral("Versione centralina 3"));
+    }
+
+    void aboutBoxRunsModallyAndClosesWithEnter()
+    {
+        QWidget owner;
+        QString shownCpuText;
+        m_platform.modals.expectWindow<TAboutBox>([&](TAboutBox& box) {
+            shownCpuText = box.LabelVersioneCpu->text();
+            QVERIFY(box.isVisible());
+            QVERIFY(!box.ImageAbout->isHidden());
+            QTest::keyClick(box.OKButton, Qt::Key_Return);
+        });
+        TAboutBox::run(&owner, content(true, 0));
+        QCOMPARE(shownCpuText, QStringLiteral("DEMO"));
+        QVERIFY(owner.findChildren<TAboutBox*>().isEmpty()); // freed after closing
+    }
+
+    void programIconIsBuiltIn() { QVERIFY(!TAboutBox::programIcon().isNull()); }
+
+    // --- customer code
+
+    void customerCodeFromEntry_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("expected"); // -1: nothing is written
+        QTest::newRow("code and three digits") << TheAccessCode + "123" << 123;
+        QTest::newRow("leading zeros") << TheAccessCode + "007" << 7;
+        QTest::newRow("two digits") << TheAccessCode + "12" << -1;
+        QTest::newRow("four digits") << TheAccessCode + "1234" << -1;
+        QTest::newRow("not a number") << TheAccessCode + "1x3" << -1;
+        QTest::newRow("shorter than the code") << QStringLiteral("Offi") << -1;
+        QTest::newRow("the code alone") << TheAccessCode << -1;
+        QTest::newRow("other letter case") << TheAccessCode.toLower() + "123" << -1;
+        QTest::newRow("wrong code") << QStringLiteral("Officina8123") << -1;
+        QTest::newRow("empty") << QString() << -1;
+    }
+    void customerCodeFromEntry()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, expected);
+        QVERIFY(AccessCode::set(TheAccessCode));
+        const std::optional<int> code = CustomerCode::fromEntry(typed);
+        QCOMPARE(code.value_or(-1), expected);
+    }
+
+    void withoutAccessCodeNothingUnlocks()
+    {
+        QVERIFY(!AccessCode::isSet());
+        for (const QString& typed :
+             {QStringLiteral("123"), QStringLiteral("x123"), TheAccessCode + QStringLiteral("123")})
+            QVERIFY(!CustomerCode::fromEntry(typed).has_value());
+    }
+
+    void passwordDialogDesign()
+    {
+        TPasswordDlg dialog;
+        QCOMPARE(dialog.size(), QSize(233, 93));
+        QVERIFY(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(dialog.Label1->text(), QStringLiteral("Enter password:"));
+        QCOMPARE(dialog.OKBtn->text(), QStringLiteral("OK"));
+        QVERIFY(dialog.OKBtn->isDefault());
+        QCOMPARE(dialog.Password->echoMode(), QLineEdit::Password);
+        dialog.show();
+        QTest::keyClicks(dialog.Password, QStringLiteral("abc"));
+        QCOMPARE(dialog.typedText(), QStringLiteral("abc"));
+        QCOMPARE(dialog.Password->displayText(), QStringLiteral("***"));
+    }
+
+    void customerCodeEntryWritesTheCode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("pressEnter"); // else Esc
+        QTest::addColumn<QStringList>("writes");
+        QTest::newRow("valid, Enter") << TheAccessCode + "123" << true
+                                      << QStringList{QStringLiteral("WriteParameter(64,123)")};
+        QTest::newRow("valid, Esc") << TheAccessCode + "123" << false << QStringList{};
+        QTest::newRow("wrong length") << TheAccessCode + "12" << true << QStringList{};
+        QTest::newRow("wrong case") << TheAccessCode.toUpper() + "123" << true << QStringList{};
+    }
+    void customerCodeEntryWritesTheCode()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, pressEnter);
+        QFETCH(QStringList, writes);
+
+        QVERIFY(AccessCode::set(TheAccessCode));
+        FakeLink link;
+        link.refuseAll = true; // the ECU's answer changes nothing
+        ConfCar store(QStringLiteral("default.vkt"), &link);
+        QWidget owner;
+        m_platform.modals.expectWindow<TPasswordDlg>([&](TPasswordDlg& dialog) {
+            QTest::keyClicks(dialog.Password, typed);
+            QTest::keyClick(dialog.Password, pressEnter ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        QCOMPARE(CustomerCode::runEntry(&owner, store), !writes.isEmpty());
+        QCOMPARE(link.callsStartingWith(QStringLiteral("Write")), writes);
+        QCOMPARE(m_platform.messages.count(), 0); // nothing is ever reported
+        QCOMPARE(m_platform.beeps.count(), 0);
+    }
+
+    void customerCodeEntryWithoutAccessCodeWritesNothing()
+    {
+        FakeLink link;
+        ConfCar store(QStringLiteral("default.vkt"), &link);
+        m_platform.modals.expectWindow<TPasswordDlg>([](TPasswordDlg& dialog) {
+            QTest::keyClicks(dialog.Password, QStringLiteral("123"));
+            QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+        });
+        QVERIFY(!CustomerCode::runEntry(nullptr, store));
+        QVERIFY(link.callsStartingWith(QStringLiteral("Write")).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestAbout)
+#include "tst_about.moc"
