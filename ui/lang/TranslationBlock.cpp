@@ -1,15 +1,14 @@
 #include "TranslationBlock.h"
 
 #include "TModuloLingua.h"
+#include "platform/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -95,12 +94,9 @@ QString applyEntry(QWidget* window, const TranslationEntry& entry, const QString
     return QStringLiteral("unknown target");
 }
 
-// The one place where the block's failure reaches the user.
 void showDatabaseProblem(QWidget* window, int errorCode)
 {
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
-                    databaseProblemMessage(errorCode), QMessageBox::Ok, window);
-    box.exec();
+    Platform::showError(window, databaseProblemMessage(errorCode), Platform::applicationTitle());
 }
 
 } // namespace
