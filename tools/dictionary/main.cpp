@@ -33,6 +33,10 @@ bool encodeAll(const DictionarySource& source, QVector<QVector<QByteArray>>& enc
         QVector<QByteArray> cells;
         for (int column = 0; column < row.cells.size(); ++column) {
             QStringEncoder encoder("windows-1252");
+            if (!encoder.isValid()) {
+                fail(QStringLiteral("Windows-1252 text encoding is not available"));
+                return false;
+            }
             QByteArray bytes = encoder.encode(row.cells.at(column));
             if (encoder.hasError()) {
                 fail(QStringLiteral("%1, column %2: text not representable in Windows-1252")

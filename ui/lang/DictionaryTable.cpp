@@ -52,6 +52,11 @@ bool DictionaryTable::open(const QString& path, QString* errorText)
     }
 
     QStringDecoder decoder("windows-1252");
+    if (!decoder.isValid()) {
+        // Qt without ICU knows no Windows code pages.
+        setError(errorText, QStringLiteral("Windows-1252 text decoding is not available"));
+        return false;
+    }
     auto decode = [&decoder](const char* bytes) {
         return withoutTrailingBlanks(decoder.decode(QByteArrayView(bytes)));
     };
