@@ -272,8 +272,8 @@ void TFormVisualizza::buildForm()
     BevelGiri = makeBevel(this, "BevelGiri", QRect(8, 264, 330, 260));
     LabelVisGiri = makeCaption(this, "LabelVisGiri", QStringLiteral("Giri motore"), 18, 272);
     for (int label = 0; label < 7; ++label) {
-        LabelRifGiri[label] = makeCaption(this, "", QString::number(label), 0, 0);
-        LabelRifGiri[label]->setObjectName(QStringLiteral("LabelRifGiri%1").arg(label + 1));
+        const QByteArray name = "LabelRifGiri" + QByteArray::number(label + 1);
+        LabelRifGiri[label] = makeCaption(this, name.constData(), QString::number(label), 0, 0);
         setTextColour(LabelRifGiri[label], Qt::red);
     }
     LabelVisContaGiri = makeCaption(this, "LabelVisContaGiri", QStringLiteral("rpm x 1000"), 0, 0);
@@ -458,7 +458,6 @@ bool TFormVisualizza::readFastBlock()
     int size = LiveBlockSize;
     if (!m_link->ReadLiveBlock(0, block, &size))
         return false;
-    m_previousRpm = m_rpm;
     m_rpm = speedFromPeriod(block[ByteRpmPeriod]);
     m_lambda = hundredthsOfVolt(block[ByteLambda]);
     m_tps = hundredthsOfVolt(block[ByteTps]);
@@ -573,8 +572,12 @@ void TFormVisualizza::refreshFastDisplays()
 
     LabelGiri->setText(QString::number(m_rpm) + QLatin1Char(' ') +
                        m_keptTexts.value(QLatin1String(KeyRpm)));
-    if (m_rpm != m_previousRpm)
-        moveNeedle(m_previousRpm, m_rpm);
+    // The needle moves from where it was last drawn, so that a tick without
+    // a new reading (no connection, a failed read) repaints nothing.
+    if (m_rpm != m_needleSpeed) {
+        moveNeedle(m_needleSpeed, m_rpm);
+        m_needleSpeed = m_rpm;
+    }
 }
 
 void TFormVisualizza::refreshTpsZoneBar()

@@ -103,7 +103,7 @@ private:
 
     // Live state.
     int m_rpm = 0;
-    int m_previousRpm = 0;
+    int m_needleSpeed = 0; // where the needle was last asked to be drawn
     int m_lambda = 0;
     int m_tps = 0;
     int m_idleTps = 0;

@@ -798,6 +798,14 @@ void TestLiveView::onlyTheNeedleIsRepainted()
     QVERIFY(painted.contains(window->dialCentre()));
     QVERIFY(painted.contains(window->needleTip(4000)));
     QVERIFY(painted.contains(window->needleTip(3000)));
+
+    // Without a connection the needle stays where it is drawn.
+    m_link.connected = false;
+    PaintSpy disconnected;
+    window->installEventFilter(&disconnected);
+    tick(*window, 3);
+    QCoreApplication::processEvents();
+    QCOMPARE(disconnected.paints, 0);
 }
 
 // ------------------------------------------------------------ dictionary, opening
