@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class EcuLink;
+class LinkLibrary;
+class LinkScreen;
+class QWidget;
+
+// The program's entry logic, from the single-copy check to the teardown.
+namespace Startup {
+
+// The program's title, the caption of its message boxes.
+extern const char* const ApplicationTitle;
+
+// Loads the link library from folder. On failure shows an error box that
+// names the file and the reason (caption: the application title) and
+// returns false.
+bool loadLinkLibrary(LinkLibrary& library, const QString& folder);
+
+// The link's set-up after creation: SetOptionA(0), SetOptionB(4),
+// AttachScreen(screen), in that order.
+void setUpLink(EcuLink& link, LinkScreen* screen);
+
+struct Options
+{
+    // The process's command line (program first).
+    QStringList arguments;
+    // Where the link library is: the program folder.
+    QString programFolder;
+    // The configuration file of the parameter store.
+    QString configurationFile = QStringLiteral("default.vkt");
+    // Folder of the single-copy lock and socket; empty: the user's runtime folder.
+    QString instanceFolder;
+};
+
+// Runs the program: single copy, the process-wide objects, the link, the
+// main window and its event loop, then the teardown (main window, link
+// object, library, ConfCar, GlobalData, which writes the settings back).
+// Needs a QApplication. Returns the exit status.
+int run(const Options& options);
+
+// What the entry function shows for an exception that reached it.
+void reportFatalException(const QString& what);
+
+} // namespace Startup
