@@ -98,7 +98,7 @@ TFormAttesa::TFormAttesa(QWidget* owner)
     setModal(false);
 
     Animate1 = new FindFileAnimation(this);
-    Animate1->setGeometry(10, 14, 56, 56);
+    Animate1->setGeometry(12, 30, 50, 56);
     Animate1->setActive(true);
 
     Label1 = new QLabel(this);
@@ -108,20 +108,20 @@ TFormAttesa::TFormAttesa(QWidget* owner)
     QPalette black = Label1->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     Label1->setPalette(black);
-    Label1->setGeometry(76, 8, ClientWidth - 76 - 12, 22);
+    Label1->setGeometry(4, 6, ClientWidth - 8, 22);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setGeometry(76, 36, ClientWidth - 76 - 12, 18);
+    ProgressBar1->setGeometry(72, 38, ClientWidth - 72 - 12, 18);
 
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setFont(pixelFont(11));
-    Label2->setGeometry(76, 60, ClientWidth - 76 - 12, 18);
+    Label2->setGeometry(72, 62, ClientWidth - 72 - 12, 18);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

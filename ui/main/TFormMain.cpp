@@ -38,6 +38,7 @@ const QColor FormColour(0, 98, 98);
 constexpr int EntryFontPixels = 27;
 constexpr int ArrowFontPixels = 37;
 constexpr int ArrowGap = 50;
+constexpr int ItalicOverhang = 6;
 constexpr int DesignTitleTop = 40;
 constexpr int DesignEntryTops[TFormMain::EntryCount] = {96, 144, 192, 240, 288, 336, 384, 448};
 constexpr int StatusPanelWidths[TFormMain::StatusPanelCount] = {230, 70, 100, 200};
@@ -156,14 +157,16 @@ void TFormMain::createControls()
     m_client->setObjectName(QStringLiteral("ClientArea"));
     m_client->setAutoFillBackground(true);
     setCentralWidget(m_client);
-    QPalette teal = palette();
+    // The teal is the client area's; the menu bar and the status bar keep
+    // the system's colours.
+    QPalette teal = m_client->palette();
     teal.setColor(QPalette::Window, FormColour);
-    setPalette(teal);
     m_client->setPalette(teal);
 
     LabelMenu = new QLabel(QStringLiteral("MENU' PRINCIPALE"), m_client);
     LabelMenu->setObjectName(QStringLiteral("LabelMenu"));
     LabelMenu->setFont(Platform::bookmanFont(EntryFontPixels, true, true));
+    LabelMenu->setContentsMargins(0, 0, ItalicOverhang, 0);
     setTextColour(LabelMenu, Qt::red);
     LabelMenu->adjustSize();
     LabelMenu->move(0, DesignTitleTop);
@@ -175,6 +178,8 @@ void TFormMain::createControls()
         label->setCursor(Qt::PointingHandCursor);
         label->setMouseTracking(true);
         label->setAttribute(Qt::WA_TranslucentBackground);
+        // Room for the italic's overhang, which the text's width leaves out.
+        label->setContentsMargins(0, 0, ItalicOverhang, 0);
         setTextColour(label, Qt::white);
         label->adjustSize();
         label->move(0, DesignEntryTops[index]);
@@ -744,16 +749,22 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void TFormMain::fitLabelsToText()
+{
+    LabelMenu->adjustSize();
+    LabelFreccia->adjustSize();
+    for (QLabel* label : Entries)
+        label->adjustSize();
+}
+
 void TFormMain::centreMenu()
 {
+    fitLabelsToText();
     const int windowWidth = width();
-    LabelMenu->adjustSize();
     LabelMenu->move((windowWidth - LabelMenu->width()) / 2, LabelMenu->y());
     int widest = 0;
-    for (QLabel* label : Entries) {
-        label->adjustSize();
+    for (QLabel* label : Entries)
         widest = std::max(widest, label->width());
-    }
     const int left = (windowWidth - widest) / 2;
     for (QLabel* label : Entries)
         label->move(left, label->y());
@@ -889,7 +900,8 @@ void TFormMain::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!m_scaled) {
         m_scaled = true;
-        Platform::scaleToScreenWidth(this);
+        if (Platform::scaleToScreenWidth(this))
+            fitLabelsToText();
     }
     if (!m_menuBarAttached) {
         m_menuBarAttached = true;

@@ -170,6 +170,8 @@ private:
     void LabelVisualizzaClick(int index);
     void LabelVisualizzaMouseMove(int index);
     void centreMenu();
+    // Labels size themselves to their text (after a translation or scaling).
+    void fitLabelsToText();
     void executeAction(QAction* action);
     void setStatusText(int panel, const QString& text);
     // Brings panel 0, panel 1 and the connection actions in line with the link.
