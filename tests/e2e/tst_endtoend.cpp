@@ -5,7 +5,9 @@
 
 #include "ConfCar.h"
 #include "DictionarySource.h"
+#include "EcuLink.h"
 #include "EcuSimProcess.h"
+#include "LinkLibrary.h"
 #include "SimMemory.h"
 #include "TestPaths.h"
 
@@ -38,11 +40,52 @@ QString dictionaryText(const QString& key, const QString& column)
     return row->cells.at(index);
 }
 
-// The store's cells as a read of an ECU holding the factory memory leaves them.
+// What a previous session changed in the ECU before the program starts:
+// ECU parameter number, element (-1 for a plain parameter), raw value.
+struct EcuChange
+{
+    int number;
+    int element;
+    int raw;
+};
+const EcuChange EarlierChanges[] = {
+    {2, -1, 22},  // six cylinders
+    {56, -1, 40}, // 3000 rpm for the change to gas
+    {31, -1, 33}, {61, 0, 30}, {61, 5, 240},
+};
+
+// Makes those changes in the ECU on port through the real link library.
+bool changeEcu(const QString& port, QString* errorText)
+{
+    qputenv("MIRAVO_PORT", port.toLocal8Bit());
+    LinkLibrary library;
+    if (!library.load(QStringLiteral(MIRAVO_BIN_DIR), errorText))
+        return false;
+    EcuLink* link = library.link();
+    bool ok = link->Connect() && link->StartCommunication() != 0;
+    for (const EcuChange& change : EarlierChanges) {
+        ok = ok &&
+             (change.element < 0 ? link->WriteParameter(change.number, change.raw)
+                                 : link->WriteElement(change.number, change.element, change.raw));
+    }
+    link->Disconnect();
+    library.unload();
+    if (!ok && errorText)
+        *errorText = QStringLiteral("the ECU did not take the earlier changes");
+    return ok;
+}
+
+// The store's cells as a read of that ECU leaves them.
 QList<int> expectedCells()
 {
+    SimMemory memory;
+    for (const EcuChange& change : EarlierChanges) {
+        if (change.element < 0)
+            memory.setValue(change.number, change.raw);
+        else
+            memory.setValue(change.number, change.raw, change.element);
+    }
     ConfCar store(QStringLiteral("default.vkt"), nullptr);
-    const SimMemory memory;
     for (int id : BulkReadIdentifiers) {
         const int number = ConfCar::CodeOf(id) & 0xFF;
         if (!memory.exists(number))
@@ -185,6 +228,7 @@ void TestEndToEnd::startsAndLoadsTheWholeConfiguration()
     EcuSimProcess ecu;
     QString why;
     QVERIFY2(ecu.start(simulator, &why), qPrintable(why));
+    QVERIFY2(changeEcu(ecu.path(), &why), qPrintable(why));
     QProcess program;
     QVERIFY2(runProgram(ecu.path(), answer, storedLanguage, program),
              program.readAll().constData());
