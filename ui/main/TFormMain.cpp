@@ -1,9 +1,11 @@
 #include "TFormMain.h"
 
 #include "StartupTestHook.h"
+#include "TAboutBox.h"
 #include "TFormAttendere.h"
 #include "TFormAttesa.h"
 #include "TFormSplash.h"
+#include "TPasswordDlg.h"
 
 #include "ConfCar.h"
 #include "EcuLink.h"
@@ -962,6 +964,19 @@ void TFormMain::ActionSalvaExecute()
         setStatusText(3, *name);
 }
 
-void TFormMain::ActionCliExecute() {}
+void TFormMain::ActionCliExecute()
+{
+    if (ConfCar* store = Globals::confCar())
+        CustomerCode::runEntry(this, *store);
+}
 
-void TFormMain::MenuAboutClick() {}
+void TFormMain::MenuAboutClick()
+{
+    TAboutBox::Content content;
+    content.mainCaption = windowTitle();
+    content.keptLabelVersione = keptText(KeptLabelVersione);
+    content.keptLabelVersioneCpu = keptText(KeptLabelVersioneCpu);
+    content.demoMode = m_demoMode;
+    content.ecuVersion = m_identification[3];
+    TAboutBox::run(this, content);
+}

@@ -4,11 +4,14 @@
 #include "MainWindowFixture.h"
 
 #include "lang/TModuloLingua.h"
+#include "main/TAboutBox.h"
+#include "main/TPasswordDlg.h"
 #include "platform/Scaling.h"
 #include "platform/Tag.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -60,6 +63,9 @@ private slots:
     void mouseClickExecutes();
     void controlAOpensAbout_data();
     void controlAOpensAbout();
+    void aboutBoxShowsTheVersions_data();
+    void aboutBoxShowsTheVersions();
+    void customerCodeEntryOpensTheDialog();
     void altQCloses_data();
     void altQCloses();
     void layoutMenu_data();
@@ -249,6 +255,44 @@ void TestFormMain::controlAOpensAbout()
         QTest::sendKeyEvent(QTest::Release, window.get(), Qt::Key_A, text, Qt::ControlModifier);
         QCOMPARE(opened.count(), 1);
     }
+}
+
+void TestFormMain::aboutBoxShowsTheVersions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("ecuVersion");
+    QTest::newRow("demo") << QStringList{"/demo"} << "DEMO";
+    QTest::newRow("connected") << QStringList{} << shippedText("LabelVersioneCpu") + " 42";
+}
+
+void TestFormMain::aboutBoxShowsTheVersions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, ecuVersion);
+    fixture.link->identification[3] = 42;
+    auto window = fixture.startShown(arguments);
+    QString shownVersion;
+    QString shownProduct;
+    fixture.platform.modals.expectWindow<TAboutBox>([&](TAboutBox& box) {
+        shownVersion = box.LabelVersioneCpu->text();
+        shownProduct = box.ProductName->text();
+        box.accept();
+    });
+    QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(shownVersion, ecuVersion);
+    QCOMPARE(shownProduct, window->windowTitle());
+}
+
+void TestFormMain::customerCodeEntryOpensTheDialog()
+{
+    auto window = fixture.startShown({QStringLiteral("/demo")});
+    fixture.platform.modals.expectWindow<TPasswordDlg>([](TPasswordDlg& dialog) {
+        dialog.Password->setText(QStringLiteral("nothing"));
+        dialog.accept();
+    });
+    actionNamed(*window, "ActionCli")->trigger();
+    // No access code is set: nothing goes to the ECU.
+    QVERIFY(fixture.link->callsStartingWith("WriteParameter").isEmpty());
 }
 
 void TestFormMain::altQCloses_data()
