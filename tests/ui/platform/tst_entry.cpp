@@ -1,0 +1,239 @@
+#include "ConfCar.h"
+#include "FakeLink.h"
+#include "GlobalData.h"
+#include "Globals.h"
+#include "LinkLibrary.h"
+#include "PlatformAnswerers.h"
+#include "SingleInstance.h"
+#include "Startup.h"
+#include "TemporarySettings.h"
+#include "TestPaths.h"
+#include "platform/MessageBox.h"
+#include "platform/WindowMessages.h"
+
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSettings>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QSettings storedSettings()
+{
+    return QSettings(QStringLiteral("VKT srl"), QStringLiteral("InterfacciaVKT"));
+}
+
+} // namespace
+
+class TestEntry : public QObject
+{
+    Q_OBJECT
+
+private:
+    TemporarySettings m_settings;
+    PlatformAnswerers m_platform;
+
+private slots:
+    void initTestCase()
+    {
+        Platform::setApplicationTitle(QString::fromLatin1(Startup::ApplicationTitle));
+    }
+    void init()
+    {
+        m_settings.reset();
+        m_platform.reset();
+    }
+    void cleanup()
+    {
+        QVERIFY(m_platform.verifyAllUsed());
+        Globals::clear();
+    }
+
+    // --- the link library
+
+    void linkIsSetUpInOrder()
+    {
+        FakeLink link;
+        Platform::LinkStateReporter screen;
+        Startup::setUpLink(link, &screen);
+        QCOMPARE(link.calls,
+                 (QStringList{QStringLiteral("SetOptionA(0)"), QStringLiteral("SetOptionB(4)"),
+                              QStringLiteral("AttachScreen(screen)")}));
+        QCOMPARE(link.screen, &screen);
+    }
+
+    void missingOrUnusableLibraryIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("fileContent"); // empty: no file at all
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QByteArray() << "does not exist";
+        QTest::newRow("not a library") << QByteArray("this is not a shared library") << "";
+    }
+    void missingOrUnusableLibraryIsReported()
+    {
+        QFETCH(QByteArray, fileContent);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(LinkLibrary::fileName());
+        if (!fileContent.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(fileContent);
+        }
+
+        LinkLibrary library;
+        m_platform.messages.expect(QMessageBox::Ok);
+        QVERIFY(!Startup::loadLinkLibrary(library, folder.path()));
+        QVERIFY(!library.link());
+        const Platform::MessageBoxRecord box = m_platform.messages.last();
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.caption, QStringLiteral("VKT Miravo"));
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY2(box.text.contains(QDir::toNativeSeparators(path)), qPrintable(box.text));
+        // The reason follows the file's name.
+        const QString why = box.text.section(QDir::toNativeSeparators(path), -1);
+        QVERIFY2(why.size() > 3, qPrintable(box.text));
+        if (!reason.isEmpty())
+            QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+    }
+
+    void realLibraryLoads()
+    {
+        LinkLibrary library;
+        QVERIFY(Startup::loadLinkLibrary(library, QStringLiteral(MIRAVO_BIN_DIR)));
+        QVERIFY(library.link());
+        QCOMPARE(m_platform.messages.count(), 0);
+    }
+
+    // --- the whole run without a usable library
+
+    void withoutLibraryNoMainWindowAndSettingsAreWritten()
+    {
+        QTemporaryDir programFolder;
+        QTemporaryDir instanceFolder;
+        // First run: the settings are empty, so GlobalData asks first.
+        m_platform.messages.expect(QMessageBox::Yes);
+        m_platform.messages.expect(QMessageBox::Ok);
+        Startup::Options options;
+        options.programFolder = programFolder.path();
+        options.instanceFolder = instanceFolder.path();
+        QCOMPARE(Startup::run(options), 0);
+
+        const auto& shown = m_platform.messages.shown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].text, QString::fromUtf8(GlobalData::ReadFailureQuestion));
+        QCOMPARE(shown[0].caption, QStringLiteral("VKT Miravo"));
+        QCOMPARE(shown[0].icon, QMessageBox::Critical);
+        QCOMPARE(shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QVERIFY(shown[1].text.contains(LinkLibrary::fileName()));
+        QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
+                std::none_of(QApplication::topLevelWidgets().cbegin(),
+                             QApplication::topLevelWidgets().cend(),
+                             [](QWidget* widget) { return widget->isVisible(); }));
+        QVERIFY(!Globals::confCar() && !Globals::globalData() && !Globals::link());
+
+        // GlobalData wrote the settings back at the end.
+        QSettings settings = storedSettings();
+        QVERIFY(settings.contains(QStringLiteral("MainPath")));
+        QCOMPARE(settings.value(QStringLiteral("Language")).toInt(), 0);
+        QCOMPARE(settings.value(QStringLiteral("Stat1")).toInt(), 0);
+    }
+
+    void decliningTheSettingsQuestionEndsAtOnce()
+    {
+        QTemporaryDir programFolder;
+        QTemporaryDir instanceFolder;
+        m_platform.messages.expect(QMessageBox::No);
+        Startup::Options options;
+        options.programFolder = programFolder.path();
+        options.instanceFolder = instanceFolder.path();
+        QCOMPARE(Startup::run(options), 0);
+        QCOMPARE(m_platform.messages.count(), 1); // no library message
+        QVERIFY(storedSettings().allKeys().isEmpty());
+    }
+
+    // --- single running copy
+
+    void secondCopyAsksTheFirstToComeForward()
+    {
+        QTemporaryDir folder;
+        SingleInstance first(folder.path());
+        QVERIFY(first.claim());
+        int activations = 0;
+        first.setActivationHandler([&activations] { ++activations; });
+
+        SingleInstance second(folder.path());
+        QVERIFY(!second.claim());
+        QTRY_COMPARE(activations, 1);
+
+        // Anything but the known message is ignored.
+        QLocalSocket stranger;
+        stranger.connectToServer(first.serverName());
+        QVERIFY(stranger.waitForConnected(2000));
+        stranger.write("format c:\n");
+        QVERIFY(stranger.waitForBytesWritten(2000));
+        QTest::qWait(100); // nothing to wait for: the message must have no effect
+        QCOMPARE(activations, 1);
+    }
+
+    void lockOfACopyThatEndedIsTakenOver()
+    {
+        QTemporaryDir folder;
+        QProcess ended;
+        ended.start(QStringLiteral("true"));
+        QVERIFY(ended.waitForStarted());
+        const qint64 pid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+
+        SingleInstance instance(folder.path());
+        QFile lock(instance.lockFilePath());
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(pid) + "\nmiravo\n" + QSysInfo::machineHostName().toUtf8() +
+                   "\n");
+        lock.close();
+        QVERIFY(instance.claim());
+    }
+
+    void secondStartOfTheProgramEndsAndBringsTheFirstForward()
+    {
+        const QString program = QStringLiteral(MIRAVO_BIN_DIR "/miravo");
+        if (!QFileInfo::exists(program))
+            QSKIP("the program is not built");
+        QTemporaryDir runtime;
+        QTemporaryDir configuration;
+        QVERIFY(QFile::setPermissions(runtime.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        QWidget firstWindow;
+        firstWindow.setWindowTitle(QStringLiteral("VKT Miravo"));
+        firstWindow.showMinimized();
+        QVERIFY(firstWindow.isMinimized());
+        SingleInstance first(runtime.path());
+        QVERIFY(first.claim());
+        first.setActivationHandler([&firstWindow] { SingleInstance::bringForward(&firstWindow); });
+
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configuration.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        second.setProcessEnvironment(environment);
+        second.start(program, {});
+        QVERIFY(second.waitForStarted());
+        // The first copy must keep serving its socket while the second waits.
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_VERIFY(!firstWindow.isMinimized());
+        QVERIFY(firstWindow.isVisible());
+        // The second copy made nothing: no settings were written.
+        QVERIFY(QDir(configuration.path()).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestEntry)
+#include "tst_entry.moc"
