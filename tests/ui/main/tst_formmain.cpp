@@ -10,6 +10,7 @@
 #include "platform/Tag.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -66,6 +67,9 @@ private slots:
     void aboutBoxShowsTheVersions_data();
     void aboutBoxShowsTheVersions();
     void customerCodeEntryOpensTheDialog();
+    void saveAndOpenThroughTheDialogs();
+    void scalesToTheScreenWhenShown();
+    void closingFreesTheDictionary();
     void altQCloses_data();
     void altQCloses();
     void layoutMenu_data();
@@ -293,6 +297,63 @@ void TestFormMain::customerCodeEntryOpensTheDialog()
     actionNamed(*window, "ActionCli")->trigger();
     // No access code is set: nothing goes to the ECU.
     QVERIFY(fixture.link->callsStartingWith("WriteParameter").isEmpty());
+}
+
+void TestFormMain::saveAndOpenThroughTheDialogs()
+{
+    QTemporaryDir folder;
+    auto window = fixture.startShown({QStringLiteral("/demo")});
+    const QString path = folder.filePath(QStringLiteral("golf.mrv"));
+    fixture.platform.files.nextFileName(path);
+    actionNamed(*window, "ActionSalva")->trigger();
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(window->statusText(3), QStringLiteral("golf.mrv"));
+
+    window->setConfigurationFileName(QString());
+    fixture.platform.files.nextFileName(path);
+    actionNamed(*window, "ActionApri")->trigger();
+    QCOMPARE(window->statusText(3), QStringLiteral("golf.mrv"));
+
+    // Both dialogs list the eleven editions.
+    QCOMPARE(fixture.platform.files.asked().size(), 2);
+    for (const auto& request : fixture.platform.files.asked()) {
+        QCOMPARE(request.options.nameFilters.size(), 11);
+        QCOMPARE(request.options.defaultSuffix, QStringLiteral("mrv"));
+    }
+    QCOMPARE(fixture.platform.files.asked().at(0).kind, Platform::FileDialogKind::Save);
+    QCOMPARE(fixture.platform.files.asked().at(1).kind, Platform::FileDialogKind::Open);
+
+    // Cancelling leaves the panel as it was.
+    fixture.platform.files.nextCancel();
+    actionNamed(*window, "ActionSalva")->trigger();
+    QCOMPARE(window->statusText(3), QStringLiteral("golf.mrv"));
+}
+
+void TestFormMain::scalesToTheScreenWhenShown()
+{
+    auto window = fixture.start({QStringLiteral("/demo")});
+    const int designTop = window->entry(TFormMain::EntryUscita)->y();
+    Platform::setScreenWidthForTesting(1200);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->entry(0)->font().pixelSize(), Platform::mulDiv(27, 1200, 800));
+    QCOMPARE(window->entry(TFormMain::EntryUscita)->y(), Platform::mulDiv(designTop, 1200, 800));
+    // Still sized to its (larger) text.
+    QCOMPARE(window->entry(0)->width(), window->entry(0)->sizeHint().width());
+    // Shown again (after being hidden): not scaled twice.
+    window->hide();
+    window->show();
+    QCOMPARE(window->entry(0)->font().pixelSize(), Platform::mulDiv(27, 1200, 800));
+}
+
+void TestFormMain::closingFreesTheDictionary()
+{
+    auto window = fixture.startShown({QStringLiteral("/demo")});
+    QVERIFY(TModuloLingua::instance());
+    window->close();
+    QVERIFY(!TModuloLingua::instance());
+    // A retranslation after that does nothing.
+    window->ApplyLanguage(nullptr);
 }
 
 void TestFormMain::altQCloses_data()
