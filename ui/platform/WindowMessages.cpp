@@ -1,6 +1,7 @@
 #include "WindowMessages.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QWidget>
 
 namespace Platform {
@@ -28,7 +29,15 @@ QWidget* messageTarget()
 {
     if (QWidget* active = QApplication::activeWindow())
         return active;
-    return QApplication::activeModalWidget();
+    // The program is in the background: its window that would be active.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->isVisible() && qobject_cast<QMainWindow*>(window))
+            return window;
+    }
+    return nullptr;
 }
 
 bool sendToActiveWindow(int message, qintptr wParam, qintptr lParam)

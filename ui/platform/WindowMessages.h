@@ -40,8 +40,9 @@ private:
     qintptr m_lParam;
 };
 
-// The window that messages go to: the active window, else the active modal
-// window; null when there is none.
+// The window that messages go to: the active window; while the program is in
+// the background, its modal window, else its visible main window; null when
+// there is none.
 QWidget* messageTarget();
 
 // Delivers the message now (like SendMessage); false when there was no

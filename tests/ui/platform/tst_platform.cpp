@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QtTest>
@@ -425,6 +426,18 @@ private slots:
         execModal(dialog);
         QVERIFY(owner.received.isEmpty());
         QVERIFY(m_failures.isEmpty());
+    }
+
+    void messagesReachTheProgramInTheBackground()
+    {
+        QMainWindow mainWindow;
+        showActive(mainWindow);
+        QApplication::setActiveWindow(nullptr); // another program is active
+        QVERIFY(!QApplication::activeWindow());
+        QCOMPARE(messageTarget(), &mainWindow);
+        mainWindow.hide();
+        QCOMPARE(messageTarget(), nullptr);
+        QVERIFY(!postToActiveWindow(WM_LINKSTATE, 0, 1));
     }
 
     // --- scaling
