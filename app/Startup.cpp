@@ -24,10 +24,9 @@ bool loadLinkLibrary(LinkLibrary& library, const QString& folder)
     QString why;
     if (library.load(folder, &why))
         return true;
+    // The loader's text names the file and the cause.
     Platform::showError(
-        nullptr,
-        QStringLiteral("Impossibile caricare la libreria di collegamento %1.\n%2")
-            .arg(QDir::toNativeSeparators(QDir(folder).filePath(LinkLibrary::fileName())), why),
+        nullptr, QStringLiteral("Impossibile caricare la libreria di collegamento.\n%1").arg(why),
         Platform::applicationTitle());
     return false;
 }
