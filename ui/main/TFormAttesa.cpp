@@ -3,6 +3,7 @@
 #include "platform/WindowMessages.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +20,8 @@ namespace {
 constexpr int ClientWidth = 400;
 constexpr int ClientHeight = 92;
 constexpr int AnimationFrames = 16;
+constexpr int MessagePixels = 15;
+constexpr int SmallestMessagePixels = 11;
 constexpr int AnimationIntervalMs = 60;
 
 QFont pixelFont(int pixels, bool bold = false)
@@ -104,7 +107,7 @@ TFormAttesa::TFormAttesa(QWidget* owner)
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setFont(pixelFont(15));
+    Label1->setFont(pixelFont(MessagePixels));
     QPalette black = Label1->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     Label1->setPalette(black);
@@ -133,6 +136,17 @@ void TFormAttesa::OnProgress(int wParam, int lParam)
     ProgressBar1->setValue(std::clamp(position, 0, 100));
     Label2->setText(QString::number(ProgressBar1->value()) + QStringLiteral("% ") + CompletedText);
     repaint();
+}
+
+void TFormAttesa::setMessage(const QString& text)
+{
+    QFont font = Label1->font();
+    font.setPixelSize(MessagePixels);
+    while (font.pixelSize() > SmallestMessagePixels &&
+           QFontMetrics(font).horizontalAdvance(text) > Label1->contentsRect().width())
+        font.setPixelSize(font.pixelSize() - 1);
+    Label1->setFont(font);
+    Label1->setText(text);
 }
 
 bool TFormAttesa::event(QEvent* event)

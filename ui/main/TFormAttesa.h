@@ -40,6 +40,10 @@ public:
     // wParam; the bar stays within 0 to 100.
     void OnProgress(int wParam, int lParam);
 
+    // The message line (Label1), its font narrowed when the text would not
+    // fit the window's width otherwise.
+    void setMessage(const QString& text);
+
     // Appended after the percentage in Label2.
     QString CompletedText;
 

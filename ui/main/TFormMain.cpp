@@ -417,7 +417,7 @@ void TFormMain::showStartupWaitWindow()
     }
     m_startupProgress = std::make_unique<TFormAttesa>(this);
     m_startupProgress->setWindowTitle(keptText(KeptFinestraCaricaDati));
-    m_startupProgress->Label1->setText(keptText(KeptLabelCaricaDati));
+    m_startupProgress->setMessage(keptText(KeptLabelCaricaDati));
     m_startupProgress->CompletedText = keptText(KeptMessCompletato);
     showProgressWindow(*m_startupProgress);
 }
@@ -530,7 +530,7 @@ void TFormMain::ActionConnettiExecute()
     TFormAttesa progress(this);
     progress.setWindowTitle(keptText(KeptFinestraCaricaDati) +
                             QStringLiteral(" (%1)").arg(m_identification[0]));
-    progress.Label1->setText(keptText(KeptLabelCaricaDati));
+    progress.setMessage(keptText(KeptLabelCaricaDati));
     progress.CompletedText = keptText(KeptMessCompletato);
     if ((m_identification[2] & 0x01) != 0 && isEntryHidden(EntryIndicatore))
         ShowEntry(EntryIndicatore);

@@ -78,6 +78,7 @@ private slots:
     void applyLanguageCentresTheMenu();
     void applyLanguageReportsTheConnection();
     void applyLanguageFailureIsFatal();
+    void applyLanguageFailureAtStartupStopsIt();
 
 private:
     // Moves the highlight to index with Down presses.
@@ -508,6 +509,22 @@ void TestFormMain::applyLanguageFailureIsFatal()
     QLabel* title = labelNamed(*window, "LabelMenu");
     QCOMPARE(title->x(), (window->width() - title->width()) / 2);
     QVERIFY(!TModuloLingua::instance()->IsDictionaryOpen());
+}
+
+void TestFormMain::applyLanguageFailureAtStartupStopsIt()
+{
+    QTemporaryDir folder;
+    DictionaryFixture dictionary = DictionaryFixture::shipped();
+    dictionary.clearCell(QStringLiteral("MessConn"), QStringLiteral("Italiano"));
+    QVERIFY(dictionary.write(folder.path()));
+
+    fixture.platform.messages.expect(QMessageBox::Ok);
+    auto window = fixture.start({}, MainWindowFixture::pressEnter(), folder.path());
+    QCOMPARE(fixture.platform.messages.count(), 1);
+    QVERIFY(window->terminateRequested());
+    // The program ends after the construction: it neither connects nor shows the window.
+    QVERIFY(window->startupStopped());
+    QVERIFY(fixture.link->callsStartingWith("Connect").isEmpty());
 }
 
 QTEST_MAIN(TestFormMain)
