@@ -96,6 +96,17 @@ QString programFolderOfProcess()
     return QDir::cleanPath(QCoreApplication::applicationDirPath());
 }
 
+// WM_PROGRESS goes to the active window: make the window active now, without
+// waiting for the window system to report the activation.
+void makeActive(QWidget& window)
+{
+    window.activateWindow();
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(&window);
+    QT_WARNING_POP
+}
+
 bool isEnterKey(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -392,8 +403,9 @@ void TFormMain::runStartupScreen()
     const int storedLanguage =
         Globals::globalData() ? Globals::globalData()->GetNumber(GlobalData::LanguageKind) : 0;
     if (const QAction* item = module.LanguageItem(storedLanguage)) {
-        if (const auto prompt = module.LookupText(QStringLiteral("LabelAvvio"), item->objectName()))
-            splash.SetPrompt(prompt->left(TFormSplash::PromptLength));
+        const TranslationEntry& prompt = TFormSplash::translationTable().front();
+        if (const auto text = module.LookupText(prompt.controlName(), item->objectName()))
+            splash.SetPrompt(text->left(prompt.maxLength));
     }
 
     StartupTestHook::answerStartupScreen(splash);
@@ -581,24 +593,15 @@ void TFormMain::showProgressWindow(TFormAttesa& window)
 {
     window.show();
     window.raise();
-    window.activateWindow();
-    // WM_PROGRESS goes to the active window: make it so now, without waiting
-    // for the window system to report the activation.
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-    QApplication::setActiveWindow(&window);
-#endif
+    makeActive(window);
     window.repaint();
 }
 
 void TFormMain::closeProgressWindow(TFormAttesa& window)
 {
     window.closeByOwner();
-    if (isVisible()) {
-        activateWindow();
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-        QApplication::setActiveWindow(this);
-#endif
-    }
+    if (isVisible())
+        makeActive(*this);
 }
 
 // ---------------------------------------------------------------------------

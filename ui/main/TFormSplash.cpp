@@ -21,6 +21,12 @@ const char* const StartupPicturePath = ":/miravo/splash.png";
 const char* const DesignPrompt = "Selezionare la lingua o premere INVIO per cominciare";
 } // namespace
 
+const TranslationTable& TFormSplash::translationTable()
+{
+    static const TranslationTable table = {captionOf("LabelAvvio", PromptLength)};
+    return table;
+}
+
 TFormSplash::TFormSplash(QWidget* owner) : QDialog(owner, Qt::FramelessWindowHint | Qt::Dialog)
 {
     setObjectName(QStringLiteral("FormSplash"));

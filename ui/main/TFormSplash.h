@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lang/TranslationBlock.h"
+
 #include <QDialog>
 
 class QKeyEvent;
@@ -19,6 +21,10 @@ public:
     static constexpr int DesignHeight = 310;
     static constexpr int ToolBarHeight = 44;
     static constexpr int PromptLength = 70;
+
+    // Its one text, the prompt, read in the stored language before any
+    // language is applied (for the dictionary's key check).
+    static const TranslationTable& translationTable();
 
     explicit TFormSplash(QWidget* owner);
 
