@@ -20,7 +20,6 @@ class QMenuBar;
 class QObject;
 class QShowEvent;
 class QCloseEvent;
-class QContextMenuEvent;
 class QMenu;
 class QStatusBar;
 class TFormAttendere;
