@@ -36,6 +36,10 @@
 #include "main/TFormMain.h"
 #define HAVE_TFORMMAIN
 #endif
+#if __has_include("main/TFormSplash.h")
+#include "main/TFormSplash.h"
+#define HAVE_TFORMSPLASH
+#endif
 #if __has_include("view/TFormVisualizza.h")
 #include "view/TFormVisualizza.h"
 #define HAVE_TFORMVISUALIZZA
@@ -117,6 +121,9 @@ QVector<WindowTable> windowTables()
     QVector<WindowTable> tables;
 #ifdef HAVE_TFORMMAIN
     tables << tableOf<TFormMain>("TFormMain");
+#endif
+#ifdef HAVE_TFORMSPLASH
+    tables << tableOf<TFormSplash>("TFormSplash");
 #endif
 #ifdef HAVE_TFORMVISUALIZZA
     tables << tableOf<TFormVisualizza>("TFormVisualizza");
