@@ -1,6 +1,7 @@
 // The dictionary module on small tables made here: loading, look-ups, the
 // language menu and buttons, and the translation block with its error codes.
 
+#include "ControlText.h"
 #include "DbfFixture.h"
 #include "GlobalData.h"
 #include "Globals.h"
@@ -75,18 +76,7 @@ public:
 
     QString text(const char* name) const
     {
-        QObject* control = findChild<QObject*>(name);
-        if (auto* label = qobject_cast<QLabel*>(control))
-            return label->text();
-        if (auto* button = qobject_cast<QAbstractButton*>(control))
-            return button->text();
-        if (auto* action = qobject_cast<QAction*>(control))
-            return action->text();
-        if (auto* menu = qobject_cast<QMenu*>(control))
-            return menu->title();
-        if (auto* group = qobject_cast<QGroupBox*>(control))
-            return group->title();
-        return QString();
+        return captionText(findChild<QObject*>(name)).value_or(QString());
     }
     QString tabText() const { return findChild<QTabWidget*>()->tabText(0); }
     QString itemText(int index) const
