@@ -1,5 +1,7 @@
 #include "TFormApriFile.h"
 
+#include "platform/DialogFrame.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -20,14 +22,8 @@ constexpr int ButtonHeight = 37;
 TFormApriFile::TFormApriFile(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormApriFile"));
-    setWindowTitle(QStringLiteral("Carica la configurazione da un file"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    QFont font;
-    font.setPixelSize(16);
-    font.setBold(true);
-    setFont(font);
-    setFixedSize(ClientWidth, ClientHeight);
+    Platform::setFixedDialogFrame(*this, QStringLiteral("Carica la configurazione da un file"),
+                                  ClientWidth, ClientHeight);
 
     const int buttonTop = ClientHeight - Margin - ButtonHeight;
     FileListBox = new QListWidget(this);

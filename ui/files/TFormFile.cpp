@@ -6,6 +6,7 @@
 
 #include "ConfCar.h"
 #include "Globals.h"
+#include "platform/DialogFrame.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
@@ -36,14 +37,6 @@ constexpr int ArrowWidth = 52;
 // The active-caption colour of the classic Windows scheme.
 const QColor ActiveCaptionColour(10, 36, 106);
 
-QFont windowFont()
-{
-    QFont font;
-    font.setPixelSize(16);
-    font.setBold(true);
-    return font;
-}
-
 } // namespace
 
 const TranslationTable& TFormFile::translationTable()
@@ -73,11 +66,8 @@ TFormFile::~TFormFile() = default;
 
 void TFormFile::buildControls()
 {
-    setWindowTitle(QStringLiteral("Gestione files"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(windowFont());
-    setFixedSize(ClientWidth, ClientHeight);
+    Platform::setFixedDialogFrame(*this, QStringLiteral("Gestione files"), ClientWidth,
+                                  ClientHeight);
 
     LabelFreccia = new QLabel(Platform::arrowTextFromWingdings(QStringLiteral("ð")), this);
     LabelFreccia->setObjectName(QStringLiteral("LabelFreccia"));

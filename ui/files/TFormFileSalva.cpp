@@ -1,5 +1,7 @@
 #include "TFormFileSalva.h"
 
+#include "platform/DialogFrame.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -37,14 +39,8 @@ public:
 TFormFileSalva::TFormFileSalva(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormFileSalva"));
-    setWindowTitle(QStringLiteral("Salvataggio configurazione su file"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    QFont font;
-    font.setPixelSize(16);
-    font.setBold(true);
-    setFont(font);
-    setFixedSize(ClientWidth, ClientHeight);
+    Platform::setFixedDialogFrame(*this, QStringLiteral("Salvataggio configurazione su file"),
+                                  ClientWidth, ClientHeight);
 
     Label1 = new QLabel(QStringLiteral("Immettere il nome del file"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
