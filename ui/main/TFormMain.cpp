@@ -356,7 +356,6 @@ void TFormMain::runStartup(const QStringList& arguments, const QString& programF
     SaveDialog1.filter = EditionFilter();
 
     showStartupWaitWindow();
-    QTimer::singleShot(0, this, &TFormMain::StartupIdle);
 
     QPalette teal = m_client->palette();
     teal.setColor(QPalette::Window, FormColour);
@@ -368,6 +367,10 @@ void TFormMain::runStartup(const QStringList& arguments, const QString& programF
         HideEntry(EntryIndicatore);
         HideEntry(EntryDiagnosi);
     }
+    // The idle handler is armed only now: a message box shown during the
+    // connection runs an event loop of its own, which must not count as the
+    // program's first idle moment and take the wait window away early.
+    QTimer::singleShot(0, this, &TFormMain::StartupIdle);
 }
 
 bool TFormMain::loadDictionary()

@@ -97,6 +97,7 @@ private slots:
     void startupConnection();
     void startupRefusesTheEcu();
     void startupWaitWindowGoesWhenIdle();
+    void startupWaitWindowOutlivesNestedEventLoops();
     void demoWaitWindow();
 
     void menuConnection_data();
@@ -430,6 +431,30 @@ void TestStartup::startupWaitWindowGoesWhenIdle()
 
     QPointer<TFormAttesa> watched(progress);
     QTRY_VERIFY(watched.isNull());
+}
+
+void TestStartup::startupWaitWindowOutlivesNestedEventLoops()
+{
+    // A message box during the start-up connection turns the event loop;
+    // the link's calls stand in for it here.
+    setIdentification(*fixture.link, 21, 0, 0, 0);
+    int callsWithoutWaitWindow = 0;
+    bool connecting = false;
+    fixture.link->onCall = [&](const QString& call) {
+        connecting = connecting || call.startsWith(QLatin1String("Connect"));
+        if (!connecting)
+            return;
+        QCoreApplication::processEvents();
+        bool shown = false;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            shown = shown || (qobject_cast<TFormAttesa*>(widget) && widget->isVisible());
+        callsWithoutWaitWindow += shown ? 0 : 1;
+    };
+    auto window = fixture.start({});
+    fixture.link->onCall = nullptr;
+    QVERIFY(!fixture.link->callsStartingWith("ReadParameter").isEmpty());
+    QCOMPARE(callsWithoutWaitWindow, 0);
+    QTRY_VERIFY(window->findChildren<TFormAttesa*>().isEmpty());
 }
 
 void TestStartup::demoWaitWindow()
