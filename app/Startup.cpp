@@ -84,7 +84,8 @@ int run(const Options& options)
     if (!instance.claim())
         return 0;
 
-    ConfCar store(options.configurationFile);
+    // Held by pointer so that it can go before GlobalData at the end.
+    auto store = std::make_unique<ConfCar>(options.configurationFile);
     bool ok = true;
     GlobalData settings(ok, askToContinue);
     if (!ok) {
@@ -95,15 +96,15 @@ int run(const Options& options)
 
     int status = 0;
     {
-        GlobalsInstallation globals(&store, &settings, nullptr);
+        GlobalsInstallation globals(store.get(), &settings, nullptr);
         LinkLibrary library;
         if (loadLinkLibrary(library, options.programFolder)) {
             Platform::LinkStateReporter linkState;
             Platform::ProgressReporter progress;
             EcuLink* link = library.link();
             setUpLink(*link, &linkState);
-            store.setLink(link);
-            store.setProgressSink(&progress);
+            store->setLink(link);
+            store->setProgressSink(&progress);
             Globals::setLink(link);
 
             status = runMainWindow(options, instance);
@@ -111,14 +112,15 @@ int run(const Options& options)
             // The link object goes first, then the library; nothing may
             // reach them after this.
             link->AttachScreen(nullptr);
-            store.setProgressSink(nullptr);
-            store.setLink(nullptr);
+            store->setProgressSink(nullptr);
+            store->setLink(nullptr);
             Globals::setLink(nullptr);
             library.unload();
         }
     }
-    // ConfCar, then GlobalData (which writes the settings back), end here in
-    // that order: reverse order of construction.
+    // ConfCar first, then GlobalData, which writes the settings back as the
+    // last thing the program does.
+    store.reset();
     return status;
 }
 
