@@ -60,9 +60,12 @@ bool askToContinue(const QString& text)
 // The main window and its event loop, with the link set up.
 int runMainWindow(const Options& options, SingleInstance& instance)
 {
+    // A later copy may start while the main window's construction still runs
+    // the start-up screens: those come forward then.
+    QPointer<TFormMain> window;
+    instance.setActivationHandler([&window] { bringProgramForward(window); });
     auto mainWindow = std::make_unique<TFormMain>(options.arguments, options.programFolder);
-    QPointer<TFormMain> window(mainWindow.get());
-    instance.setActivationHandler([window] { SingleInstance::bringForward(window); });
+    window = mainWindow.get();
     int status = 0;
     if (!mainWindow->startupStopped()) {
         mainWindow->showMaximized();
@@ -122,6 +125,11 @@ int run(const Options& options)
     // last thing the program does.
     store.reset();
     return status;
+}
+
+void bringProgramForward(QWidget* mainWindow)
+{
+    SingleInstance::bringForward(mainWindow ? mainWindow : QApplication::activeModalWidget());
 }
 
 void reportFatalException(const QString& what)

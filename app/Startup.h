@@ -44,6 +44,11 @@ struct Options
 // Needs a QApplication. Returns the exit status.
 int run(const Options& options);
 
+// What a later copy's request does: brings the main window forward or,
+// while the main window is still being built (null), the start-up's modal
+// window, restoring it when minimized.
+void bringProgramForward(QWidget* mainWindow);
+
 // What the entry function shows for an exception that reached it.
 void reportFatalException(const QString& what);
 

@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/WindowMessages.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
@@ -178,6 +179,20 @@ private slots:
         QVERIFY(stranger.waitForBytesWritten(2000));
         QTest::qWait(100); // nothing to wait for: the message must have no effect
         QCOMPARE(activations, 1);
+    }
+
+    // A later copy that starts while the first is still on its start-up
+    // screens (no main window yet) brings the start-up's modal window forward.
+    void laterCopyDuringStartupBringsTheStartupWindowForward()
+    {
+        QDialog startupScreen;
+        startupScreen.setWindowModality(Qt::ApplicationModal);
+        startupScreen.showMinimized();
+        QVERIFY(startupScreen.isMinimized());
+        QCOMPARE(QApplication::activeModalWidget(), &startupScreen);
+        Startup::bringProgramForward(nullptr);
+        QVERIFY(!startupScreen.isMinimized());
+        QVERIFY(startupScreen.isVisible());
     }
 
     void lockOfACopyThatEndedIsTakenOver()
