@@ -91,11 +91,9 @@ int run(const Options& options)
     auto store = std::make_unique<ConfCar>(options.configurationFile);
     bool ok = true;
     GlobalData settings(ok, askToContinue);
-    if (!ok) {
-        // The user declined: end at once, writing nothing back.
-        settings.discard();
+    // Declined: end at once; the settings object then writes nothing back.
+    if (!ok)
         return 0;
-    }
 
     int status = 0;
     {

@@ -280,7 +280,7 @@ int holderOf(int id)
 double ConfCar::GetParameter(int id)
 {
     const Row& row = ParameterTable::row(id);
-    if (!ParameterTable::isIdentifier(id) || !row.readable)
+    if (!row.readable)
         return Missing;
     const int holder = holderOf(id);
     if (row.rereadOnGet && m_link)
@@ -293,7 +293,7 @@ int ConfCar::SetParameter(int id, double shown)
     if (id < 0)
         return -1;
     const Row& row = ParameterTable::row(id);
-    if (!ParameterTable::isIdentifier(id) || !row.writable)
+    if (!row.writable)
         return 0;
     const int holder = holderOf(id);
     int raw = 0;

@@ -28,7 +28,6 @@ public:
     // Stands for a missing value, in answers and in the file.
     static constexpr int Missing = 800000;
     static constexpr int CellCount = 71;
-    static constexpr int LastIdentifier = 74;
     // Identifiers written to the file: 0 to LastFileIdentifier.
     static constexpr int LastFileIdentifier = 72;
 
