@@ -308,6 +308,27 @@ int ConfCar::SetParameter(int id, double shown)
     return sendWord(holder, row.code, raw) ? 1 : 0;
 }
 
+bool ConfCar::CanHold(int id, int index, double shown) const
+{
+    if (!std::isfinite(shown))
+        return false;
+    const Row& row = ParameterTable::row(id);
+    const bool element = index >= 0;
+    if (element && (!isArrayIdentifier(id) || index >= CellCountOf(id)))
+        return false;
+    if (!element && !row.writable)
+        return false;
+    if (row.kind == Kind::Temperature && (shown < -55 || shown > 180))
+        return false;
+    const int current = element ? SlotOf(id)[index] : rawOf(holderOf(id));
+    int raw = 0;
+    if (!rawFrom(*this, row, current, shown, &raw))
+        return false;
+    const int number = ParameterTable::parameterNumber(row.code);
+    const int largest = number == 7 ? 65535 : number == 64 ? 999 : 255;
+    return raw >= 0 && raw <= largest;
+}
+
 double ConfCar::GetElement(int id, int index)
 {
     if (!isArrayIdentifier(id) || index < 0 || index >= CellCountOf(id))
@@ -334,10 +355,14 @@ bool ConfCar::ReadArray(int id, int values[6])
     if (!isCalibrationArray(id))
         return false;
     int* slot = SlotOf(id);
-    if (m_link)
-        m_link->ReadParameter(CodeOf(id), slot);
+    // Read into a copy so that a failed read leaves the store as it was.
+    int read[6];
+    std::copy(slot, slot + 6, read);
+    const bool ok = m_link && m_link->ReadParameter(CodeOf(id), read);
+    if (ok)
+        std::copy(read, read + 6, slot);
     std::copy(slot, slot + 6, values);
-    return true;
+    return ok;
 }
 
 bool ConfCar::WriteArray(int id, const int values[6])
@@ -345,9 +370,15 @@ bool ConfCar::WriteArray(int id, const int values[6])
     if (!isCalibrationArray(id) || !m_link)
         return false;
     const int number = ParameterTable::parameterNumber(CodeOf(id));
-    for (int index = 0; index < 6; ++index)
-        if (!m_link->WriteElement(number, index, values[index]))
+    for (int index = 0; index < 6; ++index) {
+        if (!m_link->WriteElement(number, index, values[index])) {
+            // The elements before the refused one may already be in the
+            // ECU: take back what it now holds.
+            int held[6];
+            ReadArray(id, held);
             return false;
+        }
+    }
     std::copy(values, values + 6, SlotOf(id));
     return true;
 }
@@ -358,20 +389,31 @@ void ConfCar::progress(int wParam, int lParam)
         m_progress->Progress(wParam, lParam);
 }
 
-void ConfCar::ReadAllFromEcu()
+bool ConfCar::ReadAllFromEcu()
 {
+    if (!m_link)
+        return false;
+    // Every value goes into a copy first: a read that breaks off halfway
+    // must not leave this car's values mixed with another configuration.
+    std::array<int, CellCount> read = m_cells;
     const size_t groupCount = readGroups.size();
     size_t group = 0;
     for (const auto& ids : readGroups) {
-        for (int id : ids)
-            if (m_link)
-                m_link->ReadParameter(CodeOf(id), SlotOf(id));
+        for (int id : ids) {
+            const Row& row = ParameterTable::row(id);
+            if (row.firstCell < 0)
+                continue;
+            if (!m_link->ReadParameter(row.code, &read[size_t(row.firstCell)]))
+                return false;
+        }
         if (++group < groupCount)
             progress(9, 1);
     }
-    *SlotOf(73) = 0;
-    *SlotOf(74) = 0;
+    read[size_t(ParameterTable::row(73).firstCell)] = 0;
+    read[size_t(ParameterTable::row(74).firstCell)] = 0;
+    m_cells = read;
     progress(100, 0);
+    return true;
 }
 
 void ConfCar::WriteAllToEcu()

@@ -48,13 +48,24 @@ public:
     double GetElement(int id, int index);
     // 1 accepted and stored, 0 refused or not an element.
     double SetElement(int id, int index, double shown);
-    // For 60 and 61: the six raw cells after reading them from the ECU.
+    // Whether the ECU can hold a shown value of an identifier (index -1) or
+    // of one element: it is finite, has a raw form, and that raw value fits
+    // the ECU's byte (a word for parameter 7); temperatures stay on the
+    // thermistor curve. Windows check this even where a row's own range is
+    // switched off.
+    bool CanHold(int id, int index, double shown) const;
+    // For 60 and 61: reads the six cells from the ECU and gives them in
+    // values. False when the read failed: the cells keep what they held and
+    // values gets those.
     bool ReadArray(int id, int values[6]);
     // For 60 and 61: sends six raw values; the cells change only when all six
-    // were accepted.
+    // were accepted. After a refusal the array is read back, so the cells
+    // hold what the ECU holds.
     bool WriteArray(int id, const int values[6]);
 
-    void ReadAllFromEcu();
+    // Reads the whole configuration. All or nothing: the store changes only
+    // when every read succeeded, and the progress reaches 100 only then.
+    bool ReadAllFromEcu();
     void WriteAllToEcu();
     void LoadDefaults();
 

@@ -41,11 +41,14 @@ private slots:
     void writeArrayStopsAtFirstRefusal();
     void writeArrayKeepsAllWhenAccepted();
     void readArrayFillsSixCells();
+    void readArrayFailureKeepsTheCells();
     void opticalSensor();
     void noLinkRefusesEverything();
 
     void bulkReadSequence();
     void bulkReadKeepsUnfilledCells();
+    void bulkReadIsAllOrNothing_data();
+    void bulkReadIsAllOrNothing();
     void bulkWriteSequence_data();
     void bulkWriteSequence();
     void defaults();
@@ -169,14 +172,28 @@ void TestParameterStore::elementsOutsideTheirArrays()
 
 void TestParameterStore::writeArrayStopsAtFirstRefusal()
 {
-    const auto before = m_store->cells();
     const int values[6] = {1, 2, 3, 4, 5, 6};
+    // The ECU took the first two elements before it refused the third.
+    m_link.readValues[60] = {1, 2, 114, 161, 215, 225};
     int accepted = 0;
     m_link.onCall = [&](const QString&) { m_link.refuseAll = ++accepted > 2; };
     QVERIFY(!m_store->WriteArray(60, values));
-    QCOMPARE(m_link.calls,
-             (QStringList{"WriteElement(60,0,1)", "WriteElement(60,1,2)", "WriteElement(60,2,3)"}));
-    QVERIFY(m_store->cells() == before);
+    QCOMPARE(m_link.calls, (QStringList{"WriteElement(60,0,1)", "WriteElement(60,1,2)",
+                                        "WriteElement(60,2,3)", "ReadParameter(24892)"}));
+    // The store holds what the ECU holds, not the old six nor the asked six.
+    const int* cells = m_store->SlotOf(60);
+    QCOMPARE(QList<int>(cells, cells + 6), (QList<int>{1, 2, 114, 161, 215, 225}));
+}
+
+void TestParameterStore::readArrayFailureKeepsTheCells()
+{
+    const int* cells = m_store->SlotOf(60);
+    const QList<int> before(cells, cells + 6);
+    m_link.failedReads << 60;
+    int values[6] = {};
+    QVERIFY(!m_store->ReadArray(60, values));
+    QCOMPARE(QList<int>(values, values + 6), before);
+    QCOMPARE(QList<int>(cells, cells + 6), before);
 }
 
 void TestParameterStore::writeArrayKeepsAllWhenAccepted()
@@ -237,7 +254,7 @@ void TestParameterStore::bulkReadSequence()
     *m_store->SlotOf(73) = 4;
     *m_store->SlotOf(74) = 51;
 
-    m_store->ReadAllFromEcu();
+    QVERIFY(m_store->ReadAllFromEcu());
 
     const QString step = QStringLiteral("Progress(9,1)");
     QStringList expected;
@@ -266,6 +283,39 @@ void TestParameterStore::bulkReadKeepsUnfilledCells()
     QCOMPARE(*m_store->SlotOf(66), 12);
     QCOMPARE(m_store->SlotOf(25)[2], 3);
     QCOMPARE(*m_store->SlotOf(31), before);
+}
+
+void TestParameterStore::bulkReadIsAllOrNothing_data()
+{
+    QTest::addColumn<int>("failingNumber");
+    QTest::addColumn<int>("progressSteps");
+    QTest::newRow("first read") << 1 << 0;
+    QTest::newRow("an array in the middle") << 60 << 6;
+    QTest::newRow("last read") << 46 << 11;
+}
+
+void TestParameterStore::bulkReadIsAllOrNothing()
+{
+    QFETCH(int, failingNumber);
+    QFETCH(int, progressSteps);
+    QStringList progress;
+    RecordingSink sink;
+    sink.calls = &progress;
+    m_store->setProgressSink(&sink);
+    // Every read before the failing one brings new values.
+    for (int number : {1, 2, 62, 56, 31, 60, 46})
+        m_link.readValues[number] = QVector<int>(6, 7);
+    m_link.failedReads << failingNumber;
+    *m_store->SlotOf(74) = 51;
+    const auto before = m_store->cells();
+
+    QVERIFY(!m_store->ReadAllFromEcu());
+
+    QVERIFY(m_store->cells() == before);
+    QCOMPARE(progress, QStringList(progressSteps, QStringLiteral("Progress(9,1)")));
+    QVERIFY(!m_link.calls.isEmpty());
+    QCOMPARE(m_link.calls.last(),
+             QStringLiteral("ReadParameter(%1)").arg(ConfCar::CodeOf(failingNumber)));
 }
 
 void TestParameterStore::bulkWriteSequence_data()

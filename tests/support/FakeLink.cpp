@@ -69,10 +69,11 @@ void FakeLink::Disconnect()
 bool FakeLink::ReadParameter(int code, int* cells)
 {
     record(QStringLiteral("ReadParameter(%1)").arg(code));
-    const auto found = readValues.constFind(code & 0xFF);
-    if (found == readValues.constEnd())
+    if (failAllReads || failedReads.contains(code & 0xFF))
         return false;
-    std::copy(found->cbegin(), found->cend(), cells);
+    const auto found = readValues.constFind(code & 0xFF);
+    if (found != readValues.constEnd())
+        std::copy(found->cbegin(), found->cend(), cells);
     return true;
 }
 

@@ -52,6 +52,10 @@ public:
     // What a read of an ECU parameter number fills in (one value, or the
     // elements of an array). Numbers not here leave the cells untouched.
     QHash<int, QVector<int>> readValues;
+    // Reads succeed unless failAllReads is set or the ECU parameter number
+    // is in failedReads; a failed read changes no cell.
+    bool failAllReads = false;
+    QSet<int> failedReads;
     // Called after every recorded call, with its text.
     std::function<void(const QString&)> onCall;
 

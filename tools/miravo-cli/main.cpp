@@ -5,6 +5,7 @@
 #include "AccessCode.h"
 #include "ConfCar.h"
 #include "EcuLink.h"
+#include "EditorRules.h"
 #include "LinkLibrary.h"
 #include "ParameterTable.h"
 #include "SecretInput.h"
@@ -119,15 +120,6 @@ double gridOf(int id)
     default:
         return 1;
     }
-}
-
-// The nearest multiple of the grid; a tie goes up.
-double roundToGrid(double value, double grid)
-{
-    const double quotient = value / grid;
-    const double up = std::ceil(quotient) * grid;
-    const double down = std::floor(quotient) * grid;
-    return value - down < up - value ? down : up;
 }
 
 double realArgument(const QString& text)
@@ -274,8 +266,10 @@ void Companion::checkConnection()
 
 void Companion::readAll()
 {
-    m_store.ReadAllFromEcu();
+    const bool complete = m_store.ReadAllFromEcu();
     checkConnection();
+    if (!complete)
+        fail(NoConnection, QStringLiteral("the ECU did not give its whole configuration"));
 }
 
 void Companion::ident()
@@ -402,7 +396,8 @@ int Companion::run(const QString& command, const QStringList& arguments, int liv
     if (command == "get" || command == "set")
         target = targetOf(arguments, command == "set");
     if (command == "set")
-        value = roundToGrid(realArgument(arguments.last()), gridOf(target.id));
+        value = EditorRules::roundToStep(realArgument(arguments.last()), gridOf(target.id),
+                                         EditorRules::Ties::Up);
 
     connect(command != "ident");
     if (command == "ident")

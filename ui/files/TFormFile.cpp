@@ -6,6 +6,7 @@
 
 #include "ConfCar.h"
 #include "Globals.h"
+#include "platform/Colours.h"
 #include "platform/DialogFrame.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
@@ -33,9 +34,6 @@ constexpr int FirstButtonTop = 20;
 constexpr int ButtonSpacing = 54;
 constexpr int ArrowLeft = 44;
 constexpr int ArrowWidth = 52;
-
-// The active-caption colour of the classic Windows scheme.
-const QColor ActiveCaptionColour(10, 36, 106);
 
 } // namespace
 
@@ -73,7 +71,7 @@ void TFormFile::buildControls()
     LabelFreccia->setObjectName(QStringLiteral("LabelFreccia"));
     LabelFreccia->setFont(Platform::arrowFont(37, true));
     QPalette arrowPalette = LabelFreccia->palette();
-    arrowPalette.setColor(QPalette::WindowText, ActiveCaptionColour);
+    arrowPalette.setColor(QPalette::WindowText, Platform::Colour::ActiveCaption);
     LabelFreccia->setPalette(arrowPalette);
     LabelFreccia->setAlignment(Qt::AlignCenter);
     LabelFreccia->setGeometry(ArrowLeft, FirstButtonTop, ArrowWidth, ButtonHeight);

@@ -1,5 +1,6 @@
 #include "TAboutBox.h"
 
+#include "platform/DialogFrame.h"
 #include "platform/Modal.h"
 
 #include <QFont>
@@ -39,16 +40,6 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
     label->setFont(font);
     label->setGeometry(geometry);
     return label;
-}
-
-void centreOnScreen(QWidget* window)
-{
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
 }
 
 } // namespace
@@ -147,5 +138,5 @@ bool TAboutBox::loadPicture(const QString& path)
 void TAboutBox::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    centreOnScreen(this);
+    Platform::centreOnScreen(this);
 }

@@ -11,6 +11,7 @@
 #include "EcuLink.h"
 #include "GlobalData.h"
 #include "Globals.h"
+#include "editors/TFormVettura.h"
 #include "lang/TModuloLingua.h"
 #include "platform/Platform.h"
 #include "view/TFormVisualizza.h"
@@ -84,12 +85,7 @@ const char* const KeptTextKeys[TFormMain::KeptTextCount] = {
     "MessErrVersioneCpu", "LabelStatoErrore", "LabelVersioneCpu",   "LabelAttendere",
 };
 
-void setTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
+using Platform::setTextColour;
 
 QString programFolderOfProcess()
 {
@@ -939,9 +935,17 @@ void TFormMain::ActionVisualizzaExecute()
     TFormVisualizza::openModal(this);
 }
 
-// The configuration editors, the diagnosis and the original indicator come
-// with the editor windows; until then their entries do nothing.
-void TFormMain::ActionConfVettExecute() {}
+void TFormMain::ActionConfVettExecute()
+{
+    TFormVettura window(this);
+    showEntryWindow(window);
+    // An erased ECU no longer holds the file named in the status bar.
+    if (window.eepromErased)
+        setStatusText(3, QString());
+}
+
+// The optional and software configurations, the diagnosis and the original
+// indicator come with their windows; until then their entries do nothing.
 void TFormMain::ActionConfOpExecute() {}
 void TFormMain::ActionConfSoftwareExecute() {}
 void TFormMain::ActionDiagnosiExecute() {}

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace Platform {
 
@@ -16,6 +18,16 @@ void setFixedDialogFrame(QDialog& dialog, const QString& caption, int width, int
     font.setBold(true);
     dialog.setFont(font);
     dialog.setFixedSize(width, height);
+}
+
+void centreOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
 }
 
 } // namespace Platform

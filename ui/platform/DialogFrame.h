@@ -3,6 +3,7 @@
 #include <QString>
 
 class QDialog;
+class QWidget;
 
 namespace Platform {
 
@@ -11,5 +12,9 @@ namespace Platform {
 // its client size.
 void setFixedDialogFrame(QDialog& dialog, const QString& caption, int width, int height,
                          int fontPixels = 16);
+
+// Moves the window so that its frame is centred on the available area of
+// its screen.
+void centreOnScreen(QWidget* window);
 
 } // namespace Platform

@@ -2,6 +2,7 @@
 
 // Everything a window needs from the platform, in one include.
 #include "Beep.h"
+#include "Colours.h"
 #include "DialogFrame.h"
 #include "FileDialogs.h"
 #include "Fonts.h"

@@ -121,4 +121,29 @@ bool scaleToScreenWidth(QWidget* window)
     return true;
 }
 
+bool scaleToScreen(QWidget* window)
+{
+    int width = screenWidth();
+    int height = width * DesignScreenHeight / DesignScreenWidth;
+    if (screenWidthOverride() <= 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            width = screen->availableGeometry().width();
+            height = screen->availableGeometry().height();
+        }
+    }
+    // The smaller factor keeps the whole window on a screen of any shape.
+    if (static_cast<long long>(width) * DesignScreenHeight <=
+        static_cast<long long>(height) * DesignScreenWidth) {
+        if (width == DesignScreenWidth)
+            return false;
+        scaleBy(window, width, DesignScreenWidth);
+    } else {
+        if (height == DesignScreenHeight)
+            return false;
+        scaleBy(window, height, DesignScreenHeight);
+    }
+    return true;
+}
+
 } // namespace Platform

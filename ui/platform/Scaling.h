@@ -6,6 +6,7 @@ namespace Platform {
 
 // Windows are designed for a screen 800 pixels wide.
 constexpr int DesignScreenWidth = 800;
+constexpr int DesignScreenHeight = 600;
 
 // Width of the screen in pixels (the primary screen), or the width a test set.
 int screenWidth();
@@ -26,5 +27,11 @@ void scaleBy(QWidget* window, int numerator, int denominator);
 // scaleBy(screenWidth(), 800) when the screen is not 800 pixels wide;
 // returns whether it scaled.
 bool scaleToScreenWidth(QWidget* window);
+
+// Scales a window designed for 800 x 600 by the smaller of the width and
+// height factors of the available screen area, so that it fits a wide
+// screen too; a test's screen width stands for a 4:3 screen. Returns
+// whether it scaled.
+bool scaleToScreen(QWidget* window);
 
 } // namespace Platform

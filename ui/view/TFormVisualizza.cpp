@@ -9,6 +9,7 @@
 #include "Globals.h"
 #include "Temperature.h"
 
+#include "platform/Colours.h"
 #include "platform/Fonts.h"
 #include "platform/KeyPreview.h"
 #include "platform/Modal.h"
@@ -74,8 +75,6 @@ constexpr int FuelGas = 0x08;
 constexpr int FuelBandsValid = 0x01;
 
 // The classic system colours the window was designed with.
-const QColor DesktopColour(0x3A, 0x6E, 0xA5);
-const QColor ActiveCaptionColour(0x0A, 0x24, 0x6A);
 const QColor PetrolColour(0x00, 0x80, 0x00);
 const QColor GasColour(Qt::red);
 
@@ -129,14 +128,7 @@ QFrame* makeBevel(QWidget* parent, const char* name, const QRect& rect)
     return bevel;
 }
 
-void setTextColour(QLabel* label, const QColor& colour)
-{
-    if (label->palette().color(QPalette::WindowText) == colour)
-        return;
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-}
+using Platform::setTextColour;
 
 void moveTop(QWidget* widget, int top)
 {
@@ -337,8 +329,8 @@ void TFormVisualizza::buildForm()
     LabelLimInf = makeValueText(this, "LabelLimInf", QStringLiteral("0"), QRect(722, 392, 60, 28));
     for (QLabel* hidden : {LabelVisLimSup, LabelLimSup, LabelVisLimInf, LabelLimInf})
         hidden->hide();
-    setTextColour(LabelVisLimSup, ActiveCaptionColour);
-    setTextColour(LabelVisLimInf, ActiveCaptionColour);
+    setTextColour(LabelVisLimSup, Platform::Colour::ActiveCaption);
+    setTextColour(LabelVisLimInf, Platform::Colour::ActiveCaption);
 
     ButtonEsci = new QPushButton(QStringLiteral("&ESCI"), this);
     ButtonEsci->setObjectName(QStringLiteral("ButtonEsci"));
@@ -561,10 +553,12 @@ void TFormVisualizza::refreshFastDisplays()
     ShapeFMin->setVisible(bandsValid);
     ShapeMin->setVisible(bandsValid);
 
-    setTextColour(LabelVisLimSup,
-                  (m_statusBits & StatusUpperLimit) ? QColor(Qt::red) : ActiveCaptionColour);
-    setTextColour(LabelVisLimInf,
-                  (m_statusBits & StatusLowerLimit) ? QColor(Qt::red) : ActiveCaptionColour);
+    setTextColour(LabelVisLimSup, (m_statusBits & StatusUpperLimit)
+                                      ? QColor(Qt::red)
+                                      : Platform::Colour::ActiveCaption);
+    setTextColour(LabelVisLimInf, (m_statusBits & StatusLowerLimit)
+                                      ? QColor(Qt::red)
+                                      : Platform::Colour::ActiveCaption);
     LabelVisCutoff->setVisible((m_statusBits & StatusCutoff) != 0);
 
     LabelLambda->setText(voltageText(m_lambda));
@@ -649,10 +643,10 @@ void TFormVisualizza::paintDial(QPainter& painter) const
     const int b = int(a / 1.414);
 
     painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(DesktopColour);
+    painter.setBrush(Platform::Colour::Desktop);
     painter.drawEllipse(QPointF(cx, cy), radius, radius);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(ActiveCaptionColour);
+    painter.setBrush(Platform::Colour::ActiveCaption);
     painter.drawEllipse(QPointF(cx, cy), a, a);
 
     painter.setPen(QPen(Qt::white, 2));

@@ -1,11 +1,11 @@
-#include "NumberFormat.h"
+#include "GeneralFormat.h"
 
 #include <QRegularExpression>
 
 #include <cmath>
 #include <cstdio>
 
-namespace Platform {
+namespace NumberFormat {
 namespace {
 
 constexpr int SignificantDigits = 15;
@@ -82,4 +82,4 @@ bool parseNumber(const QString& text, double* value, const QLocale& locale)
     return true;
 }
 
-} // namespace Platform
+} // namespace NumberFormat

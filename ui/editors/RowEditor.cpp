@@ -1,0 +1,677 @@
+#include "RowEditor.h"
+
+#include "ConfCar.h"
+#include "EcuLink.h"
+#include "EditorRules.h"
+#include "platform/Platform.h"
+#include "view/TFormVisualizza.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QChildEvent>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+constexpr int ArrowPixels = 32;
+constexpr int UnitGap = 10;
+constexpr int HintGap = 5;
+constexpr int ArrowRise = 6;
+// The arrow glyph of the design font.
+const QChar DesignArrow(0xF0);
+
+bool wholeTextSelected(const QLineEdit* edit)
+{
+    return edit->selectedText() == edit->text();
+}
+
+bool isEnter(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// A focus change that comes from another window opening or closing (a
+// message box, a list's drop-down) is not the user moving between rows.
+bool isWindowSwitch(const QEvent* event)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+} // namespace
+
+RowEditor::RowEditor(QDialog* window, const EditorRow* rows, int rowCount,
+                     const EditorVariations& variations, ConfCar* store, EcuLink* link)
+    : QObject(window), m_window(window), m_rows(rows), m_rowCount(rowCount),
+      m_variations(variations), m_store(store), m_link(link), m_captions(rowCount, nullptr),
+      m_controls(rowCount, nullptr), m_hints(rowCount)
+{
+}
+
+TranslationTable RowEditor::translationEntries(const EditorRow* rows, int rowCount)
+{
+    TranslationTable table;
+    for (int row = 0; row < rowCount; ++row)
+        if (rows[row].captionLength > 0)
+            table.push_back(captionOf(rows[row].caption, rows[row].captionLength));
+    QVector<RowUnit> units;
+    for (int row = 0; row < rowCount; ++row) {
+        const RowUnit unit = rows[row].unit;
+        if (unit != RowUnit::None && !units.contains(unit)) {
+            units << unit;
+            table.push_back(keptText(unitKey(unit), UnitTextLength));
+        }
+    }
+    for (int row = 0; row < rowCount; ++row)
+        for (int entry = 0; entry < rows[row].entryCount; ++entry)
+            if (rows[row].entries[entry].key)
+                table.push_back(listItem(rows[row].control, entry, rows[row].entries[entry].key,
+                                         rows[row].entryLength));
+    table.push_back(keptText(KeyNotANumber, MessageLength));
+    return table;
+}
+
+// ---------------------------------------------------------------------------
+// Building
+
+void RowEditor::createControls(const std::function<QWidget*(int row)>& parentOf)
+{
+    for (int row = 0; row < m_rowCount; ++row) {
+        QWidget* parent = parentOf(row);
+        auto* label = new QLabel(QString::fromUtf8(m_rows[row].designText), parent);
+        label->setObjectName(QLatin1String(m_rows[row].caption));
+        Platform::setTag(label, row);
+        m_captions[row] = label;
+        m_controls[row] = createControl(row, parent);
+        Platform::setTag(m_controls[row], row);
+        m_controls[row]->installEventFilter(this);
+    }
+    QWidget* firstParent = m_rowCount > 0 ? m_captions[0]->parentWidget() : m_window;
+    m_arrow = new QLabel(Platform::arrowTextFromWingdings(QString(DesignArrow)), firstParent);
+    m_arrow->setObjectName(QStringLiteral("LabelFreccia"));
+    m_arrow->setFont(Platform::arrowFont(ArrowPixels));
+    Platform::setTextColour(m_arrow, Platform::Colour::Maroon);
+    m_arrow->adjustSize();
+    Platform::setTag(m_arrow, -1);
+    m_hint = new QLabel(firstParent);
+    m_hint->setObjectName(QStringLiteral("LabelHint"));
+    Platform::setBackgroundColour(m_hint, Platform::Colour::InfoBackground);
+    Platform::setTextColour(m_hint, Platform::Colour::Maroon);
+    m_hint->hide();
+}
+
+QWidget* RowEditor::createControl(int row, QWidget* parent)
+{
+    const EditorRow& entry = m_rows[row];
+    const QString name = QLatin1String(entry.control);
+    switch (entry.kind) {
+    case RowControl::Edit: {
+        auto* edit = new QLineEdit(parent);
+        edit->setObjectName(name);
+        if (m_variations.editLengthLimit > 0)
+            edit->setMaxLength(m_variations.editLengthLimit);
+        return edit;
+    }
+    case RowControl::List: {
+        auto* list = new EditorList(parent);
+        list->setObjectName(name);
+        for (int item = 0; item < entry.entryCount; ++item)
+            list->addItem(QString::fromUtf8(entry.entries[item].text));
+        list->setCurrentIndex(-1);
+        // Only a pick by the user writes: activated, never a change made
+        // from code while the window fills itself.
+        connect(list, qOverload<int>(&QComboBox::activated), this,
+                [this, row](int) { listPicked(row); });
+        return list;
+    }
+    case RowControl::Check: {
+        auto* box = new QCheckBox(parent);
+        box->setObjectName(name);
+        connect(box, &QCheckBox::clicked, this, [this, row](bool) { checkClicked(row); });
+        return box;
+    }
+    }
+    return nullptr;
+}
+
+void RowEditor::activate()
+{
+    Platform::installKeyPreview(m_window, [this](QKeyEvent* event) { return handleKey(event); });
+    m_window->installEventFilter(this);
+    watchWheel(m_window);
+}
+
+void RowEditor::watchWheel(QWidget* widget)
+{
+    if (widget != m_window)
+        widget->installEventFilter(this);
+    const auto children = widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children)
+        if (!child->isWindow())
+            watchWheel(child);
+}
+
+QLineEdit* RowEditor::edit(int row) const
+{
+    return qobject_cast<QLineEdit*>(m_controls.value(row));
+}
+
+EditorList* RowEditor::list(int row) const
+{
+    return qobject_cast<EditorList*>(m_controls.value(row));
+}
+
+QCheckBox* RowEditor::check(int row) const
+{
+    return qobject_cast<QCheckBox*>(m_controls.value(row));
+}
+
+int RowEditor::rowOf(const QObject* object) const
+{
+    for (int row = 0; row < m_rowCount; ++row)
+        if (m_controls[row] == object || m_captions[row] == object)
+            return row;
+    return -1;
+}
+
+QString RowEditor::unitText(RowUnit unit) const
+{
+    const char* key = unitKey(unit);
+    return key ? m_keptTexts.value(QLatin1String(key)) : QString();
+}
+
+// ---------------------------------------------------------------------------
+// Store access
+
+double RowEditor::readValue(int row) const
+{
+    const EditorRow& entry = m_rows[row];
+    if (entry.elementIndex >= 0)
+        return m_store->GetElement(entry.parameterId, entry.elementIndex);
+    return m_store->GetParameter(entry.parameterId);
+}
+
+int RowEditor::writeValue(int row, double value) const
+{
+    const EditorRow& entry = m_rows[row];
+    if (entry.elementIndex >= 0)
+        return int(m_store->SetElement(entry.parameterId, entry.elementIndex, value));
+    return m_store->SetParameter(entry.parameterId, value);
+}
+
+void RowEditor::showValue(int row, double value)
+{
+    if (QLineEdit* field = edit(row)) {
+        field->setText(Platform::formatGeneral(value));
+    } else if (EditorList* entries = list(row)) {
+        const double index = std::floor(value);
+        entries->setCurrentIndex(index >= 0 && index < entries->count() ? int(index) : -1);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Showing
+
+void RowEditor::fillRows()
+{
+    if (m_variations.fillLastToFirst) {
+        for (int row = m_rowCount - 1; row >= 0; --row)
+            fillRow(row);
+    } else {
+        for (int row = 0; row < m_rowCount; ++row)
+            fillRow(row);
+    }
+}
+
+void RowEditor::fillRow(int row)
+{
+    const EditorRow& entry = m_rows[row];
+    double value = readValue(row);
+    if (m_variations.handlerAroundValue && entry.handler) {
+        currentValue = value;
+        runHandler(row, HandlerMode::Show);
+        value = currentValue;
+    }
+    if (entry.kind == RowControl::Edit) {
+        value = EditorRules::roundToStep(value, entry.step, EditorRules::Ties::Up);
+        showValue(row, value);
+        m_hints[row] = EditorRules::hintText(entry.minimum, entry.maximum, unitText(entry.unit));
+        placeUnitCaption(row);
+    } else if (entry.kind == RowControl::List) {
+        showValue(row, value);
+    }
+    if (!m_variations.handlerAroundValue)
+        runHandler(row, HandlerMode::Show);
+}
+
+void RowEditor::placeUnitCaption(int row)
+{
+    const EditorRow& entry = m_rows[row];
+    QWidget* field = m_controls[row];
+    const bool wanted =
+        m_variations.unitCaptionWhenEnabled ? field->isEnabled() : !field->isHidden();
+    if (entry.unit == RowUnit::None || !wanted)
+        return;
+    const QString name = QStringLiteral("UM%1").arg(row);
+    auto* unit = field->parentWidget()->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly);
+    if (!unit) {
+        unit = new QLabel(field->parentWidget());
+        unit->setObjectName(name);
+        unit->installEventFilter(this);
+    }
+    unit->setText(unitText(entry.unit));
+    unit->adjustSize();
+    unit->move(field->x() + field->width() + UnitGap,
+               field->y() + (field->height() - unit->height()) / 2);
+    unit->lower();
+    unit->show();
+}
+
+void RowEditor::runHandler(int row, HandlerMode mode)
+{
+    if (m_rows[row].handler)
+        m_rows[row].handler(m_window, mode);
+}
+
+void RowEditor::showConnectionState(bool connected)
+{
+    for (QWidget* widget : qAsConst(m_notConnected))
+        widget->setVisible(!connected);
+    m_window->update();
+}
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+bool RowEditor::isReachable(int row) const
+{
+    if (row < 0 || row >= m_rowCount)
+        return false;
+    const QWidget* field = m_controls[row];
+    if (!field->isEnabled())
+        return false;
+    if (m_variations.visibleRowsOnly && field->isHidden())
+        return false;
+    return !extraReachable || extraReachable(row);
+}
+
+int RowEditor::nextReachable(int from) const
+{
+    for (int row = std::max(from + 1, 0); row < m_rowCount; ++row)
+        if (isReachable(row))
+            return row;
+    return -1;
+}
+
+int RowEditor::previousReachable(int from) const
+{
+    for (int row = std::min(from - 1, m_rowCount - 1); row >= 0; --row)
+        if (isReachable(row))
+            return row;
+    return -1;
+}
+
+void RowEditor::moveToRow(int row)
+{
+    if (row < 0 || row >= m_rowCount)
+        return;
+    if (beforeRowChange)
+        beforeRowChange(row);
+    if (row != m_arrowRow)
+        restoreCurrentCaption();
+    m_arrowRow = row;
+    m_controls[row]->setFocus(Qt::OtherFocusReason);
+    // Entering the control normally did this; a control that already had
+    // the focus gets no focus event.
+    highlightCaption(row);
+    placeArrow(row);
+    if (afterRowChange)
+        afterRowChange(row);
+}
+
+void RowEditor::moveToFirstRow()
+{
+    moveToRow(nextReachable(-1));
+}
+
+void RowEditor::moveToLastRow()
+{
+    moveToRow(previousReachable(m_rowCount));
+}
+
+void RowEditor::moveToNextRow()
+{
+    moveToRow(nextReachable(m_arrowRow));
+}
+
+void RowEditor::moveToPreviousRow()
+{
+    moveToRow(previousReachable(m_arrowRow < 0 ? m_rowCount : m_arrowRow));
+}
+
+void RowEditor::highlightCaption(int row)
+{
+    if (m_highlightedRow == row)
+        return;
+    QLabel* label = m_captions[row];
+    m_savedCaptionPalette = label->palette();
+    m_savedCaptionFill = label->autoFillBackground();
+    m_highlightedRow = row;
+    Platform::setBackgroundColour(label, Platform::Colour::ActiveCaption);
+    Platform::setTextColour(label, Platform::Colour::HighlightText);
+}
+
+void RowEditor::restoreCurrentCaption()
+{
+    if (m_highlightedRow < 0)
+        return;
+    QLabel* label = m_captions[m_highlightedRow];
+    label->setPalette(m_savedCaptionPalette);
+    label->setAutoFillBackground(m_savedCaptionFill);
+    m_highlightedRow = -1;
+}
+
+void RowEditor::placeArrow(int row)
+{
+    QLabel* label = m_captions[row];
+    if (m_arrow->parentWidget() != label->parentWidget())
+        m_arrow->setParent(label->parentWidget());
+    m_arrow->move(m_arrowLeft, label->y() - ArrowRise);
+    m_arrow->raise();
+    m_arrow->show();
+}
+
+void RowEditor::placeHint(int row)
+{
+    QWidget* field = m_controls[row];
+    if (m_hint->parentWidget() != field->parentWidget())
+        m_hint->setParent(field->parentWidget());
+    m_hint->setText(m_hints[row]);
+    m_hint->adjustSize();
+    m_hint->move(field->x() + field->width() + HintGap,
+                 field->y() + (field->height() - m_hint->height()) / 2);
+    m_hint->raise();
+    m_hint->show();
+}
+
+// ---------------------------------------------------------------------------
+// Entering and leaving a row's control
+
+void RowEditor::controlEntered(int row)
+{
+    if (QLineEdit* field = edit(row)) {
+        placeHint(row);
+        double typed = 0;
+        currentValue = Platform::parseNumber(field->text(), &typed) ? typed : readValue(row);
+    } else if (EditorList* entries = list(row)) {
+        currentValue = entries->currentIndex();
+    }
+    if (row != m_arrowRow) {
+        if (beforeRowChange)
+            beforeRowChange(row);
+        restoreCurrentCaption();
+        m_arrowRow = row;
+        placeArrow(row);
+        if (afterRowChange)
+            afterRowChange(row);
+    }
+    highlightCaption(row);
+}
+
+void RowEditor::controlLeft(int row)
+{
+    if (QLineEdit* field = edit(row)) {
+        m_hint->hide();
+        // Typing that was not confirmed with Enter is dropped; setText also
+        // empties the undo memory.
+        field->setText(Platform::formatGeneral(currentValue));
+    }
+    if (m_variations.restoreCaptionOnLeave && row == m_highlightedRow)
+        restoreCurrentCaption();
+}
+
+// ---------------------------------------------------------------------------
+// Confirming a value
+
+bool RowEditor::canSend(int row, double value) const
+{
+    const EditorRow& entry = m_rows[row];
+    if (!std::isfinite(value))
+        return false;
+    if (entry.signedByte)
+        return std::fabs(value) <= 127;
+    return m_store->CanHold(entry.parameterId, entry.elementIndex, value);
+}
+
+void RowEditor::confirmNumber(int row)
+{
+    const EditorRow& entry = m_rows[row];
+    QLineEdit* field = edit(row);
+    double typed = 0;
+    if (!Platform::parseNumber(field->text(), &typed)) {
+        Platform::showError(m_window, m_keptTexts.value(QLatin1String(KeyNotANumber)),
+                            m_window->windowTitle());
+        return;
+    }
+    const bool inRange = typed >= entry.minimum && typed <= entry.maximum;
+    const double rounded = EditorRules::roundToStep(typed, entry.step, EditorRules::Ties::Up);
+    // Switching the limits off lifts the row's range, never the ECU's.
+    if ((m_limitsOff || inRange) && canSend(row, rounded)) {
+        currentValue = rounded;
+        if (m_variations.handlerAroundValue)
+            runHandler(row, HandlerMode::Apply);
+        writeValue(row, currentValue);
+    } else {
+        Platform::beep();
+    }
+    currentValue = readValue(row);
+    if (m_variations.handlerAroundValue)
+        runHandler(row, HandlerMode::Show);
+    currentValue = EditorRules::roundToStep(currentValue, entry.step, EditorRules::Ties::Down);
+    field->setText(Platform::formatGeneral(currentValue));
+    field->selectAll();
+}
+
+void RowEditor::listPicked(int row)
+{
+    EditorList* entries = list(row);
+    const int index = entries->currentIndex();
+    // Nothing chosen: nothing to send (index -1 never goes out).
+    if (index < 0)
+        return;
+    if (writeValue(row, index) != 0) {
+        // The handler still finds the previous entry in currentValue.
+        runHandler(row, HandlerMode::Apply);
+        currentValue = entries->currentIndex();
+    } else {
+        Platform::beep();
+        showValue(row, currentValue);
+    }
+}
+
+void RowEditor::checkClicked(int row)
+{
+    runHandler(row, HandlerMode::Apply);
+}
+
+void RowEditor::toggleLimits()
+{
+    m_limitsOff = !m_limitsOff;
+    if (m_limitsLabel)
+        m_limitsLabel->setVisible(m_limitsOff);
+}
+
+bool RowEditor::isListOpen() const
+{
+    const EditorList* entries = list(m_arrowRow);
+    return entries && entries->isListOpen();
+}
+
+// ---------------------------------------------------------------------------
+// Keys, wheel and messages
+
+bool RowEditor::handleKey(QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (key == Qt::Key_Asterisk && (modifiers & Qt::ControlModifier) &&
+        (modifiers & Qt::KeypadModifier)) {
+        toggleLimits();
+        return true;
+    }
+    if (key == Qt::Key_F12) {
+        TFormVisualizza::openModal(m_window);
+        return true;
+    }
+    if (windowKeys && windowKeys(event))
+        return true;
+
+    const int row = rowOf(QApplication::focusWidget());
+    if (row >= 0) {
+        if (QLineEdit* field = edit(row))
+            return handleEditKey(row, field, event);
+        if (list(row))
+            return handleListKey(row, event);
+        if (check(row))
+            return handleCheckKey(row, event);
+    }
+    if (key == Qt::Key_Escape) {
+        m_window->reject();
+        return true;
+    }
+    return false;
+}
+
+// Up, Down, Home and End between rows.
+bool RowEditor::handleRowKeys(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+        moveToPreviousRow();
+        return true;
+    case Qt::Key_Down:
+        moveToNextRow();
+        return true;
+    case Qt::Key_Home:
+        moveToFirstRow();
+        return true;
+    case Qt::Key_End:
+        moveToLastRow();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RowEditor::handleEditKey(int row, QLineEdit* field, QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool whole = wholeTextSelected(field);
+    if (key == Qt::Key_Escape) {
+        if (whole) {
+            m_window->reject();
+        } else {
+            field->setText(Platform::formatGeneral(currentValue));
+            field->selectAll();
+        }
+        return true;
+    }
+    if (isEnter(event)) {
+        confirmNumber(row);
+        return true;
+    }
+    if (key == Qt::Key_Up || key == Qt::Key_Down ||
+        ((key == Qt::Key_Home || key == Qt::Key_End) && whole))
+        return handleRowKeys(event);
+    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+        return whole;
+    const QString text = event->text();
+    if (text.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const EditorRules::FieldState state{
+        field->text(), field->hasSelectedText() ? field->selectionStart() : field->cursorPosition(),
+        int(field->selectedText().size())};
+    // A character that may not go in is dropped without a beep.
+    return !EditorRules::acceptsCharacter(text.front(), state, Platform::decimalSeparator(),
+                                          m_rows[row].minimum < 0);
+}
+
+bool RowEditor::handleListKey(int row, QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        m_window->reject();
+        return true;
+    }
+    if (isEnter(event)) {
+        list(row)->showPopup();
+        return true;
+    }
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return handleRowKeys(event);
+    }
+}
+
+bool RowEditor::handleCheckKey(int row, QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        m_window->reject();
+        return true;
+    }
+    if (isEnter(event)) {
+        check(row)->click();
+        return true;
+    }
+    if (key == Qt::Key_Left || key == Qt::Key_Right)
+        return true;
+    return handleRowKeys(event);
+}
+
+bool RowEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        const int row = rowOf(watched);
+        if (row < 0 || m_controls[row] != watched || isWindowSwitch(event))
+            return false;
+        if (event->type() == QEvent::FocusIn)
+            controlEntered(row);
+        else
+            controlLeft(row);
+        return false;
+    }
+    case QEvent::Wheel: {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->angleDelta().y() < 0)
+            moveToNextRow();
+        else if (wheel->angleDelta().y() > 0)
+            moveToPreviousRow();
+        return true;
+    }
+    default:
+        break;
+    }
+    if (watched == m_window) {
+        if (const auto* message = Platform::WindowMessage::match(event, Platform::WM_LINKSTATE)) {
+            showConnectionState(message->lParam() != 0);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,191 @@
+#pragma once
+
+#include "EditorRow.h"
+#include "lang/TranslationBlock.h"
+
+#include <QLabel>
+#include <QObject>
+#include <QPalette>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+class ConfCar;
+class EcuLink;
+class QCheckBox;
+class QDialog;
+class QKeyEvent;
+class QLineEdit;
+class QWidget;
+
+// What differs between the configuration windows that share the row editor.
+struct EditorVariations
+{
+    // Rows a navigation step may land on: the control must be enabled, and
+    // with visibleRowsOnly also shown.
+    bool visibleRowsOnly = false;
+    // PageUp/PageDown belong to the window (its pages) rather than to the
+    // focused edit or list.
+    bool pageKeysForWindow = false;
+    // Longest text an edit takes; 0: no limit.
+    int editLengthLimit = 0;
+    // Rows are filled from the last to the first.
+    bool fillLastToFirst = false;
+    // The handler runs in show mode before the text is shown, and around
+    // the write of a confirmed number (converting currentValue).
+    bool handlerAroundValue = false;
+    // A unit caption is put beside an edit only when it is enabled (else:
+    // only when it is shown).
+    bool unitCaptionWhenEnabled = false;
+    // The caption of a row gets its normal look back as soon as its control
+    // is left (else: when another row becomes current).
+    bool restoreCaptionOnLeave = false;
+};
+
+// The shared behaviour of the configuration windows: a list of rows, each a
+// caption and one control bound to a store parameter; an arrow beside the
+// current row; keyboard navigation; a number goes to the ECU on Enter, a
+// list choice at once; and every field ends up showing what the store holds.
+//
+// One controller is attached to a window (it is a child of it). The window
+// gives it the row table and the variations, places the controls and
+// provides its handlers; the controller owns Enter, navigation, Esc, the
+// limits toggle, F12, the mouse wheel and the connection indication.
+class RowEditor : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* KeyNotANumber = "MessNonNumero";
+    static constexpr int MessageLength = 70;
+
+    RowEditor(QDialog* window, const EditorRow* rows, int rowCount,
+              const EditorVariations& variations, ConfCar* store, EcuLink* link);
+
+    // The translation entries the rows need: captions looked up by control
+    // name, list entries with keys, the unit texts the rows use and the
+    // editor's own message. Windows add them to their own table.
+    static TranslationTable translationEntries(const EditorRow* rows, int rowCount);
+
+    // Creates every row's caption (with its design text) and control as
+    // children of parentOf(row), both tagged with the row's index, plus the
+    // arrow and the hint. Call once, from the window's construction.
+    void createControls(const std::function<QWidget*(int row)>& parentOf);
+    // Starts watching keys, the mouse wheel and the connection message.
+    // Call once the window's children all exist.
+    void activate();
+
+    int rowCount() const { return m_rowCount; }
+    const EditorRow& row(int index) const { return m_rows[index]; }
+    QLabel* caption(int row) const { return m_captions[row]; }
+    QWidget* control(int row) const { return m_controls[row]; }
+    QLineEdit* edit(int row) const;
+    EditorList* list(int row) const;
+    QCheckBox* check(int row) const;
+    QLabel* arrow() const { return m_arrow; }
+    QLabel* hint() const { return m_hint; }
+    // The row of a caption or control (its tag), or -1.
+    int rowOf(const QObject* object) const;
+
+    // Texts from the window's translation block: unit texts and messages.
+    void setKeptTexts(const KeptTexts& texts) { m_keptTexts = texts; }
+    QString unitText(RowUnit unit) const;
+    // The window's widgets that say "not connected" and its limits label.
+    void setNotConnectedWidgets(const QList<QWidget*>& widgets) { m_notConnected = widgets; }
+    void setLimitsLabel(QLabel* label) { m_limitsLabel = label; }
+    // Where the arrow stands, left of the captions, in their parent.
+    void setArrowLeft(int left) { m_arrowLeft = left; }
+
+    // Showing: each row filled from the store in the window's order, with
+    // its unit caption and hint, then its handler in show mode.
+    void fillRows();
+    void fillRow(int row);
+    void showConnectionState(bool connected);
+
+    // Navigation.
+    int arrowRow() const { return m_arrowRow; }
+    bool isReachable(int row) const;
+    int nextReachable(int from) const;
+    int previousReachable(int from) const;
+    void moveToRow(int row);
+    void moveToFirstRow();
+    void moveToLastRow();
+    void moveToNextRow();
+    void moveToPreviousRow();
+    // Gives the current row's caption its normal look back.
+    void restoreCurrentCaption();
+
+    // The value of the current row as last accepted or read; handlers read
+    // and convert it.
+    double currentValue = 0;
+    bool limitsOff() const { return m_limitsOff; }
+    void toggleLimits();
+    bool isListOpen() const;
+
+    // Store access by row (element rows use the element operations).
+    double readValue(int row) const;
+    int writeValue(int row, double value) const;
+    // Puts a value into an edit as text (general format) or selects a list
+    // entry: never writes, never runs a handler.
+    void showValue(int row, double value);
+
+    // Hooks for windows with pages: called before a row becomes current
+    // (to bring its page forward), after it did, and for keys the window
+    // takes before the row editor (return true when handled).
+    std::function<void(int row)> beforeRowChange;
+    std::function<void(int row)> afterRowChange;
+    std::function<bool(QKeyEvent* event)> windowKeys;
+    // A further condition for a row to be reachable.
+    std::function<bool(int row)> extraReachable;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* createControl(int row, QWidget* parent);
+    void placeUnitCaption(int row);
+    void runHandler(int row, HandlerMode mode);
+
+    bool handleKey(QKeyEvent* event);
+    bool handleEditKey(int row, QLineEdit* edit, QKeyEvent* event);
+    bool handleListKey(int row, QKeyEvent* event);
+    bool handleCheckKey(int row, QKeyEvent* event);
+    bool handleRowKeys(QKeyEvent* event);
+
+    void controlEntered(int row);
+    void controlLeft(int row);
+    void confirmNumber(int row);
+    void listPicked(int row);
+    void checkClicked(int row);
+    bool canSend(int row, double value) const;
+
+    void highlightCaption(int row);
+    void placeArrow(int row);
+    void placeHint(int row);
+    void watchWheel(QWidget* widget);
+
+    QDialog* m_window;
+    const EditorRow* m_rows;
+    int m_rowCount;
+    EditorVariations m_variations;
+    ConfCar* m_store;
+    EcuLink* m_link;
+
+    QVector<QLabel*> m_captions;
+    QVector<QWidget*> m_controls;
+    QVector<QString> m_hints;
+    QLabel* m_arrow = nullptr;
+    QLabel* m_hint = nullptr;
+    QPointer<QLabel> m_limitsLabel;
+    QList<QWidget*> m_notConnected;
+    KeptTexts m_keptTexts;
+    int m_arrowLeft = 4;
+
+    int m_arrowRow = -1;
+    int m_highlightedRow = -1;
+    QPalette m_savedCaptionPalette;
+    bool m_savedCaptionFill = false;
+    bool m_limitsOff = false;
+};

@@ -1,0 +1,628 @@
+#include "TFormVettura.h"
+
+#include "RowEditor.h"
+#include "TFormEmulazione.h"
+#include "TFormSensore.h"
+
+#include "ConfCar.h"
+#include "EcuLink.h"
+#include "EmulationWave.h"
+#include "Globals.h"
+#include "platform/Platform.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+// Handlers as the row table holds them: plain functions of the window.
+TFormVettura& vehicle(QWidget* window)
+{
+    return *static_cast<TFormVettura*>(window);
+}
+void changeOverHandler(QWidget* window, HandlerMode mode)
+{
+    vehicle(window).ComboBoxCambioHandler(mode);
+}
+void yellowWiresHandler(QWidget* window, HandlerMode mode)
+{
+    vehicle(window).ComboBoxGialliHandler(mode);
+}
+void levelSensorHandler(QWidget* window, HandlerMode mode)
+{
+    vehicle(window).ComboBoxSensoreHandler(mode);
+}
+void lambdaEmulationHandler(QWidget* window, HandlerMode mode)
+{
+    vehicle(window).ComboBoxEmulazioneHandler(mode);
+}
+
+constexpr ListEntry CylinderEntries[] = {
+    {"ComboCilindri7", "3 Cilindri"}, {"ComboCilindri1", "4 Cilindri"},
+    {"ComboCilindri2", "5 Cilindri"}, {"ComboCilindri3", "6 Cilindri"},
+    {"ComboCilindri4", "8 Cilindri"}, {"ComboCilindri5", "monoBobina"},
+    {"ComboCilindri6", "biBobina"}};
+constexpr ListEntry SpeedSignalEntries[] = {{"ComboRpm1", "standard"}, {"ComboRpm2", "debole"}};
+constexpr ListEntry ChangeOverEntries[] = {{"ComboCambio1", "Decelerazione col TPS"},
+                                           {"ComboCambio2", "Accelerazione"},
+                                           {"ComboCambio3", "Decelerazione coi giri"},
+                                           {"ComboCambio4", "Partenza a Gas"}};
+// "V.K.T." is the maker's name: the same in every language.
+constexpr ListEntry SensorEntries[] = {{nullptr, "V.K.T."},
+                                       {"ComboSensore1", "0-90 Ohm"},
+                                       {"ComboSensore2", "Non Standard"},
+                                       {"ComboSensore3", "Riserva"},
+                                       {"ComboSensore4", "Ottico"}};
+constexpr ListEntry TpsEntries[] = {{"ComboTps1", "lineare 0-5V"}, {"ComboTps2", "lineare 5-0V"},
+                                    {"ComboTps3", "switch 0-12V"}, {"ComboTps4", "switch 12-0V"},
+                                    {"ComboTps5", "mono Bosch"},   {"ComboTps6", "adapter"}};
+constexpr ListEntry LambdaEntries[] = {
+    {"ComboLambda1", "0-1 V"},          {"ComboLambda2", "0-5 V (tipo A)"},
+    {"ComboLambda3", "0-5 V (tipo B)"}, {"ComboLambda4", "5-0 V (tipo A)"},
+    {"ComboLambda5", "5-0 V (tipo B)"}, {"ComboLambda6", "0.8 - 1.6 V"}};
+constexpr ListEntry EmulationEntries[] = {{"ComboEmulLambda1", "Emulazione Massa"},
+                                          {"ComboEmulLambda2", "Sonda Sconnessa"},
+                                          {"ComboEmulLambda3", "Onda Quadra Standard"},
+                                          {"ComboEmulLambda4", "Onda Quadra Costruita"}};
+constexpr ListEntry YellowWireEntries[] = {{"ComboGialli1", "Stacca Iniettori"},
+                                           {"ComboGialli2", "Stacca Memoria"}};
+constexpr ListEntry SwitchEntries[] = {{"ComboCommutatore1", "Deviatore"},
+                                       {"ComboCommutatore2", "Pulsante"}};
+
+constexpr int CaptionLength = 50;
+constexpr int EntryLength = 35;
+
+template <size_t N>
+constexpr EditorRow listRow(const char* caption, const char* text, const char* control, int id,
+                            const ListEntry (&entries)[N], RowHandler handler = nullptr)
+{
+    return {
+        caption, text,    CaptionLength, control, RowControl::List, 0,    0, 1, RowUnit::None, id,
+        -1,      handler, entries,       int(N),  EntryLength,      false};
+}
+
+constexpr EditorRow editRow(const char* caption, const char* text, int captionLength,
+                            const char* control, double minimum, double maximum, double step,
+                            RowUnit unit, int id)
+{
+    return {caption, text,    captionLength, control, RowControl::Edit,
+            minimum, maximum, step,          unit,    id,
+            -1,      nullptr, nullptr,       0,       0,
+            false};
+}
+
+const EditorRow VehicleRows[TFormVettura::RowTotal] = {
+    listRow("LabelCilindri", "Tipo di accensione o Numero cilindri", "ComboBoxCil", 2,
+            CylinderEntries),
+    listRow("LabelRpm", "Tipo di segnale Giri", "ComboBoxRpm", 64, SpeedSignalEntries),
+    listRow("LabelCambio", "Tipo di Cambio Benzina - Gas", "ComboBoxCambio", 63, ChangeOverEntries,
+            changeOverHandler),
+    editRow("LabelGiriCambio", "Numero di giri per il passaggio benzina - gas", CaptionLength,
+            "EditGiriCambio", 0, 4000, 100, RowUnit::Giri, 56),
+    // Its caption comes from the change-over handler, not from its name.
+    editRow("LabelSovrappos", "Tempo sovrapposizione carburanti", 0, "EditSovrappos", 0, 5, 0.02,
+            RowUnit::Secondi, 54),
+    listRow("LabelSensore", "Tipo di sensore Livello GAS", "ComboBoxSensore", -1, SensorEntries,
+            levelSensorHandler),
+    listRow("LabelTps", "Tipo di TPS", "ComboBoxTps", 3, TpsEntries),
+    listRow("LabelLambda", "Tipo Sonda Lambda", "ComboBoxLambda", 4, LambdaEntries),
+    editRow("LabelRitardoLambda", "Ritardo lettura sonda Lambda (Open - Loop)", CaptionLength,
+            "EditRitardo", 5, 1200, 5, RowUnit::Secondi, 51),
+    listRow("LabelEmulazione", "Tipo di emulazione sonda Lambda", "ComboBoxEmulazione", -1,
+            EmulationEntries, lambdaEmulationHandler),
+    listRow("LabelGialli", "Utilizzo fili gialli", "ComboBoxGialli", 65, YellowWireEntries,
+            yellowWiresHandler),
+    listRow("LabelTipoCommutatore", "Tipo di commutatore", "ComboCommutatore", 73, SwitchEntries),
+};
+
+constexpr EditorVariations VehicleVariations{
+    /*visibleRowsOnly*/ true,
+    /*pageKeysForWindow*/ false,
+    /*editLengthLimit*/ 4,
+    /*fillLastToFirst*/ false,
+    /*handlerAroundValue*/ false,
+    /*unitCaptionWhenEnabled*/ false,
+    /*restoreCaptionOnLeave*/ false,
+};
+
+// Kept texts.
+const char* const KeySovrappos = "LabelSovrappos";
+const char* const KeyCicchetto = "LabelCicchetto";
+const char* const KeyEraseQuestion = "MessCancEe";
+const char* const KeyErased = "MessCancOk";
+const char* const KeyEraseRefused = "MessCancRifiutata";
+const char* const KeyEraseReadIncomplete = "MessCancLetturaIncompleta";
+const char* const KeyCalibrationNotStored = "MessSensoreNonMemorizzato";
+constexpr int KeptLength = 50;
+constexpr int MessageLength = 70;
+
+// The design: 800 x 600, scaled to the screen.
+constexpr int DesignWidth = 800;
+constexpr int DesignHeight = 600;
+constexpr int FontPixels = 16;
+constexpr int CaptionLeft = 44;
+constexpr int ControlLeft = 470;
+constexpr int ListWidth = 250;
+constexpr int EditWidth = 64;
+
+// The values the ECU leaves for the level sensor and the emulation.
+constexpr int ReserveType = 6;
+constexpr int ReserveThresholds[6] = {0, 100, 128, 153, 178, 255};
+constexpr int NonStandardRising = 2;
+constexpr int NonStandardFalling = 3;
+constexpr int StandardWaveMs = 360;
+
+// Swallows the user's input while the ECU resets itself after an erase.
+class InputBlocker : public QObject
+{
+public:
+    InputBlocker() { qApp->installEventFilter(this); }
+    ~InputBlocker() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+TFormVettura::TFormVettura(QWidget* owner, ConfCar* confCar, EcuLink* link)
+    : QDialog(owner), m_confCar(confCar ? confCar : Globals::confCar()),
+      m_link(link ? link : Globals::link())
+{
+    setObjectName(QStringLiteral("TFormVettura"));
+    m_editor = new RowEditor(this, VehicleRows, RowTotal, VehicleVariations, m_confCar, m_link);
+    buildForm();
+    Platform::scaleToScreen(this);
+    m_editor->activate();
+}
+
+TFormVettura::~TFormVettura() = default;
+
+const EditorRow* TFormVettura::rows()
+{
+    return VehicleRows;
+}
+
+const TranslationTable& TFormVettura::translationTable()
+{
+    static const TranslationTable table = [] {
+        TranslationTable entries = RowEditor::translationEntries(VehicleRows, RowTotal);
+        const TranslationTable own = {
+            captionOf("LabelConfVettura", 50),
+            captionOf("LabelLimiti", 45),
+            captionOf("LabelGoVis", 45),
+            captionOf("ButtonEsci", 15),
+            captionOf("ButtonAzzera", 35),
+            captionOf("LabelNonConnesso", "MessNoConn", 30),
+            windowCaption("FinestraConfVettura", 50),
+            keptText(KeySovrappos, KeptLength),
+            keptText(KeyCicchetto, KeptLength),
+            keptText(KeyEraseQuestion, MessageLength),
+            keptText(KeyErased, MessageLength),
+            keptText(KeyEraseRefused, MessageLength),
+            keptText(KeyEraseReadIncomplete, MessageLength),
+            keptText(KeyCalibrationNotStored, MessageLength),
+        };
+        entries.insert(entries.end(), own.begin(), own.end());
+        return entries;
+    }();
+    return table;
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+void TFormVettura::buildForm()
+{
+    setWindowTitle(QStringLiteral("Parametri di configurazione della vettura"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont font = this->font();
+    font.setPixelSize(FontPixels);
+    setFont(font);
+    resize(DesignWidth, DesignHeight);
+    setWindowState(Qt::WindowMaximized);
+
+    LabelConfVettura = new QLabel(QStringLiteral("Configurazione Vettura"), this);
+    LabelConfVettura->setObjectName(QStringLiteral("LabelConfVettura"));
+    QFont titleFont = font;
+    titleFont.setPixelSize(22);
+    titleFont.setBold(true);
+    LabelConfVettura->setFont(titleFont);
+    LabelConfVettura->setAlignment(Qt::AlignCenter);
+    LabelConfVettura->setGeometry(0, 8, DesignWidth, 32);
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setGeometry(16, 46, DesignWidth - 32, 430);
+    // The scroll box passes the focus on to the rows: it never keeps it.
+    ScrollBox1->setFocusPolicy(Qt::NoFocus);
+    ScrollContents = new QWidget;
+    ScrollContents->setObjectName(QStringLiteral("ScrollContents"));
+    Platform::setBackgroundColour(ScrollContents, Platform::Colour::Light3D);
+    ScrollBox1->setWidget(ScrollContents);
+    ScrollContents->resize(ScrollBox1->width() - 4, ScrollBox1->height() - 4);
+
+    m_editor->createControls([this](int) { return ScrollContents; });
+    m_editor->setArrowLeft(6);
+    for (int row = 0; row < RowTotal; ++row) {
+        QWidget* control = m_editor->control(row);
+        control->resize(m_editor->row(row).kind == RowControl::List ? ListWidth : EditWidth,
+                        control->sizeHint().height());
+        m_editor->caption(row)->move(CaptionLeft, 0);
+        control->move(ControlLeft, 0);
+    }
+    // The switch type row is kept for the file and the translation but never
+    // shown here.
+    m_editor->caption(RowCommutatore)->hide();
+    m_editor->control(RowCommutatore)->hide();
+    m_editor->control(RowCommutatore)->setEnabled(false);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(style()->standardPixmap(QStyle::SP_MessageBoxWarning));
+    Image1->setGeometry(16, 486, 40, 40);
+    LabelNonConnesso = new QLabel(QStringLiteral("Centralina non connessa"), this);
+    LabelNonConnesso->setObjectName(QStringLiteral("LabelNonConnesso"));
+    Platform::setTextColour(LabelNonConnesso, Qt::red);
+    LabelNonConnesso->setGeometry(62, 494, 360, 24);
+
+    LabelLimiti = new QLabel(QStringLiteral("Limiti non attivi"), this);
+    LabelLimiti->setObjectName(QStringLiteral("LabelLimiti"));
+    Platform::setTextColour(LabelLimiti, Qt::red);
+    LabelLimiti->setGeometry(16, 532, 400, 24);
+    LabelLimiti->hide();
+    LabelGoVis = new QLabel(QStringLiteral("F12 = Visualizzazione"), this);
+    LabelGoVis->setObjectName(QStringLiteral("LabelGoVis"));
+    LabelGoVis->setGeometry(16, 562, 400, 24);
+
+    ButtonAzzera = new QPushButton(QStringLiteral("&Cancellazione EEprom (Alt-C)"), this);
+    ButtonAzzera->setObjectName(QStringLiteral("ButtonAzzera"));
+    ButtonAzzera->setGeometry(440, 486, 340, 40);
+    ButtonEsci = new QPushButton(QStringLiteral("&ESCI"), this);
+    ButtonEsci->setObjectName(QStringLiteral("ButtonEsci"));
+    ButtonEsci->setGeometry(440, 540, 340, 40);
+    for (QPushButton* button : {ButtonAzzera, ButtonEsci}) {
+        // Enter belongs to the rows, never to a default button.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    connect(ButtonAzzera, &QPushButton::clicked, this, &TFormVettura::ButtonAzzeraClick);
+    connect(ButtonEsci, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_editor->setNotConnectedWidgets({Image1, LabelNonConnesso});
+    m_editor->setLimitsLabel(LabelLimiti);
+    m_editor->afterRowChange = [this](int row) {
+        ScrollBox1->ensureWidgetVisible(m_editor->control(row));
+    };
+}
+
+void TFormVettura::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        fillWindow();
+}
+
+// ---------------------------------------------------------------------------
+// Showing
+
+void TFormVettura::fillWindow()
+{
+    applySecondKind();
+    layoutRows();
+    translate();
+    m_editor->fillRows();
+    m_editor->showConnectionState(m_link && m_link->IsConnected() != 0);
+    m_editor->moveToFirstRow();
+}
+
+void TFormVettura::applySecondKind()
+{
+    const bool second = m_confCar && m_confCar->secondKind;
+    m_visibleRows = second ? 8 : 11;
+    for (int row : {RowCambio, RowGiriCambio, RowSensore}) {
+        m_editor->caption(row)->setVisible(!second);
+        m_editor->control(row)->setVisible(!second);
+        m_editor->control(row)->setEnabled(!second);
+    }
+}
+
+void TFormVettura::layoutRows()
+{
+    const int height = m_editor->control(RowCilindri)->height();
+    ScrollContents->resize(ScrollBox1->viewport()->width(), ScrollBox1->viewport()->height());
+    const int gap =
+        std::max(2, (ScrollContents->height() - m_visibleRows * height) / (m_visibleRows + 3));
+    int top = 2 * gap;
+    for (int row = 0; row < RowTotal; ++row) {
+        QWidget* control = m_editor->control(row);
+        if (control->isHidden())
+            continue;
+        QLabel* caption = m_editor->caption(row);
+        caption->adjustSize();
+        control->move(control->x(), top);
+        caption->move(m_editor->caption(RowCilindri)->x(),
+                      top + (control->height() - caption->height()) / 2);
+        top += height + gap;
+    }
+    ScrollContents->resize(ScrollContents->width(), std::max(ScrollContents->height(), top));
+}
+
+void TFormVettura::translate()
+{
+    runTranslationBlock(this, translationTable(), VehicleErrorCode, &m_keptTexts);
+    // The translated texts may be longer than the design's.
+    for (int row = 0; row < RowTotal; ++row)
+        m_editor->caption(row)->adjustSize();
+    m_editor->setKeptTexts(m_keptTexts);
+}
+
+QString TFormVettura::kept(const char* key) const
+{
+    return m_keptTexts.value(QLatin1String(key));
+}
+
+// ---------------------------------------------------------------------------
+// Change-over and yellow wires
+
+void TFormVettura::greyRow(int row, bool grey)
+{
+    Platform::setTextColour(m_editor->caption(row), grey ? Platform::Colour::InactiveCaptionText
+                                                         : Platform::Colour::WindowText);
+    QWidget* field = m_editor->control(row);
+    Platform::setBackgroundColour(field, grey ? Platform::Colour::InactiveCaptionText
+                                              : Platform::Colour::Window);
+    field->setEnabled(!grey);
+}
+
+void TFormVettura::ComboBoxCambioHandler(HandlerMode)
+{
+    const bool startOnGas = m_editor->list(RowCambio)->currentIndex() == 3;
+    greyRow(RowGiriCambio, startOnGas);
+    QLabel* overlap = m_editor->caption(RowSovrappos);
+    const QString text = kept(startOnGas ? KeyCicchetto : KeySovrappos);
+    if (!text.isEmpty()) {
+        overlap->setText(text);
+        overlap->adjustSize();
+    }
+    applyYellowWires();
+}
+
+void TFormVettura::ComboBoxGialliHandler(HandlerMode)
+{
+    applyYellowWires();
+}
+
+void TFormVettura::applyYellowWires()
+{
+    const bool cutMemory = m_editor->list(RowGialli)->currentIndex() == 1 &&
+                           m_editor->list(RowCambio)->currentIndex() != 3;
+    greyRow(RowSovrappos, cutMemory);
+}
+
+// ---------------------------------------------------------------------------
+// Level sensor
+
+int TFormVettura::sensorEntryOfStore()
+{
+    const int type = int(std::floor(m_confCar->GetParameter(59)));
+    if (type == 0 || type == 1)
+        return type;
+    if (type == ReserveType)
+        return SensorReserve;
+    return m_confCar->OpticalSensorActive() ? SensorOptical : SensorNonStandard;
+}
+
+void TFormVettura::showSensorEntryOfStore()
+{
+    m_editor->showValue(RowSensore, sensorEntryOfStore());
+}
+
+void TFormVettura::ComboBoxSensoreHandler(HandlerMode mode)
+{
+    if (mode == HandlerMode::Show)
+        showSensorEntryOfStore();
+    else
+        applySensorEntry(m_editor->list(RowSensore)->currentIndex());
+}
+
+void TFormVettura::applySensorEntry(int entry)
+{
+    bool stored = true;
+    switch (entry) {
+    case SensorVkt:
+    case SensorOhm:
+        stored = m_confCar->SetParameter(59, entry) != 0 && m_confCar->SetOpticalSensor(false);
+        break;
+    case SensorReserve:
+        stored = m_confCar->SetParameter(59, ReserveType) != 0 &&
+                 m_confCar->WriteArray(60, ReserveThresholds) && m_confCar->SetOpticalSensor(false);
+        break;
+    case SensorNonStandard:
+    case SensorOptical:
+        calibrate(entry);
+        break;
+    default:
+        break;
+    }
+    if (!stored)
+        Platform::beep();
+    // Whatever was accepted, the list tells what the store now holds.
+    showSensorEntryOfStore();
+}
+
+void TFormVettura::calibrate(int entry)
+{
+    int read[6];
+    m_confCar->ReadArray(60, read);
+    const int type = int(std::floor(m_confCar->GetParameter(59)));
+    std::array<int, 6> thresholds;
+    for (int i = 0; i < 6; ++i)
+        thresholds[size_t(i)] = (type == 0 || type == NonStandardFalling) ? 255 - read[i] : read[i];
+
+    TFormSensore calibration(this, m_link);
+    calibration.setThresholds(thresholds.data());
+    calibration.setCalculateVisible(entry == SensorOptical);
+    if (Platform::execModal(calibration) != QDialog::Accepted)
+        return;
+    calibration.thresholds(thresholds.data());
+    if (!storeCalibration(entry, thresholds, calibration.falling())) {
+        Platform::beep();
+        Platform::showError(this, kept(KeyCalibrationNotStored), windowTitle());
+    }
+}
+
+bool TFormVettura::storeCalibration(int entry, const std::array<int, 6>& values, bool falling)
+{
+    std::array<int, 6> thresholds = values;
+    if (falling)
+        for (int& value : thresholds)
+            value = 255 - value;
+    const int type = falling ? NonStandardFalling : NonStandardRising;
+    // Each write only when the one before was taken: a half-stored
+    // calibration must not look complete.
+    if (m_confCar->SetParameter(59, type) == 0)
+        return false;
+    if (entry == SensorOptical)
+        return m_confCar->SetOpticalSensor(true) && m_confCar->WriteArray(60, thresholds.data());
+    return m_confCar->WriteArray(60, thresholds.data()) && m_confCar->SetOpticalSensor(false);
+}
+
+// ---------------------------------------------------------------------------
+// Lambda emulation
+
+int TFormVettura::emulationEntryOf(const EmulationValues& values)
+{
+    if (values.waves == 1 && values.highMs == 0 && values.lowMs == 0 && values.tristateSeconds != 0)
+        return EmulationGround;
+    if (values.waves == 1 && values.highMs == 0 && values.lowMs != 0 && values.tristateSeconds == 0)
+        return EmulationDisconnected;
+    if (values.waves == 1 && values.highMs == StandardWaveMs && values.lowMs == StandardWaveMs &&
+        values.tristateSeconds == 0)
+        return EmulationStandardWave;
+    return EmulationBuiltWave;
+}
+
+EmulationValues TFormVettura::emulationValuesOfStore() const
+{
+    EmulationValues values;
+    values.highMs = int(std::floor(m_confCar->GetParameter(5)));
+    values.lowMs = int(std::floor(m_confCar->GetParameter(6)));
+    values.tristateSeconds = int(std::floor(m_confCar->GetParameter(7)));
+    values.waves = int(std::floor(m_confCar->GetParameter(8)));
+    return values;
+}
+
+void TFormVettura::selectEmulationEntryOfStore()
+{
+    m_editor->showValue(RowEmulazione, emulationEntryOf(emulationValuesOfStore()));
+}
+
+void TFormVettura::ComboBoxEmulazioneHandler(HandlerMode mode)
+{
+    if (mode == HandlerMode::Show) {
+        selectEmulationEntryOfStore();
+        return;
+    }
+    EmulationValues values;
+    switch (m_editor->list(RowEmulazione)->currentIndex()) {
+    case EmulationGround:
+        values = {0, 0, 1, 1};
+        break;
+    case EmulationDisconnected:
+        values = {0, StandardWaveMs, 0, 1};
+        break;
+    case EmulationStandardWave:
+        values = {StandardWaveMs, StandardWaveMs, 0, 1};
+        break;
+    default: {
+        TFormEmulazione editor(this, emulationValuesOfStore());
+        if (Platform::execModal(editor) != QDialog::Accepted) {
+            // Writing the shown values back could change what the ECU holds
+            // (the tristate time is shown in whole seconds): send nothing.
+            selectEmulationEntryOfStore();
+            return;
+        }
+        values = editor.values();
+        break;
+    }
+    }
+    // All four are sent, in this order, whatever the ECU says to each.
+    const int writes[4][2] = {
+        {5, values.highMs}, {6, values.lowMs}, {7, values.tristateSeconds}, {8, values.waves}};
+    int refused = 0;
+    for (const auto& write : writes)
+        refused += m_confCar->SetParameter(write[0], write[1]) == 0 ? 1 : 0;
+    if (refused > 0)
+        Platform::beep();
+    selectEmulationEntryOfStore();
+}
+
+// ---------------------------------------------------------------------------
+// Erasing the ECU's stored configuration
+
+void TFormVettura::ButtonAzzeraClick()
+{
+    if (!Platform::askYesNo(this, kept(KeyEraseQuestion), windowTitle()))
+        return;
+    eraseEcu();
+}
+
+void TFormVettura::eraseEcu()
+{
+    Platform::WaitCursor hourglass;
+    if (!m_link || !m_link->WriteElement(0, 0, 0)) {
+        hourglass.restore();
+        Platform::showError(this, kept(KeyEraseRefused), windowTitle());
+        return;
+    }
+    waitWithoutInput();
+    m_confCar->LoadDefaults();
+    const bool complete = m_confCar->ReadAllFromEcu();
+    m_editor->restoreCurrentCaption();
+    fillWindow();
+    eepromErased = true;
+    hourglass.restore();
+    if (complete)
+        Platform::showInformation(this, kept(KeyErased), windowTitle());
+    else
+        Platform::showError(this, kept(KeyEraseReadIncomplete), windowTitle());
+    m_editor->moveToRow(RowCilindri);
+}
+
+void TFormVettura::waitWithoutInput()
+{
+    // The window keeps painting, but a key or click now would act on an
+    // ECU in the middle of its reset: input is dropped until the wait ends.
+    InputBlocker blocker;
+    QEventLoop loop;
+    QTimer::singleShot(eraseWaitMilliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "EditorRow.h"
+#include "lang/TranslationBlock.h"
+
+#include <QDialog>
+
+#include <array>
+
+class ConfCar;
+class EcuLink;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QWidget;
+class RowEditor;
+struct EmulationValues;
+
+// The vehicle configuration: the car as the ECU must know it (ignition,
+// speed signal, change-over, level sensor, TPS, lambda probe and its
+// emulation, yellow wires), edited row by row, and the erasing of the ECU's
+// stored configuration.
+class TFormVettura : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The rows, in screen order.
+    enum Row
+    {
+        RowCilindri,
+        RowRpm,
+        RowCambio,
+        RowGiriCambio,
+        RowSovrappos,
+        RowSensore,
+        RowTps,
+        RowLambda,
+        RowRitardo,
+        RowEmulazione,
+        RowGialli,
+        RowCommutatore,
+        RowTotal
+    };
+    // Entries of the level sensor list.
+    enum SensorEntry
+    {
+        SensorVkt,
+        SensorOhm,
+        SensorNonStandard,
+        SensorReserve,
+        SensorOptical
+    };
+    // Entries of the lambda emulation list.
+    enum EmulationEntry
+    {
+        EmulationGround,
+        EmulationDisconnected,
+        EmulationStandardWave,
+        EmulationBuiltWave
+    };
+
+    // Null confCar or link: the process-wide ones.
+    explicit TFormVettura(QWidget* owner, ConfCar* confCar = nullptr, EcuLink* link = nullptr);
+    ~TFormVettura() override;
+
+    static const TranslationTable& translationTable();
+    static const EditorRow* rows();
+
+    // Set once the ECU's stored configuration was erased.
+    bool eepromErased = false;
+    // How long the ECU is left alone after an erase.
+    int eraseWaitMilliseconds = 3000;
+    int visibleRowCount() const { return m_visibleRows; }
+
+    RowEditor& editor() { return *m_editor; }
+    const KeptTexts& keptTexts() const { return m_keptTexts; }
+
+    // Every showing: layout, texts, values, connection and the first row.
+    void fillWindow();
+    void ButtonAzzeraClick();
+
+    // Row handlers.
+    void ComboBoxCambioHandler(HandlerMode mode);
+    void ComboBoxGialliHandler(HandlerMode mode);
+    void ComboBoxSensoreHandler(HandlerMode mode);
+    void ComboBoxEmulazioneHandler(HandlerMode mode);
+
+    // The list entry of a stored level sensor type, and of four emulation
+    // values.
+    int sensorEntryOfStore();
+    static int emulationEntryOf(const EmulationValues& values);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildForm();
+    void applySecondKind();
+    void layoutRows();
+    void translate();
+    void greyRow(int row, bool grey);
+    void applyYellowWires();
+
+    void applySensorEntry(int entry);
+    void calibrate(int entry);
+    bool storeCalibration(int entry, const std::array<int, 6>& thresholds, bool falling);
+    void showSensorEntryOfStore();
+
+    EmulationValues emulationValuesOfStore() const;
+    void selectEmulationEntryOfStore();
+
+    void eraseEcu();
+    void waitWithoutInput();
+    QString kept(const char* key) const;
+
+    ConfCar* m_confCar = nullptr;
+    EcuLink* m_link = nullptr;
+    RowEditor* m_editor = nullptr;
+    KeptTexts m_keptTexts;
+    int m_visibleRows = 11;
+
+public:
+    // Controls, named as their object names.
+    QLabel* LabelConfVettura = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    QWidget* ScrollContents = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* LabelNonConnesso = nullptr;
+    QLabel* LabelLimiti = nullptr;
+    QLabel* LabelGoVis = nullptr;
+    QPushButton* ButtonAzzera = nullptr;
+    QPushButton* ButtonEsci = nullptr;
+};
