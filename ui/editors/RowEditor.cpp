@@ -126,6 +126,8 @@ QWidget* RowEditor::createControl(int row, QWidget* parent)
         for (int item = 0; item < entry.entryCount; ++item)
             list->addItem(QString::fromUtf8(entry.entries[item].text));
         list->setCurrentIndex(-1);
+        // The open list wraps round at its ends.
+        list->view()->installEventFilter(this);
         // Only a pick by the user writes: activated, never a change made
         // from code while the window fills itself.
         connect(list, qOverload<int>(&QComboBox::activated), this,
@@ -328,9 +330,13 @@ void RowEditor::moveToRow(int row)
     if (row != m_arrowRow)
         restoreCurrentCaption();
     m_arrowRow = row;
-    m_controls[row]->setFocus(Qt::OtherFocusReason);
-    // Entering the control normally did this; a control that already had
-    // the focus gets no focus event.
+    QWidget* field = m_controls[row];
+    // A control that already has the focus gets no focus event: enter it
+    // here (the window's first showing gives the focus before any row).
+    const bool hadFocus = field->hasFocus();
+    field->setFocus(Qt::OtherFocusReason);
+    if (hadFocus)
+        controlEntered(row);
     highlightCaption(row);
     placeArrow(row);
     if (afterRowChange)
@@ -596,6 +602,9 @@ bool RowEditor::handleEditKey(int row, QLineEdit* field, QKeyEvent* event)
     const QString text = event->text();
     if (text.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
+    // Tab and the other control keys keep their usual meaning.
+    if (text.front() < QLatin1Char(' ') && text.front() != QLatin1Char('\b'))
+        return false;
     const EditorRules::FieldState state{
         field->text(), field->hasSelectedText() ? field->selectionStart() : field->cursorPosition(),
         int(field->selectedText().size())};
@@ -642,9 +651,33 @@ bool RowEditor::handleCheckKey(int row, QKeyEvent* event)
     return handleRowKeys(event);
 }
 
+bool RowEditor::wrapOpenList(QObject* watched, QKeyEvent* event)
+{
+    for (int row = 0; row < m_rowCount; ++row) {
+        EditorList* entries = list(row);
+        if (!entries || entries->view() != watched || entries->count() == 0)
+            continue;
+        QAbstractItemView* view = entries->view();
+        const int current = view->currentIndex().row();
+        const int last = entries->count() - 1;
+        int target = -1;
+        if (event->key() == Qt::Key_Up && current <= 0)
+            target = last;
+        else if (event->key() == Qt::Key_Down && current >= last)
+            target = 0;
+        if (target < 0)
+            return false;
+        view->setCurrentIndex(entries->model()->index(target, entries->modelColumn()));
+        return true;
+    }
+    return false;
+}
+
 bool RowEditor::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::KeyPress:
+        return wrapOpenList(watched, static_cast<QKeyEvent*>(event));
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
         const int row = rowOf(watched);

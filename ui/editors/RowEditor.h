@@ -153,6 +153,7 @@ private:
     bool handleListKey(int row, QKeyEvent* event);
     bool handleCheckKey(int row, QKeyEvent* event);
     bool handleRowKeys(QKeyEvent* event);
+    bool wrapOpenList(QObject* watched, QKeyEvent* event);
 
     void controlEntered(int row);
     void controlLeft(int row);

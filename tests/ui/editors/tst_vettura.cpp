@@ -1,0 +1,559 @@
+// The vehicle configuration window: its rows, its handlers (change-over,
+// yellow wires, level sensor, lambda emulation), the second kind's layout
+// and the erasing of the ECU.
+#include "ConfCar.h"
+#include "EmulationWave.h"
+#include "FakeLink.h"
+#include "Globals.h"
+#include "PlatformAnswerers.h"
+#include "RowEditor.h"
+#include "ShippedDictionary.h"
+#include "TFormEmulazione.h"
+#include "TFormSensore.h"
+#include "TFormVettura.h"
+#include "platform/Platform.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <memory>
+
+using Row = TFormVettura::Row;
+
+class TestVettura : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensFilledWithoutWriting();
+    void captionsAndEntriesComeFromTheDictionary();
+    void secondKindLayout();
+    void changeOverAndYellowWires_data();
+    void changeOverAndYellowWires();
+    void changeOverSpeedReadBack_data();
+    void changeOverSpeedReadBack();
+
+    void sensorEntryOfTheStore_data();
+    void sensorEntryOfTheStore();
+    void sensorReserve();
+    void sensorRefusalShowsWhatTheStoreHolds();
+    void sensorCalibrationCancelled();
+    void sensorCalibrationStored_data();
+    void sensorCalibrationStored();
+    void sensorCalibrationRefused();
+
+    void emulationEntries_data();
+    void emulationEntries();
+    void emulationStandardWave();
+    void emulationBuiltWave();
+    void emulationEditorCancelledWritesNothing();
+    void emulationRefusalShowsTheStore();
+
+    void eraseAnsweredNo();
+    void eraseRefused();
+    void eraseReadsTheEcuBack_data();
+    void eraseReadsTheEcuBack();
+    void eraseWaitTakesNoInput();
+
+private:
+    void openWindow();
+    void pick(int row, int entry);
+    QStringList writes() const { return m_link.callsStartingWith(QStringLiteral("Write")); }
+    EditorList* list(int row) { return m_window->editor().list(row); }
+
+    FakeLink m_link;
+    std::unique_ptr<ConfCar> m_store;
+    std::unique_ptr<TFormVettura> m_window;
+    std::unique_ptr<ShippedDictionary> m_dictionary;
+    PlatformAnswerers m_platform;
+};
+
+void TestVettura::initTestCase()
+{
+    Platform::setScreenWidthForTesting(800);
+}
+
+void TestVettura::init()
+{
+    m_platform.reset();
+    m_dictionary = std::make_unique<ShippedDictionary>();
+    QVERIFY(m_dictionary->loaded());
+    m_link = FakeLink();
+    m_link.connected = true;
+    m_store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), &m_link);
+    Globals::install(m_store.get(), nullptr, &m_link);
+}
+
+void TestVettura::cleanup()
+{
+    m_window.reset();
+    QVERIFY(m_platform.verifyAllUsed());
+    Globals::clear();
+    m_store.reset();
+    m_dictionary.reset();
+}
+
+void TestVettura::openWindow()
+{
+    m_window = std::make_unique<TFormVettura>(nullptr, m_store.get(), &m_link);
+    m_window->eraseWaitMilliseconds = 20;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_link.clearCalls();
+}
+
+// The user's pick of an entry in a closed list.
+void TestVettura::pick(int row, int entry)
+{
+    m_window->editor().moveToRow(row);
+    list(row)->setCurrentIndex(entry);
+    emit list(row)->activated(entry);
+}
+
+void TestVettura::opensFilledWithoutWriting()
+{
+    m_link.clearCalls();
+    openWindow();
+    QVERIFY(writes().isEmpty());
+    QCOMPARE(m_window->editor().arrowRow(), int(TFormVettura::RowCilindri));
+    QCOMPARE(list(TFormVettura::RowCilindri)->currentIndex(), int(m_store->GetParameter(2)));
+    QCOMPARE(m_window->editor().edit(TFormVettura::RowRitardo)->text(),
+             Platform::formatGeneral(m_store->GetParameter(51)));
+    QVERIFY(!m_window->LabelNonConnesso->isVisible());
+    QVERIFY(!m_window->editor().control(TFormVettura::RowCommutatore)->isVisible());
+    QVERIFY(!m_window->eepromErased);
+    // The window is on the screen, whole.
+    QVERIFY(m_window->frameGeometry().width() <= 800 || m_window->isMaximized());
+}
+
+void TestVettura::captionsAndEntriesComeFromTheDictionary()
+{
+    m_dictionary->setLanguage(QStringLiteral("English"));
+    openWindow();
+    QCOMPARE(m_window->windowTitle(), m_dictionary->text(QStringLiteral("FinestraConfVettura")));
+    QCOMPARE(m_window->editor().caption(TFormVettura::RowTps)->text(),
+             m_dictionary->text(QStringLiteral("LabelTps")));
+    QCOMPARE(list(TFormVettura::RowSensore)->itemText(0), QStringLiteral("V.K.T."));
+    QCOMPARE(list(TFormVettura::RowSensore)->itemText(3),
+             m_dictionary->text(QStringLiteral("ComboSensore3")));
+    QCOMPARE(m_window->editor().caption(TFormVettura::RowSovrappos)->text(),
+             m_dictionary->text(QStringLiteral("LabelSovrappos")));
+    for (const char* key : {"MessCancRifiutata", "MessCancLetturaIncompleta",
+                            "MessSensoreNonMemorizzato", "MessNonNumero"})
+        QCOMPARE(m_window->keptTexts().value(QLatin1String(key)),
+                 m_dictionary->text(QLatin1String(key)));
+}
+
+void TestVettura::secondKindLayout()
+{
+    m_store->secondKind = true;
+    openWindow();
+    RowEditor& editor = m_window->editor();
+    QCOMPARE(m_window->visibleRowCount(), 8);
+    for (int row : {TFormVettura::RowCambio, TFormVettura::RowGiriCambio, TFormVettura::RowSensore})
+        QVERIFY(!editor.control(row)->isVisible() && !editor.caption(row)->isVisible());
+    // The eight rows spread down the scroll box, each below the one before.
+    int lastTop = -1;
+    int shown = 0;
+    for (int row = 0; row < TFormVettura::RowTotal; ++row) {
+        QWidget* control = editor.control(row);
+        if (control->isHidden())
+            continue;
+        QVERIFY(control->y() > lastTop);
+        lastTop = control->y();
+        ++shown;
+    }
+    QCOMPARE(shown, 8);
+    editor.moveToRow(TFormVettura::RowRpm);
+    QTest::keyClick(list(TFormVettura::RowRpm), Qt::Key_Down);
+    QCOMPARE(editor.arrowRow(), int(TFormVettura::RowSovrappos));
+    QTest::keyClick(editor.edit(TFormVettura::RowSovrappos), Qt::Key_Down);
+    QCOMPARE(editor.arrowRow(), int(TFormVettura::RowTps));
+}
+
+void TestVettura::changeOverAndYellowWires_data()
+{
+    QTest::addColumn<int>("changeOver");
+    QTest::addColumn<int>("yellowWires");
+    QTest::addColumn<bool>("speedEnabled");
+    QTest::addColumn<bool>("overlapEnabled");
+    QTest::addColumn<QString>("overlapKey");
+    QTest::newRow("TPS, injectors") << 0 << 0 << true << true << "LabelSovrappos";
+    QTest::newRow("start on gas, injectors") << 3 << 0 << false << true << "LabelCicchetto";
+    QTest::newRow("TPS, memory") << 0 << 1 << true << false << "LabelSovrappos";
+    QTest::newRow("start on gas, memory") << 3 << 1 << false << true << "LabelCicchetto";
+}
+
+void TestVettura::changeOverAndYellowWires()
+{
+    QFETCH(int, changeOver);
+    QFETCH(int, yellowWires);
+    QFETCH(bool, speedEnabled);
+    QFETCH(bool, overlapEnabled);
+    QFETCH(QString, overlapKey);
+    openWindow();
+    pick(TFormVettura::RowGialli, yellowWires);
+    pick(TFormVettura::RowCambio, changeOver);
+    RowEditor& editor = m_window->editor();
+    QCOMPARE(editor.control(TFormVettura::RowGiriCambio)->isEnabled(), speedEnabled);
+    QCOMPARE(editor.control(TFormVettura::RowSovrappos)->isEnabled(), overlapEnabled);
+    QCOMPARE(editor.caption(TFormVettura::RowSovrappos)->text(), m_dictionary->text(overlapKey));
+    const QColor grey = Platform::Colour::InactiveCaptionText;
+    QCOMPARE(editor.caption(TFormVettura::RowGiriCambio)->palette().color(QPalette::WindowText) ==
+                 grey,
+             !speedEnabled);
+    // A greyed row is not reachable.
+    editor.moveToRow(TFormVettura::RowCambio);
+    QTest::keyClick(list(TFormVettura::RowCambio), Qt::Key_Down);
+    const int expected = speedEnabled     ? TFormVettura::RowGiriCambio
+                         : overlapEnabled ? TFormVettura::RowSovrappos
+                                          : TFormVettura::RowSensore;
+    QCOMPARE(editor.arrowRow(), expected);
+    // The same state comes back at the next opening, from the store.
+    openWindow();
+    QCOMPARE(m_window->editor().control(TFormVettura::RowGiriCambio)->isEnabled(), speedEnabled);
+    QCOMPARE(m_window->editor().control(TFormVettura::RowSovrappos)->isEnabled(), overlapEnabled);
+}
+
+void TestVettura::changeOverSpeedReadBack_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("3900 shows 4000") << "3900"
+                                     << "4000";
+    QTest::newRow("200 shows 0") << "200"
+                                 << "0";
+}
+
+void TestVettura::changeOverSpeedReadBack()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    openWindow();
+    m_window->editor().moveToRow(TFormVettura::RowGiriCambio);
+    QLineEdit* field = m_window->editor().edit(TFormVettura::RowGiriCambio);
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(field->text(), shown);
+    QCOMPARE(writes().size(), 1);
+}
+
+void TestVettura::sensorEntryOfTheStore_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("optical");
+    QTest::addColumn<int>("entry");
+    QTest::newRow("V.K.T.") << 0 << false << 0;
+    QTest::newRow("0-90 Ohm") << 1 << false << 1;
+    QTest::newRow("non standard rising") << 2 << false << 2;
+    QTest::newRow("non standard falling") << 3 << false << 2;
+    QTest::newRow("optical") << 3 << true << 4;
+    QTest::newRow("reserve") << 6 << false << 3;
+}
+
+void TestVettura::sensorEntryOfTheStore()
+{
+    QFETCH(int, type);
+    QFETCH(bool, optical);
+    QFETCH(int, entry);
+    QCOMPARE(m_store->SetParameter(59, type), 1);
+    QVERIFY(m_store->SetOpticalSensor(optical));
+    openWindow();
+    QCOMPARE(list(TFormVettura::RowSensore)->currentIndex(), entry);
+}
+
+void TestVettura::sensorReserve()
+{
+    openWindow();
+    pick(TFormVettura::RowSensore, TFormVettura::SensorReserve);
+    QCOMPARE(writes(), (QStringList{"WriteParameter(59,68)", "WriteElement(60,0,0)",
+                                    "WriteElement(60,1,100)", "WriteElement(60,2,128)",
+                                    "WriteElement(60,3,153)", "WriteElement(60,4,178)",
+                                    "WriteElement(60,5,255)", "WriteParameter(1,0)"}));
+    QCOMPARE(m_store->GetParameter(59), 6.0);
+    QCOMPARE(list(TFormVettura::RowSensore)->currentIndex(), int(TFormVettura::SensorReserve));
+    QCOMPARE(m_window->editor().currentValue, 3.0);
+}
+
+void TestVettura::sensorRefusalShowsWhatTheStoreHolds()
+{
+    openWindow();
+    // The type is taken, the thresholds are not: the list must not claim
+    // "Riserva", nor go back to the entry before.
+    m_link.refusedNumbers << 60;
+    m_link.readValues[60] = {0, 100, 114, 161, 215, 225};
+    pick(TFormVettura::RowSensore, TFormVettura::SensorReserve);
+    QCOMPARE(m_platform.beeps.count(), 1);
+    QCOMPARE(m_store->GetParameter(59), 6.0);
+    QCOMPARE(list(TFormVettura::RowSensore)->currentIndex(), int(TFormVettura::SensorReserve));
+    // The store holds what the ECU holds after the refused array.
+    QCOMPARE(m_store->SlotOf(60)[1], 100);
+    QCOMPARE(m_store->SlotOf(60)[2], 114);
+
+    m_link.refusedNumbers = {59};
+    pick(TFormVettura::RowSensore, TFormVettura::SensorOhm);
+    QCOMPARE(list(TFormVettura::RowSensore)->currentIndex(), int(TFormVettura::SensorReserve));
+    QCOMPARE(m_platform.beeps.count(), 2);
+}
+
+void TestVettura::sensorCalibrationCancelled()
+{
+    QCOMPARE(m_store->SetParameter(59, 6), 1);
+    openWindow();
+    m_link.readValues[60] = {0, 100, 128, 153, 178, 255};
+    m_platform.modals.expectWindow<TFormSensore>([](TFormSensore& window) {
+        int values[6];
+        window.thresholds(values);
+        QCOMPARE(QList<int>(values, values + 6), (QList<int>{0, 100, 128, 153, 178, 255}));
+        QVERIFY(!window.ButtonCalcola->isVisibleTo(&window));
+        window.reject();
+    });
+    pick(TFormVettura::RowSensore, TFormVettura::SensorNonStandard);
+    QVERIFY(writes().isEmpty());
+    QCOMPARE(list(TFormVettura::RowSensore)->currentIndex(), int(TFormVettura::SensorReserve));
+}
+
+void TestVettura::sensorCalibrationStored_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QList<int>>("fields");
+    QTest::addColumn<QStringList>("expected");
+    const QString rising = QStringLiteral("WriteParameter(59,4)");
+    const QString falling = QStringLiteral("WriteParameter(59,131)");
+    auto array = [](const QList<int>& values) {
+        QStringList calls;
+        for (int i = 0; i < values.size(); ++i)
+            calls << QStringLiteral("WriteElement(60,%1,%2)").arg(i).arg(values[i]);
+        return calls;
+    };
+    QTest::newRow("non standard, rising")
+        << int(TFormVettura::SensorNonStandard) << QList<int>{10, 20, 30, 40, 50, 60}
+        << (QStringList{rising} << array({10, 20, 30, 40, 50, 60}) << "WriteParameter(1,0)");
+    QTest::newRow("non standard, falling: mirrored")
+        << int(TFormVettura::SensorNonStandard) << QList<int>{200, 180, 150, 100, 50, 20}
+        << (QStringList{falling} << array({55, 75, 105, 155, 205, 235}) << "WriteParameter(1,0)");
+    QTest::newRow("optical: the bit before the array")
+        << int(TFormVettura::SensorOptical) << QList<int>{10, 20, 30, 40, 50, 60}
+        << (QStringList{rising, "WriteParameter(1,32)"} << array({10, 20, 30, 40, 50, 60}));
+}
+
+void TestVettura::sensorCalibrationStored()
+{
+    QFETCH(int, entry);
+    QFETCH(QList<int>, fields);
+    QFETCH(QStringList, expected);
+    openWindow();
+    m_platform.modals.expectWindow<TFormSensore>([fields, entry](TFormSensore& window) {
+        QCOMPARE(window.ButtonCalcola->isVisibleTo(&window), entry == TFormVettura::SensorOptical);
+        window.setThresholds(fields.toVector().constData());
+        window.ButtonOkClick();
+    });
+    pick(TFormVettura::RowSensore, entry);
+    QCOMPARE(writes(), expected);
+    QCOMPARE(list(TFormVettura::RowSensore)->currentIndex(), entry);
+}
+
+void TestVettura::sensorCalibrationRefused()
+{
+    openWindow();
+    m_link.refusedNumbers << 1;
+    m_platform.modals.expectWindow<TFormSensore>([](TFormSensore& window) {
+        const int values[6] = {10, 20, 30, 40, 50, 60};
+        window.setThresholds(values);
+        window.ButtonOkClick();
+    });
+    m_platform.messages.expect(QMessageBox::Ok);
+    pick(TFormVettura::RowSensore, TFormVettura::SensorOptical);
+    // Stopped at the refused optical bit: the thresholds were not sent.
+    QCOMPARE(writes(), (QStringList{"WriteParameter(59,4)", "WriteParameter(1,32)"}));
+    QCOMPARE(m_platform.messages.last().text,
+             m_dictionary->text(QStringLiteral("MessSensoreNonMemorizzato")));
+    QCOMPARE(m_platform.beeps.count(), 1);
+    QCOMPARE(list(TFormVettura::RowSensore)->currentIndex(), int(TFormVettura::SensorNonStandard));
+}
+
+void TestVettura::emulationEntries_data()
+{
+    QTest::addColumn<int>("high");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("tristate");
+    QTest::addColumn<int>("waves");
+    QTest::addColumn<int>("entry");
+    QTest::newRow("ground") << 0 << 0 << 1 << 1 << 0;
+    QTest::newRow("disconnected") << 0 << 360 << 0 << 1 << 1;
+    QTest::newRow("standard") << 360 << 360 << 0 << 1 << 2;
+    QTest::newRow("built: two waves") << 360 << 360 << 0 << 2 << 3;
+    QTest::newRow("built: nothing") << 0 << 0 << 0 << 1 << 3;
+}
+
+void TestVettura::emulationEntries()
+{
+    QFETCH(int, high);
+    QFETCH(int, low);
+    QFETCH(int, tristate);
+    QFETCH(int, waves);
+    QFETCH(int, entry);
+    QCOMPARE(TFormVettura::emulationEntryOf({high, low, tristate, waves}), entry);
+    for (auto [id, value] : {std::pair{5, high}, {6, low}, {7, tristate}, {8, waves}})
+        QCOMPARE(m_store->SetParameter(id, value), 1);
+    openWindow();
+    QCOMPARE(list(TFormVettura::RowEmulazione)->currentIndex(), entry);
+}
+
+void TestVettura::emulationStandardWave()
+{
+    openWindow();
+    pick(TFormVettura::RowEmulazione, TFormVettura::EmulationStandardWave);
+    QCOMPARE(writes(), (QStringList{"WriteParameter(5,18)", "WriteParameter(6,18)",
+                                    "WriteParameter(519,0)", "WriteParameter(8,1)"}));
+    QCOMPARE(list(TFormVettura::RowEmulazione)->currentIndex(),
+             int(TFormVettura::EmulationStandardWave));
+}
+
+void TestVettura::emulationBuiltWave()
+{
+    openWindow();
+    m_platform.modals.expectWindow<TFormEmulazione>([](TFormEmulazione& editor) {
+        editor.EditAlto->setText(Platform::formatGeneral(0.5));
+        editor.EditBasso->setText(Platform::formatGeneral(0.2));
+        editor.EditTristate->setText(QStringLiteral("3"));
+        editor.EditOnde->setText(QStringLiteral("2"));
+        editor.ButtonOkClick();
+    });
+    pick(TFormVettura::RowEmulazione, TFormVettura::EmulationBuiltWave);
+    QCOMPARE(writes(), (QStringList{"WriteParameter(5,25)", "WriteParameter(6,10)",
+                                    "WriteParameter(519,150)", "WriteParameter(8,2)"}));
+    QCOMPARE(list(TFormVettura::RowEmulazione)->currentIndex(),
+             int(TFormVettura::EmulationBuiltWave));
+}
+
+void TestVettura::emulationEditorCancelledWritesNothing()
+{
+    // 75 counts of 20 ms: 1.5 s, which the editor shows as whole seconds.
+    *m_store->SlotOf(7) = 75;
+    openWindow();
+    const int entry = list(TFormVettura::RowEmulazione)->currentIndex();
+    m_platform.modals.expectReject();
+    pick(TFormVettura::RowEmulazione, TFormVettura::EmulationBuiltWave);
+    QVERIFY(writes().isEmpty());
+    QCOMPARE(*m_store->SlotOf(7), 75);
+    QCOMPARE(list(TFormVettura::RowEmulazione)->currentIndex(), entry);
+}
+
+void TestVettura::emulationRefusalShowsTheStore()
+{
+    for (auto [id, value] : {std::pair{5, 0}, {6, 0}, {7, 1}, {8, 1}})
+        QCOMPARE(m_store->SetParameter(id, value), 1);
+    openWindow();
+    QCOMPARE(list(TFormVettura::RowEmulazione)->currentIndex(), int(TFormVettura::EmulationGround));
+    m_link.refusedNumbers << 6;
+    pick(TFormVettura::RowEmulazione, TFormVettura::EmulationStandardWave);
+    QCOMPARE(writes().size(), 4);
+    QCOMPARE(m_platform.beeps.count(), 1);
+    // High 360 was taken, low was not: the store holds no standard wave.
+    QCOMPARE(list(TFormVettura::RowEmulazione)->currentIndex(),
+             TFormVettura::emulationEntryOf({360, int(m_store->GetParameter(6)), 0, 1}));
+    QVERIFY(list(TFormVettura::RowEmulazione)->currentIndex() !=
+            int(TFormVettura::EmulationStandardWave));
+}
+
+void TestVettura::eraseAnsweredNo()
+{
+    openWindow();
+    m_platform.messages.expect(QMessageBox::No);
+    m_window->editor().moveToRow(TFormVettura::RowRitardo);
+    QTest::keyClick(m_window->editor().edit(TFormVettura::RowRitardo), Qt::Key_C, Qt::AltModifier);
+    // The button's mnemonic presses it a moment later.
+    QTRY_COMPARE(m_platform.messages.count(), 1);
+    QCOMPARE(m_platform.messages.last().icon, QMessageBox::Warning);
+    QCOMPARE(m_platform.messages.last().defaultButton, QMessageBox::No);
+    QCOMPARE(m_platform.messages.last().text, m_dictionary->text(QStringLiteral("MessCancEe")));
+    QVERIFY(writes().isEmpty());
+    QVERIFY(!m_window->eepromErased);
+}
+
+void TestVettura::eraseRefused()
+{
+    openWindow();
+    m_link.refusedNumbers << 0;
+    m_platform.messages.expect(QMessageBox::Yes);
+    m_platform.messages.expect(QMessageBox::Ok);
+    m_window->ButtonAzzera->click();
+    QCOMPARE(writes(), QStringList{QStringLiteral("WriteElement(0,0,0)")});
+    QCOMPARE(m_platform.messages.last().text,
+             m_dictionary->text(QStringLiteral("MessCancRifiutata")));
+    QCOMPARE(m_platform.messages.last().icon, QMessageBox::Critical);
+    QVERIFY(m_link.callsStartingWith(QStringLiteral("ReadParameter")).isEmpty());
+    QVERIFY(!m_window->eepromErased);
+}
+
+void TestVettura::eraseReadsTheEcuBack_data()
+{
+    QTest::addColumn<bool>("readFails");
+    QTest::addColumn<QString>("messageKey");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("complete") << false << "MessCancOk" << int(QMessageBox::Information);
+    QTest::newRow("incomplete") << true << "MessCancLetturaIncompleta"
+                                << int(QMessageBox::Critical);
+}
+
+void TestVettura::eraseReadsTheEcuBack()
+{
+    QFETCH(bool, readFails);
+    QFETCH(QString, messageKey);
+    QFETCH(int, icon);
+    QCOMPARE(m_store->SetParameter(56, 3000), 1); // this car's value before the erase
+    openWindow();
+    m_link.readValues[2] = {22}; // the ECU now says 6 cylinders
+    if (readFails)
+        m_link.failedReads << 46;
+    m_platform.messages.expect(QMessageBox::Yes);
+    m_platform.messages.expect(QMessageBox::Ok);
+    m_window->ButtonAzzera->click();
+    QCOMPARE(writes(), QStringList{QStringLiteral("WriteElement(0,0,0)")});
+    QCOMPARE(m_platform.messages.last().text, m_dictionary->text(messageKey));
+    QCOMPARE(int(m_platform.messages.last().icon), icon);
+    QVERIFY(m_window->eepromErased);
+    // Defaults first, then what the ECU gave when the whole read succeeded.
+    QCOMPARE(m_store->GetParameter(56), 2000.0);
+    QCOMPARE(list(TFormVettura::RowCilindri)->currentIndex(), readFails ? 6 : 3);
+    QCOMPARE(m_window->editor().edit(TFormVettura::RowGiriCambio)->text(), QStringLiteral("2000"));
+    QCOMPARE(QApplication::focusWidget(), list(TFormVettura::RowCilindri));
+}
+
+void TestVettura::eraseWaitTakesNoInput()
+{
+    openWindow();
+    m_window->eraseWaitMilliseconds = 300;
+    bool pressedDuringTheWait = false;
+    m_link.onCall = [this, &pressedDuringTheWait](const QString& call) {
+        if (call != QLatin1String("WriteElement(0,0,0)"))
+            return;
+        QTimer::singleShot(50, m_window.get(), [this, &pressedDuringTheWait] {
+            // A second Alt+C and an Esc while the ECU resets itself.
+            QTest::keyClick(m_window->editor().list(TFormVettura::RowCilindri), Qt::Key_C,
+                            Qt::AltModifier);
+            QTest::keyClick(m_window->editor().list(TFormVettura::RowCilindri), Qt::Key_Escape);
+            pressedDuringTheWait = true;
+        });
+    };
+    m_platform.messages.expect(QMessageBox::Yes);
+    m_platform.messages.expect(QMessageBox::Ok);
+    m_window->ButtonAzzera->click();
+    QVERIFY(pressedDuringTheWait);
+    QCOMPARE(m_platform.messages.count(), 2);
+    QCOMPARE(writes(), QStringList{QStringLiteral("WriteElement(0,0,0)")});
+    QVERIFY(m_window->isVisible());
+}
+
+QTEST_MAIN(TestVettura)
+#include "tst_vettura.moc"
