@@ -347,6 +347,30 @@ void TestShippedDictionary::italianTextsAreTheWindowsDesignTexts()
         ++checked;
     }
 #endif
+#ifdef HAVE_TFORMVETTURA
+    {
+        // Translated when shown: constructed, it holds its design texts.
+        TFormVettura window(nullptr, &confCar, &link);
+        checkDesignTexts("TFormVettura", &window, TFormVettura::translationTable());
+        ++checked;
+    }
+#endif
+#ifdef HAVE_TFORMSENSORE
+    boxes.expect(QMessageBox::Ok);
+    {
+        TFormSensore window(nullptr, &link);
+        checkDesignTexts("TFormSensore", &window, TFormSensore::translationTable());
+        ++checked;
+    }
+#endif
+#ifdef HAVE_TFORMEMULAZIONE
+    boxes.expect(QMessageBox::Ok);
+    {
+        TFormEmulazione window(nullptr, EmulationValues{});
+        checkDesignTexts("TFormEmulazione", &window, TFormEmulazione::translationTable());
+        ++checked;
+    }
+#endif
 #ifdef HAVE_TFORMFILE
     boxes.expect(QMessageBox::Ok);
     {

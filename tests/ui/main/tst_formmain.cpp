@@ -3,6 +3,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "editors/TFormVettura.h"
 #include "lang/TModuloLingua.h"
 #include "main/TAboutBox.h"
 #include "main/TPasswordDlg.h"
@@ -68,6 +69,8 @@ private slots:
     void aboutBoxShowsTheVersions();
     void customerCodeEntryOpensTheDialog();
     void saveAndOpenThroughTheDialogs();
+    void vehicleEntryEmptiesTheFileNameAfterAnErase_data();
+    void vehicleEntryEmptiesTheFileNameAfterAnErase();
     void scalesToTheScreenWhenShown();
     void closingFreesTheDictionary();
     void altQCloses_data();
@@ -165,6 +168,9 @@ void TestFormMain::enterExecutesTheHighlightedEntry()
 {
     auto window = fixture.startShown({QStringLiteral("/demo")});
     QSignalSpy vehicle(window->entryAction(TFormMain::EntryConfVettura), &QAction::triggered);
+    // Each Enter opens the vehicle window; the user closes it.
+    fixture.platform.modals.expectReject();
+    fixture.platform.modals.expectReject();
     highlight(*window, TFormMain::EntryConfVettura);
     QTest::keyClick(window.get(), Qt::Key_Return);
     QCOMPARE(vehicle.count(), 1);
@@ -328,6 +334,35 @@ void TestFormMain::saveAndOpenThroughTheDialogs()
     fixture.platform.files.nextCancel();
     actionNamed(*window, "ActionSalva")->trigger();
     QCOMPARE(window->statusText(3), QStringLiteral("golf.mrv"));
+}
+
+void TestFormMain::vehicleEntryEmptiesTheFileNameAfterAnErase_data()
+{
+    QTest::addColumn<bool>("erase");
+    QTest::newRow("closed without erasing") << false;
+    QTest::newRow("erased") << true;
+}
+
+void TestFormMain::vehicleEntryEmptiesTheFileNameAfterAnErase()
+{
+    QFETCH(bool, erase);
+    auto window = fixture.startShown({QStringLiteral("/demo")});
+    window->setConfigurationFileName(QStringLiteral("golf.mrv"));
+    QCOMPARE(window->statusText(3), QStringLiteral("golf.mrv"));
+    fixture.platform.modals.expectWindow<TFormVettura>([erase](TFormVettura& vehicle) {
+        vehicle.eraseWaitMilliseconds = 0;
+        if (erase)
+            vehicle.ButtonAzzeraClick();
+        vehicle.reject();
+    });
+    if (erase) {
+        fixture.platform.messages.expect(QMessageBox::Yes);
+        fixture.platform.messages.expect(QMessageBox::Ok);
+    }
+    actionNamed(*window, "ActionConfVett")->trigger();
+    QCOMPARE(fixture.platform.modals.shown().last(), QStringLiteral("TFormVettura"));
+    QCOMPARE(fixture.link->callsStartingWith("WriteElement(0,0,0)").size(), erase ? 1 : 0);
+    QCOMPARE(window->statusText(3), erase ? QString() : QStringLiteral("golf.mrv"));
 }
 
 void TestFormMain::scalesToTheScreenWhenShown()
