@@ -416,22 +416,27 @@ bool ConfCar::ReadAllFromEcu()
     return true;
 }
 
-void ConfCar::WriteAllToEcu()
+int ConfCar::WriteAllToEcu()
 {
-    if (!m_link)
-        return;
-    auto sendElements = [this](int id) {
+    int failed = 0;
+    auto count = [&failed](bool accepted) {
+        if (!accepted)
+            ++failed;
+    };
+    auto sendElements = [this, &count](int id) {
         const int number = ParameterTable::parameterNumber(CodeOf(id));
         for (int index = 0; index < CellCountOf(id); ++index)
-            m_link->WriteElement(number, index, SlotOf(id)[index]);
+            count(m_link && m_link->WriteElement(number, index, SlotOf(id)[index]));
     };
+    // Every write is tried, in the ECU's order, whatever the ones before did.
     for (int entry : writeOrder) {
         if (entry < 0)
             sendElements(-entry);
         else
-            m_link->WriteParameter(CodeOf(entry), *SlotOf(entry));
+            count(m_link && m_link->WriteParameter(CodeOf(entry), *SlotOf(entry)));
     }
     const int sensor = rawOf(59);
     if (sensor == 131 || sensor == 4)
         sendElements(60);
+    return failed;
 }

@@ -66,7 +66,9 @@ public:
     // Reads the whole configuration. All or nothing: the store changes only
     // when every read succeeded, and the progress reaches 100 only then.
     bool ReadAllFromEcu();
-    void WriteAllToEcu();
+    // Sends the whole store; returns how many writes the ECU refused or
+    // that did not reach it (0: everything was taken).
+    int WriteAllToEcu();
     void LoadDefaults();
 
     // First cell of an identifier, or null when it has none.
@@ -83,8 +85,9 @@ public:
     bool SaveFile(QString* errorText = nullptr);
     // Reads the whole file first and applies it only when it read cleanly;
     // then sends the store to the ECU. A failed load changes nothing and
-    // sends nothing.
-    bool LoadFile(QString* errorText = nullptr);
+    // sends nothing. unsent (optional) gets how many values of a file that
+    // was read did not reach the ECU (0: all were taken).
+    bool LoadFile(QString* errorText = nullptr, int* unsent = nullptr);
 
     // The configuration file's text for the current store, as SaveFile writes it.
     QByteArray fileText();

@@ -139,7 +139,7 @@ bool ConfCar::SaveFile(QString* errorText)
     return false;
 }
 
-bool ConfCar::LoadFile(QString* errorText)
+bool ConfCar::LoadFile(QString* errorText, int* unsent)
 {
     auto fail = [errorText](const QString& why) {
         if (errorText)
@@ -213,6 +213,8 @@ bool ConfCar::LoadFile(QString* errorText)
         return fail(QStringLiteral("the file holds no records"));
 
     m_cells = cells;
-    WriteAllToEcu();
+    const int failed = WriteAllToEcu();
+    if (unsent)
+        *unsent = failed;
     return true;
 }

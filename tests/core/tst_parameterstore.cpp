@@ -49,6 +49,8 @@ private slots:
     void bulkReadKeepsUnfilledCells();
     void bulkReadIsAllOrNothing_data();
     void bulkReadIsAllOrNothing();
+    void bulkWriteCountsRefusals_data();
+    void bulkWriteCountsRefusals();
     void bulkWriteSequence_data();
     void bulkWriteSequence();
     void defaults();
@@ -240,8 +242,28 @@ void TestParameterStore::noLinkRefusesEverything()
     QCOMPARE(store.SetElement(60, 0, 5), 0.0);
     const int values[6] = {};
     QVERIFY(!store.WriteArray(60, values));
-    store.WriteAllToEcu();
+    // Every value of the bulk write counts as not sent.
+    QCOMPARE(store.WriteAllToEcu(), 62);
     QVERIFY(store.cells() == before);
+}
+
+void TestParameterStore::bulkWriteCountsRefusals_data()
+{
+    QTest::addColumn<QList<int>>("refused");
+    QTest::addColumn<int>("unsent");
+    QTest::newRow("all taken") << QList<int>{} << 0;
+    QTest::newRow("one value") << QList<int>{31} << 1;
+    QTest::newRow("an array of three") << QList<int>{25} << 3;
+    QTest::newRow("a value and an array") << QList<int>{2, 27} << 3;
+}
+
+void TestParameterStore::bulkWriteCountsRefusals()
+{
+    QFETCH(QList<int>, refused);
+    QFETCH(int, unsent);
+    for (int number : refused)
+        m_link.refusedNumbers << number;
+    QCOMPARE(m_store->WriteAllToEcu(), unsent);
 }
 
 void TestParameterStore::bulkReadSequence()
@@ -335,9 +357,10 @@ void TestParameterStore::bulkWriteSequence()
     *m_store->SlotOf(59) = levelSensor;
     *m_store->SlotOf(57) = 7;
     *m_store->SlotOf(54) = 30;
-    m_link.refuseAll = true; // results are ignored: it always runs to the end
+    m_link.refuseAll = true; // a refusal does not stop it: it always runs to the end
 
-    m_store->WriteAllToEcu();
+    // Every write was refused, and each one is counted.
+    QCOMPARE(m_store->WriteAllToEcu(), sendsCalibration ? 68 : 62);
 
     auto scalars = [this](std::initializer_list<int> ids) {
         QStringList calls;

@@ -3,6 +3,7 @@
 #include "TFormFile.h"
 
 #include "ConfCar.h"
+#include "EcuLink.h"
 #include "GlobalData.h"
 #include "Globals.h"
 #include "lang/TModuloLingua.h"
@@ -19,6 +20,10 @@ namespace ConfigurationFiles {
 
 const char* const DesignLoadFailureText = "Impossibile caricare il file di configurazione %1.";
 const char* const DesignSaveFailureText = "Impossibile salvare il file di configurazione %1.";
+const char* const DesignNotSentText = "File caricato ma non inviato: la centralina non è connessa.";
+const char* const DesignRefusedText = "La centralina non ha accettato %1 valori del file.";
+const char* const DesignNotReadBackText =
+    "La configurazione della centralina non è stata riletta completamente.";
 
 namespace {
 
@@ -69,10 +74,15 @@ void takeConfigurationsFolder(ConfigurationFileDialog& dialog)
         dialog.initialFolder = configurationsFolder();
 }
 
-using StoreOperation = bool (ConfCar::*)(QString*);
+bool& demoModeFlag()
+{
+    static bool demo = false;
+    return demo;
+}
 
 // The store's path changes only when the operation succeeded.
-bool runOnPath(StoreOperation operation, const QString& path, QString* errorText)
+template <class Operation>
+bool runOnPath(const Operation& operation, const QString& path, QString* errorText)
 {
     ConfCar* store = Globals::confCar();
     if (!store) {
@@ -82,22 +92,80 @@ bool runOnPath(StoreOperation operation, const QString& path, QString* errorText
     }
     const QString previousPath = store->FileName();
     store->SetFileName(path);
-    if ((store->*operation)(errorText))
+    if (operation(*store))
         return true;
     store->SetFileName(previousPath);
     return false;
 }
 
+// A message with a number in place of its %1 (or after it, when a
+// translation lost the %1).
+QString withNumber(const QString& text, int number)
+{
+    return text.contains(QLatin1String("%1")) ? text.arg(number)
+                                              : text + QLatin1Char(' ') + QString::number(number);
+}
+
+// The file was read but some values did not reach the ECU: tell the user,
+// and when the ECU is there, read it back so that the store and every window
+// show what it really holds.
+void reportUnsent(QWidget* parent, const QString& caption, int unsent)
+{
+    EcuLink* link = Globals::link();
+    ConfCar* store = Globals::confCar();
+    if (!link || !link->IsConnected()) {
+        Platform::showError(parent, messageText("MessFileNonInviato", DesignNotSentText), caption);
+        return;
+    }
+    QString text = withNumber(messageText("MessValoriRifiutati", DesignRefusedText), unsent);
+    Platform::WaitCursor waitCursor;
+    const bool readBack = store && store->ReadAllFromEcu();
+    waitCursor.restore();
+    if (!readBack)
+        text += QLatin1String("\n\n") + messageText("MessConfNonRiletta", DesignNotReadBackText);
+    Platform::showError(parent, text, caption);
+}
+
 } // namespace
 
-bool loadConfiguration(const QString& path, QString* errorText)
+bool loadConfiguration(const QString& path, QString* errorText, int* unsent)
 {
-    return runOnPath(&ConfCar::LoadFile, path, errorText);
+    return runOnPath([=](ConfCar& store) { return store.LoadFile(errorText, unsent); }, path,
+                     errorText);
 }
 
 bool saveConfiguration(const QString& path, QString* errorText)
 {
-    return runOnPath(&ConfCar::SaveFile, path, errorText);
+    return runOnPath([=](ConfCar& store) { return store.SaveFile(errorText); }, path, errorText);
+}
+
+LoadResult loadAndSend(QWidget* parent, const QString& caption, const QString& path,
+                       const QString& failureTemplate)
+{
+    if (parent)
+        parent->repaint();
+    Platform::WaitCursor waitCursor;
+    QString errorText;
+    int unsent = 0;
+    const bool loaded = loadConfiguration(path, &errorText, &unsent);
+    waitCursor.restore();
+    if (!loaded) {
+        reportFailure(parent, caption, failureTemplate, path, errorText);
+        return LoadResult::NotRead;
+    }
+    if (unsent == 0)
+        return LoadResult::Sent;
+    // Without an ECU by design there is nothing to send to.
+    EcuLink* link = Globals::link();
+    if (demoModeFlag() && (!link || !link->IsConnected()))
+        return LoadResult::Sent;
+    reportUnsent(parent, caption, unsent);
+    return LoadResult::NotSent;
+}
+
+void setDemoMode(bool on)
+{
+    demoModeFlag() = on;
 }
 
 void reportFailure(QWidget* parent, const QString& caption, const QString& messageTemplate,
@@ -119,17 +187,10 @@ std::optional<QString> openWithDialog(QWidget* mainWindow, ConfigurationFileDial
     if (path.isEmpty())
         return std::nullopt;
     openDialog.fileName = path;
-    if (mainWindow)
-        mainWindow->repaint();
-    Platform::WaitCursor waitCursor;
-    QString errorText;
-    const bool loaded = loadConfiguration(path, &errorText);
-    waitCursor.restore();
-    if (!loaded) {
-        reportFailure(mainWindow, Platform::applicationTitle(),
-                      messageText("MessErrCaricaFile", DesignLoadFailureText), path, errorText);
+    // The status bar names the file only when the ECU took all of it.
+    if (loadAndSend(mainWindow, Platform::applicationTitle(), path,
+                    messageText("MessErrCaricaFile", DesignLoadFailureText)) != LoadResult::Sent)
         return std::nullopt;
-    }
     return fileNameOf(path);
 }
 

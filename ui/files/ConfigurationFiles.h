@@ -42,8 +42,30 @@ std::optional<QString> manageFiles(QWidget* mainWindow);
 
 // Loads path into the store (which sends it to the ECU) or saves the store to
 // path. On failure the store keeps its previous path and errorText says why.
-bool loadConfiguration(const QString& path, QString* errorText = nullptr);
+// unsent (optional) gets how many values of a loaded file the ECU did not
+// take.
+bool loadConfiguration(const QString& path, QString* errorText = nullptr, int* unsent = nullptr);
 bool saveConfiguration(const QString& path, QString* errorText = nullptr);
+
+// How loading a file ended.
+enum class LoadResult
+{
+    NotRead, // the file could not be read: nothing changed
+    Sent,    // read, and every value reached the ECU
+    NotSent  // read into the store, but values did not reach the ECU
+};
+
+// Loads path and sends it, and tells the user (boxes titled caption) what
+// went wrong: the failure of a file that cannot be read (failureTemplate,
+// as reportFailure), a file kept but not sent because the ECU is not
+// connected, or how many values a connected ECU refused; in that last case
+// the whole configuration is read back from the ECU. In demo mode, with no
+// ECU by design, a file that was read counts as sent.
+LoadResult loadAndSend(QWidget* parent, const QString& caption, const QString& path,
+                       const QString& failureTemplate);
+
+// Set once at start-up by "/demo".
+void setDemoMode(bool on);
 
 // The error box of a failed load or save: messageTemplate with %1 replaced
 // by the file's path (the path is added when the text has no %1), then the

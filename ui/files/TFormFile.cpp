@@ -157,16 +157,18 @@ void TFormFile::ButtonCaricaConfClick()
     if (path.isEmpty())
         return;
 
-    Platform::WaitCursor waitCursor;
-    repaint();
-    QString errorText;
-    const bool loaded = ConfigurationFiles::loadConfiguration(path, &errorText);
-    waitCursor.restore();
-    if (!loaded) {
-        ConfigurationFiles::reportFailure(this, windowTitle(), MessErrCaricaFile, path, errorText);
+    switch (ConfigurationFiles::loadAndSend(this, windowTitle(), path, MessErrCaricaFile)) {
+    case ConfigurationFiles::LoadResult::NotRead:
+        return;
+    case ConfigurationFiles::LoadResult::Sent:
+        accept();
+        return;
+    case ConfigurationFiles::LoadResult::NotSent:
+        // The store holds the file, but the ECU does not: the main window
+        // must not name the file as the car's configuration.
+        reject();
         return;
     }
-    accept();
 }
 
 void TFormFile::ButtonSalvaConfClick()

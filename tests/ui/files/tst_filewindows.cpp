@@ -121,6 +121,8 @@ private slots:
 
     void openCommand();
     void openCommandFailure();
+    void openCommandTellsWhatReachedTheEcu_data();
+    void openCommandTellsWhatReachedTheEcu();
     void saveCommand();
     void saveCommandFailure();
     void commandsCancelled();
@@ -691,6 +693,65 @@ void TestFileWindows::openCommandFailure()
     QVERIFY(box.text.startsWith("Cannot load the configuration from "));
     QCOMPARE(m_store->FileName(), QString("default.vkt"));
     QVERIFY(m_link->callsStartingWith("Write").isEmpty());
+}
+
+void TestFileWindows::openCommandTellsWhatReachedTheEcu_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("demo");
+    QTest::addColumn<QList<int>>("refused");
+    QTest::addColumn<bool>("readBackFails");
+    QTest::addColumn<QStringList>("messageParts");
+    QTest::addColumn<int>("cellAfter");
+    const QString refused = QStringLiteral("non ha accettato 1 valori");
+    const QString notReadBack = QStringLiteral("non è stata riletta");
+    QTest::newRow("every value taken")
+        << true << false << QList<int>{} << false << QStringList{} << 66;
+    QTest::newRow("a value refused: read back")
+        << true << false << QList<int>{2} << false << QStringList{refused} << 50;
+    QTest::newRow("a value refused, read back fails")
+        << true << false << QList<int>{2} << true << QStringList{refused, notReadBack} << 66;
+    QTest::newRow("not connected") << false << false << QList<int>{} << false
+                                   << QStringList{QStringLiteral("non è connessa")} << 66;
+    QTest::newRow("demo, offline by design")
+        << false << true << QList<int>{} << false << QStringList{} << 66;
+}
+
+void TestFileWindows::openCommandTellsWhatReachedTheEcu()
+{
+    QFETCH(bool, connected);
+    QFETCH(bool, demo);
+    QFETCH(QList<int>, refused);
+    QFETCH(bool, readBackFails);
+    QFETCH(QStringList, messageParts);
+    QFETCH(int, cellAfter);
+    const QString path = m_programFolder->filePath("golf.mrv");
+    QVERIFY(writeFile(path, configurationWith(66)));
+    m_link->connected = connected;
+    // Not connected: nothing reaches the ECU.
+    m_link->refuseAll = !connected;
+    for (int number : refused)
+        m_link->refusedNumbers << number;
+    m_link->readValues[2] = {50};
+    m_link->failAllReads = readBackFails;
+    ConfigurationFiles::setDemoMode(demo);
+    if (!messageParts.isEmpty())
+        m_platform.messages.expect(QMessageBox::Ok);
+    ConfigurationFileDialog dialog;
+    m_platform.files.nextFileName(path);
+    const std::optional<QString> name = ConfigurationFiles::openWithDialog(nullptr, dialog);
+    ConfigurationFiles::setDemoMode(false);
+
+    // The status bar names the file only when the ECU took all of it.
+    QCOMPARE(name, messageParts.isEmpty() ? std::optional<QString>("golf.mrv") : std::nullopt);
+    for (const QString& part : messageParts)
+        QVERIFY2(m_platform.messages.last().text.contains(part),
+                 qPrintable(m_platform.messages.last().text));
+    if (!messageParts.isEmpty())
+        QCOMPARE(m_platform.messages.last().icon, QMessageBox::Critical);
+    // Refused values: the store holds what the ECU holds, read back.
+    QCOMPARE(m_link->callsStartingWith("ReadParameter").isEmpty(), refused.isEmpty());
+    QCOMPARE(cellOf2(), cellAfter);
 }
 
 void TestFileWindows::saveCommand()
