@@ -128,6 +128,7 @@ private slots:
     void commandsCancelled();
     void manageFilesReturnsTheFileName_data();
     void manageFilesReturnsTheFileName();
+    void managedLoadNotTakenByTheEcuNamesNoFile();
     void failureTextAlwaysNamesTheFile_data();
     void failureTextAlwaysNamesTheFile();
     void fileNameOfStripsEitherSeparator_data();
@@ -824,6 +825,23 @@ void TestFileWindows::manageFilesReturnsTheFileName()
         QCOMPARE(shown, std::optional<QString>("gestito.mrv"));
     else
         QCOMPARE(shown, std::nullopt);
+}
+
+void TestFileWindows::managedLoadNotTakenByTheEcuNamesNoFile()
+{
+    QDir().mkpath(configFolder());
+    QVERIFY(writeFile(configFile("a.mrv"), configurationWith(11)));
+    m_link->connected = true;
+    m_link->refusedNumbers << 2;
+    m_platform.modals.expectWindow<TFormFile>(
+        [](TFormFile& window) { window.ButtonCaricaConf->click(); });
+    m_platform.modals.expectWindow<TFormApriFile>(
+        [](TFormApriFile& list) { list.ButtonCarica->click(); });
+    m_platform.messages.expect(QMessageBox::Ok);
+    QCOMPARE(ConfigurationFiles::manageFiles(nullptr), std::nullopt);
+    QVERIFY(m_platform.messages.last().text.contains(QStringLiteral("1 valori")));
+    // The store holds what the ECU gave back, not the refused file value.
+    QVERIFY(!m_link->callsStartingWith("ReadParameter").isEmpty());
 }
 
 void TestFileWindows::failureTextAlwaysNamesTheFile_data()
