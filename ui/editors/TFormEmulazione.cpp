@@ -3,6 +3,7 @@
 #include "platform/Beep.h"
 #include "platform/Colours.h"
 #include "platform/DialogFrame.h"
+#include "platform/DialogKeys.h"
 #include "platform/KeyPreview.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
@@ -87,11 +88,6 @@ QPen penOf(Stroke::Style style)
         return QPen(WaveYellow, 1, Qt::DotLine);
     }
     return QPen();
-}
-
-bool isEnterKey(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 // A key that types text (not a shortcut, not a control character).
@@ -353,31 +349,17 @@ bool TFormEmulazione::previewKey(QKeyEvent* event)
     if (field >= 0)
         return fieldKey(Field(field), event);
     // Enter presses the focused button, as on the buttons of any dialog.
-    auto* button = qobject_cast<QPushButton*>(focus);
-    if (button && isEnterKey(event->key())) {
-        button->click();
-        return true;
-    }
-    return false;
+    return Platform::pressFocusedButton(event);
 }
 
 bool TFormEmulazione::fieldKey(Field field, QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Down:
-        focusNextChild();
-        return true;
-    case Qt::Key_Up:
-        focusPreviousChild();
-        return true;
-    case Qt::Key_Escape:
+    if (event->key() == Qt::Key_Escape) {
         fieldEscape(field);
         return true;
-    default:
-        break;
     }
+    if (Platform::stepFieldFocus(event))
+        return true;
     if (!isCharacter(event))
         return false;
     return !characterPasses(field, event->text());

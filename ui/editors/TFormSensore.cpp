@@ -5,6 +5,7 @@
 
 #include "platform/Beep.h"
 #include "platform/DialogFrame.h"
+#include "platform/DialogKeys.h"
 #include "platform/KeyPreview.h"
 #include "platform/MessageBox.h"
 
@@ -384,23 +385,12 @@ bool TFormSensore::previewKey(QKeyEvent* event)
     }
     if (focusedField())
         return EditKeyDown(event) || EditKeyPress(event);
-    return pressFocusedButton(event);
+    return Platform::pressFocusedButton(event);
 }
 
 bool TFormSensore::EditKeyDown(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Down:
-        focusNextChild();
-        return true;
-    case Qt::Key_Up:
-        focusPreviousChild();
-        return true;
-    default:
-        return false;
-    }
+    return Platform::stepFieldFocus(event);
 }
 
 bool TFormSensore::EditKeyPress(QKeyEvent* event)
@@ -425,17 +415,6 @@ void TFormSensore::EscapePressed()
 
 // Buttons do not press themselves on Enter (they are not auto-default), so
 // the focused one is pressed here: the keyboard alone works the window.
-bool TFormSensore::pressFocusedButton(QKeyEvent* event)
-{
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-        return false;
-    auto* button = qobject_cast<QPushButton*>(focusWidget());
-    if (!button || !button->isEnabled())
-        return false;
-    button->click();
-    return true;
-}
-
 // ---------------------------------------------------------------- focus
 
 bool TFormSensore::eventFilter(QObject* watched, QEvent* event)

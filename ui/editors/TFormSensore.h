@@ -90,7 +90,6 @@ private:
     bool EditKeyDown(QKeyEvent* event);
     bool EditKeyPress(QKeyEvent* event);
     void EscapePressed();
-    bool pressFocusedButton(QKeyEvent* event);
     void EditEnter(QLineEdit* field, const QFocusEvent* event);
     void EditExit(QLineEdit* field, const QFocusEvent* event);
     void takeFocusBack(QLineEdit* field);

@@ -4,6 +4,7 @@
 #include "Beep.h"
 #include "Colours.h"
 #include "DialogFrame.h"
+#include "DialogKeys.h"
 #include "FileDialogs.h"
 #include "Fonts.h"
 #include "KeyPreview.h"
