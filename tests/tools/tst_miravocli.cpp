@@ -39,6 +39,8 @@ private slots:
     void fileErrorsExit4();
     void erasePutsBackFactoryValues();
     void livePrintsTheRequestedLines();
+    void liveShowsTheCorrectedIdleTps_data();
+    void liveShowsTheCorrectedIdleTps();
     void accessCodeIsStoredHashed_data();
     void accessCodeIsStoredHashed();
     void helpExplainsEverything();
@@ -218,6 +220,14 @@ void TestMiravoCli::refusedWriteExits1()
     QVERIFY2(oneErrorLine(run), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
     QCOMPARE(cli({"--port", port, "get", "56"}).out, QStringLiteral("2000\n"));
+
+    // A file the ECU does not take whole is not reported as loaded.
+    const QString saved = file(QStringLiteral("refused.mrv"));
+    QCOMPARE(cli({"--port", port, "save", saved}).exitCode, 0);
+    const Run load = cli({"--port", port, "load", saved});
+    QCOMPARE(load.exitCode, 1);
+    QVERIFY2(oneErrorLine(load), qPrintable(load.err));
+    QVERIFY2(load.err.contains(QLatin1String(" 1 values")), qPrintable(load.err));
 }
 
 void TestMiravoCli::fileErrorsExit4()
@@ -253,6 +263,41 @@ void TestMiravoCli::livePrintsTheRequestedLines()
         QVERIFY2(line.contains(QLatin1String("tps 0.55 V")), qPrintable(line));
         QVERIFY2(line.endsWith(QLatin1String("default 100")), qPrintable(line));
     }
+}
+
+void TestMiravoCli::liveShowsTheCorrectedIdleTps_data()
+{
+    QTest::addColumn<int>("tpsType");
+    QTest::addColumn<int>("fixedIdle");
+    QTest::addColumn<double>("hysteresis");
+    QTest::addColumn<QString>("shown");
+    // The simulated ECU reads 0.55 V at idle (4.46 V from an inverted sensor).
+    QTest::newRow("option off: as read") << 0 << 0 << 0.5 << "0.55 V";
+    QTest::newRow("fixed idle adds the hysteresis") << 0 << 1 << 0.5 << "1.05 V";
+    QTest::newRow("not when it reaches full scale") << 0 << 1 << 4.5 << "0.55 V";
+    QTest::newRow("inverted sensor, mirrored") << 1 << 1 << 0.5 << "0.04 V";
+    QTest::newRow("inverted sensor, option off") << 1 << 0 << 0.5 << "0.54 V";
+}
+
+void TestMiravoCli::liveShowsTheCorrectedIdleTps()
+{
+    QFETCH(int, tpsType);
+    QFETCH(int, fixedIdle);
+    QFETCH(double, hysteresis);
+    QFETCH(QString, shown);
+    const QString port = startSim();
+    // Parameter 3 is the TPS type (1: inverted sensor), 68 the fixed-idle-TPS
+    // option, 24 the idle TPS hysteresis in volts.
+    const QList<QStringList> settings = {{"3", QString::number(tpsType)},
+                                         {"68", QString::number(fixedIdle)},
+                                         {"24", QString::number(hysteresis)}};
+    for (const QStringList& setting : settings) {
+        const Run run = cli(QStringList{"--port", port, "set"} + setting);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    }
+    const Run run = cli({"--port", port, "live", "--count", "1"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains(QStringLiteral("| idle tps %1 |").arg(shown)), qPrintable(run.out));
 }
 
 void TestMiravoCli::accessCodeIsStoredHashed_data()

@@ -4,12 +4,13 @@
 
 #include "AccessCode.h"
 #include "ConfCar.h"
+#include "ConnectionSequence.h"
 #include "EcuLink.h"
 #include "EditorRules.h"
 #include "LinkLibrary.h"
+#include "LiveDecoding.h"
 #include "ParameterTable.h"
 #include "SecretInput.h"
-#include "Temperature.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -47,7 +48,9 @@ Commands:
                          x20 values to 20, x5 values to 5, others to whole numbers; a tie
                          goes up): "set 56 2050" sets 2100 rpm
   set ID INDEX VALUE     the same for element INDEX of an array parameter
-  live [--count N]       prints the live engine values N times (default 10), ten times a second
+  live [--count N]       reads the whole configuration, then prints the live engine values
+                         N times (default 10), ten times a second; the idle TPS as the
+                         program's live view shows it (fixed-idle hysteresis, inverted sensor)
   erase --yes            erases the ECU's stored configuration (back to the factory values)
   access-code            sets the access code of the customer code entry; asks for it twice
                          (from a terminal without echo, otherwise two lines of standard input)
@@ -209,7 +212,7 @@ private:
     EcuLink* m_link = nullptr;
     ConnectionWatch m_watch;
     ConfCar m_store;
-    unsigned char m_identification[4] = {};
+    IdentificationBlock m_identification{};
 };
 
 void Companion::checkArguments(const QString& command, const QStringList& arguments) const
@@ -240,22 +243,29 @@ void Companion::connect(bool checkIdentification)
     QString port = qEnvironmentVariable("MIRAVO_PORT").trimmed();
     if (port.isEmpty())
         port = QStringLiteral("auto");
-    if (!m_link->Connect())
+    using ConnectionSequence::Result;
+    const ConnectionSequence::Outcome outcome = ConnectionSequence::run(*m_link);
+    m_identification = outcome.identification;
+    switch (outcome.result) {
+    case Result::LineFailed:
         fail(NoConnection, port == QLatin1String("auto")
                                ? QStringLiteral("no serial port with an answering ECU was found")
                                : QStringLiteral("cannot open the port %1").arg(port));
-    if (m_link->StartCommunication() == 0)
+    case Result::NoAnswer:
         fail(NoConnection, QStringLiteral("the ECU does not answer on %1").arg(port));
-    if (!m_link->ReadIdentification(m_identification))
+    case Result::NoIdentification:
         fail(NoConnection, QStringLiteral("the ECU did not give its identification"));
-    if (!checkIdentification)
+    case Result::Refused:
+        // ident shows the bytes of any ECU that identified itself.
+        if (checkIdentification)
+            fail(NoConnection, QStringLiteral("ECU of unknown kind %1 (hardware %2) refused")
+                                   .arg(outcome.kind())
+                                   .arg(m_identification[0]));
         return;
-    const int kind = m_identification[1];
-    if (kind != 0 && kind != 2 && kind != 35)
-        fail(NoConnection, QStringLiteral("ECU of unknown kind %1 (hardware %2) refused")
-                               .arg(kind)
-                               .arg(m_identification[0]));
-    m_store.secondKind = kind == 2;
+    case Result::Accepted:
+        m_store.secondKind = ConnectionSequence::isSecondKind(outcome.kind());
+        return;
+    }
 }
 
 void Companion::checkConnection()
@@ -269,7 +279,9 @@ void Companion::readAll()
     const bool complete = m_store.ReadAllFromEcu();
     checkConnection();
     if (!complete)
-        fail(NoConnection, QStringLiteral("the ECU did not give its whole configuration"));
+        fail(NoConnection,
+             QStringLiteral(
+                 "the connection to the ECU was lost before the whole configuration was read"));
 }
 
 void Companion::ident()
@@ -294,11 +306,15 @@ void Companion::load(const QString& fileName)
     readAll();
     m_store.SetFileName(fileName);
     QString errorText;
-    if (!m_store.LoadFile(&errorText)) {
+    int unsent = 0;
+    if (!m_store.LoadFile(&errorText, &unsent)) {
         checkConnection();
         fail(FileError, QStringLiteral("cannot load %1: %2").arg(fileName, errorText));
     }
     checkConnection();
+    if (unsent > 0)
+        fail(Refused,
+             QStringLiteral("the ECU did not take %1 values of %2").arg(unsent).arg(fileName));
 }
 
 void Companion::get(const Target& target)
@@ -327,54 +343,58 @@ void Companion::set(const Target& target, double value)
         print(numberText(readBack));
 }
 
-QString volts(int count)
+QString volts(int hundredths)
 {
-    const int hundredths = int(std::floor((count + 0.5) * 500.0 / 255.0));
     return QString::number(hundredths / 100.0, 'f', 2) + QStringLiteral(" V");
 }
 
-QString liveLine(const unsigned char* fast, const unsigned char* slow)
+QString temperatureText(const LiveDecoding::SlowValues& slow)
 {
-    const int period = fast[0];
-    const int rpm = period == 0 || period == 255 ? 0 : (120000 / period) / 100 * 100;
-    const double degrees = slow[0] == 0 ? TemperatureNotAvailable : CountToDegrees(slow[0]);
-    const QString temperature = degrees == TemperatureNotAvailable
-                                    ? QStringLiteral("n.a.")
-                                    : QString::number(int(degrees)) + QStringLiteral(" C");
+    return slow.temperatureAvailable ? QString::number(slow.temperature) + QStringLiteral(" C")
+                                     : QStringLiteral("n.a.");
+}
+
+QString liveLine(const LiveDecoding::FastValues& fast, const LiveDecoding::SlowValues& slow)
+{
     return QStringLiteral("rpm %1 | lambda %2 state %3 | tps %4 zone %5 | actuator %6%7%8 | "
                           "cutoff %9 | temperature %10 | level %11 | %12 | idle tps %13 | "
                           "default %14")
-        .arg(rpm)
-        .arg(volts(fast[1]))
-        .arg((fast[3] >> 4) & 0x03)
-        .arg(volts(fast[2]))
-        .arg(fast[3] & 0x03)
-        .arg(fast[5])
-        .arg(fast[4] & 0x80 ? QStringLiteral(" at upper limit") : QString())
-        .arg(fast[4] & 0x40 ? QStringLiteral(" at lower limit") : QString())
-        .arg(fast[4] & 0x04 ? QStringLiteral("on") : QStringLiteral("off"))
-        .arg(temperature)
-        .arg(slow[1])
-        .arg(slow[2] & 0x08 ? QStringLiteral("gas") : QStringLiteral("petrol"))
-        .arg(volts(slow[3]))
-        .arg(slow[4]);
+        .arg(fast.rpm)
+        .arg(volts(fast.lambda))
+        .arg(fast.lambdaState)
+        .arg(volts(fast.tps))
+        .arg(fast.tpsZone)
+        .arg(fast.actuatorPosition)
+        .arg(fast.atUpperLimit ? QStringLiteral(" at upper limit") : QString())
+        .arg(fast.atLowerLimit ? QStringLiteral(" at lower limit") : QString())
+        .arg(fast.cutoff ? QStringLiteral("on") : QStringLiteral("off"))
+        .arg(temperatureText(slow))
+        .arg(slow.gasLevel)
+        .arg(slow.onGas ? QStringLiteral("gas") : QStringLiteral("petrol"))
+        .arg(volts(slow.idleTps))
+        .arg(slow.defaultPosition);
 }
 
 void Companion::live(int count)
 {
+    using namespace LiveDecoding;
     constexpr int TickMs = 100;
-    unsigned char fast[20] = {};
-    unsigned char slow[20] = {};
+    // The idle TPS is corrected from the configuration, as the live view
+    // corrects it from the store the connection filled.
+    readAll();
+    const IdleTpsCorrection correction = idleTpsCorrection(m_store);
+    unsigned char fast[BlockSize] = {};
+    unsigned char slow[BlockSize] = {};
     for (int i = 0; i < count; ++i) {
         const QDeadlineTimer nextTick(TickMs);
-        int fastSize = sizeof fast;
-        int slowSize = sizeof slow;
-        const bool read =
-            m_link->ReadLiveBlock(0, fast, &fastSize) && m_link->ReadLiveBlock(1, slow, &slowSize);
+        int fastSize = BlockSize;
+        int slowSize = BlockSize;
+        const bool read = m_link->ReadLiveBlock(FastBlock, fast, &fastSize) &&
+                          m_link->ReadLiveBlock(SlowBlock, slow, &slowSize);
         checkConnection();
         if (!read)
             fail(Refused, QStringLiteral("the ECU refused the live values"));
-        print(liveLine(fast, slow));
+        print(liveLine(decodeFastBlock(fast), decodeSlowBlock(slow, correction)));
         if (i + 1 < count)
             QThread::msleep(quint64(std::max<qint64>(0, nextTick.remainingTime())));
     }

@@ -138,6 +138,14 @@ void TFormAttesa::OnProgress(int wParam, int lParam)
     repaint();
 }
 
+void TFormAttesa::markIncomplete()
+{
+    CompletedText.clear();
+    Label2->clear();
+    Animate1->setActive(false);
+    repaint();
+}
+
 void TFormAttesa::setMessage(const QString& text)
 {
     QFont font = Label1->font();

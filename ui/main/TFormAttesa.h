@@ -44,6 +44,10 @@ public:
     // fit the window's width otherwise.
     void setMessage(const QString& text);
 
+    // The read broke off: the line under the bar no longer claims
+    // completion, and the animation stops.
+    void markIncomplete();
+
     // Appended after the percentage in Label2.
     QString CompletedText;
 

@@ -80,9 +80,10 @@ constexpr Edition Editions[] = {
 };
 
 const char* const KeptTextKeys[TFormMain::KeptTextCount] = {
-    "LabelVersione",      "MessConn",         "MessNoConn",         "MessErrConn",
-    "MessCompletato",     "LabelCaricaDati",  "FinestraCaricaDati", "MessCpuErrata",
-    "MessErrVersioneCpu", "LabelStatoErrore", "LabelVersioneCpu",   "LabelAttendere",
+    "LabelVersione",         "MessConn",         "MessNoConn",         "MessErrConn",
+    "MessCompletato",        "LabelCaricaDati",  "FinestraCaricaDati", "MessCpuErrata",
+    "MessErrVersioneCpu",    "LabelStatoErrore", "LabelVersioneCpu",   "LabelAttendere",
+    "MessLetturaIncompleta",
 };
 
 using Platform::setTextColour;
@@ -332,6 +333,7 @@ void TFormMain::runStartup(const QStringList& arguments, const QString& programF
         store->secondKind = false;
     const CommandLine commandLine = CommandLine::parse(arguments);
     m_demoMode = commandLine.demoMode;
+    ConfigurationFiles::setDemoMode(m_demoMode);
     if (commandLine.noComm) {
         if (store)
             store->secondKind = true;
@@ -357,12 +359,10 @@ void TFormMain::runStartup(const QStringList& arguments, const QString& programF
     teal.setColor(QPalette::Window, FormColour);
     m_client->setPalette(teal);
 
-    if (!m_demoMode) {
+    if (!m_demoMode)
         runStartupConnection();
-    } else if (store && store->secondKind) {
-        HideEntry(EntryIndicatore);
-        HideEntry(EntryDiagnosi);
-    }
+    else if (store && store->secondKind)
+        applyEcuKind(true);
     // The idle handler is armed only now: a message box shown during the
     // connection runs an event loop of its own, which must not count as the
     // program's first idle moment and take the wait window away early.
@@ -461,8 +461,46 @@ TModuloLingua* TFormMain::dictionary() const
 
 bool TFormMain::IsIdentificationAccepted() const
 {
-    const int kind = m_identification[1];
-    return kind == 0 || kind == 2 || kind == 35;
+    return ConnectionSequence::isAcceptedKind(m_identification[1]);
+}
+
+TFormMain::KeptText TFormMain::connectionFailureText(ConnectionSequence::Result result)
+{
+    switch (result) {
+    case ConnectionSequence::Result::NoIdentification:
+        return KeptMessErrVersioneCpu;
+    case ConnectionSequence::Result::Refused:
+        return KeptMessCpuErrata;
+    default:
+        return KeptMessErrConn;
+    }
+}
+
+void TFormMain::acceptEcu(const IdentificationBlock& identification)
+{
+    m_identification = identification;
+    applyEcuKind(ConnectionSequence::isSecondKind(identification[1]));
+}
+
+void TFormMain::applyEcuKind(bool secondKind)
+{
+    if (ConfCar* store = Globals::confCar())
+        store->secondKind = secondKind;
+    OptPage = secondKind ? 1 : 0;
+    // The second kind has neither the diagnosis nor the original indicator.
+    setEntryShown(EntryIndicatore, !secondKind);
+    setEntryShown(EntryDiagnosi, !secondKind);
+}
+
+void TFormMain::setEntryShown(int index, bool shown)
+{
+    // Only a change lays the menu out again: until then the entries keep
+    // their design places.
+    const bool hidden = isEntryHidden(index);
+    if (shown && hidden)
+        ShowEntry(index);
+    else if (!shown && !hidden)
+        HideEntry(index);
 }
 
 void TFormMain::runStartupConnection()
@@ -471,40 +509,30 @@ void TFormMain::runStartupConnection()
     ConfCar* store = Globals::confCar();
     if (!link || !store)
         return;
-    if (!link->Connect()) {
-        Platform::showError(this, keptText(KeptMessErrConn), Platform::applicationTitle());
-        refreshLinkState();
-        return;
-    }
-    link->StartCommunication();
-    IdentificationBlock read{};
-    if (!link->ReadIdentification(read.data())) {
-        refreshLinkState();
-        return;
-    }
-    m_identification = read;
-    if (!IsIdentificationAccepted()) {
+    const ConnectionSequence::Outcome outcome = ConnectionSequence::run(*link);
+    if (outcome.result == ConnectionSequence::Result::Refused) {
+        m_identification = outcome.identification;
         Platform::showError(this, keptText(KeptMessCpuErrata),
                             keptText(KeptLabelStatoErrore) + QLatin1Char(' ') +
                                 QString::number(m_identification[0]));
-        link->Disconnect();
         m_startupStopped = true;
         return;
     }
-    store->secondKind = m_identification[1] == 2;
-    if (store->secondKind) {
-        OptPage = 1;
-        HideEntry(EntryIndicatore);
-        HideEntry(EntryDiagnosi);
-    } else {
-        OptPage = 0;
+    if (!outcome.accepted()) {
+        // The program opens without a connection, over the values it holds.
+        Platform::showError(this, keptText(connectionFailureText(outcome.result)),
+                            Platform::applicationTitle());
+        refreshLinkState();
+        return;
     }
+    acceptEcu(outcome.identification);
     if (m_startupProgress) {
         m_startupProgress->setWindowTitle(m_startupProgress->windowTitle() +
                                           QStringLiteral(" (%1)").arg(m_identification[0]));
         showProgressWindow(*m_startupProgress);
     }
-    store->ReadAllFromEcu();
+    if (!store->ReadAllFromEcu())
+        reportIncompleteRead(m_startupProgress.get(), Platform::applicationTitle());
     // The link reports the new connection to whichever window is active,
     // which at start-up is the progress window: take the state from the link.
     refreshLinkState();
@@ -517,37 +545,32 @@ void TFormMain::ActionConnettiExecute()
     if (!link || !store)
         return;
     const QString caption = windowTitle();
-    if (!link->Connect()) {
-        Platform::showError(this, keptText(KeptMessErrConn), caption);
+    const ConnectionSequence::Outcome outcome = ConnectionSequence::run(*link);
+    if (!outcome.accepted()) {
+        Platform::showError(this, keptText(connectionFailureText(outcome.result)), caption);
         return;
     }
-    if (link->StartCommunication() == 0) {
-        Platform::showError(this, keptText(KeptMessErrConn), caption);
-        return;
-    }
-    IdentificationBlock read{};
-    if (!link->ReadIdentification(read.data())) {
-        Platform::showError(this, keptText(KeptMessErrVersioneCpu), caption);
-        link->Disconnect();
-        return;
-    }
-    m_identification = read;
-    if (!IsIdentificationAccepted()) {
-        Platform::showError(this, keptText(KeptMessCpuErrata), caption);
-        link->Disconnect();
-        return;
-    }
+    acceptEcu(outcome.identification);
     repaint();
     TFormAttesa progress(this);
     progress.setWindowTitle(keptText(KeptFinestraCaricaDati) +
                             QStringLiteral(" (%1)").arg(m_identification[0]));
     progress.setMessage(keptText(KeptLabelCaricaDati));
     progress.CompletedText = keptText(KeptMessCompletato);
-    if ((m_identification[2] & 0x01) != 0 && isEntryHidden(EntryIndicatore))
-        ShowEntry(EntryIndicatore);
     showProgressWindow(progress);
-    store->ReadAllFromEcu();
-    closeProgressWindow(progress);
+    if (store->ReadAllFromEcu())
+        closeProgressWindow(progress);
+    else
+        reportIncompleteRead(&progress, caption);
+}
+
+void TFormMain::reportIncompleteRead(TFormAttesa* progress, const QString& caption)
+{
+    if (progress) {
+        progress->markIncomplete();
+        closeProgressWindow(*progress);
+    }
+    Platform::showError(this, keptText(KeptMessLetturaIncompleta), caption);
 }
 
 void TFormMain::ActionDisconnettiExecute()
@@ -822,6 +845,7 @@ const TranslationTable& TFormMain::translationTable()
         ::keptText("LabelStatoErrore", 70),
         ::keptText("LabelVersioneCpu", 30),
         ::keptText("LabelAttendere", 70),
+        ::keptText("MessLetturaIncompleta", 70),
     };
     return table;
 }

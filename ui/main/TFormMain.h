@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionSequence.h"
 #include "files/ConfigurationFiles.h"
 #include "lang/TranslationBlock.h"
 
@@ -37,10 +38,6 @@ struct CommandLine
     // first, then the arguments.
     static CommandLine parse(const QStringList& arguments);
 };
-
-// The four bytes the ECU sends when it is identified: 0 shown in captions,
-// 1 the ECU kind, 2 bit 0 "has the original indicator", 3 the ECU version.
-using IdentificationBlock = std::array<unsigned char, 4>;
 
 // The application's main window and home screen. Its construction runs the
 // whole start-up: command line, dictionary, start-up screen, wait window and
@@ -80,6 +77,7 @@ public:
         KeptLabelStatoErrore,
         KeptLabelVersioneCpu,
         KeptLabelAttendere,
+        KeptMessLetturaIncompleta,
         KeptTextCount
     };
 
@@ -162,6 +160,16 @@ private:
     void createStatusBar();
     void runStartup(const QStringList& arguments, const QString& programFolder);
     void runStartupConnection();
+    // The kept text that tells why a connection was not made.
+    static KeptText connectionFailureText(ConnectionSequence::Result result);
+    // After an accepted ECU: keeps its identification and fits the store's
+    // secondKind, OptPage and the entries to its kind.
+    void acceptEcu(const IdentificationBlock& identification);
+    void applyEcuKind(bool secondKind);
+    void setEntryShown(int index, bool shown);
+    // A whole read that broke off: the progress window (if any) closes
+    // without claiming completion, and the user is told.
+    void reportIncompleteRead(TFormAttesa* progress, const QString& caption);
     void StartupIdle();
     void highlight(int index, bool on);
     void moveHighlightTo(int index);

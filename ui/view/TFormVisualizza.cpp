@@ -2,12 +2,10 @@
 
 #include "ActuatorTrack.h"
 #include "ColourCell.h"
-#include "LiveDecoding.h"
 
 #include "ConfCar.h"
 #include "EcuLink.h"
 #include "Globals.h"
-#include "Temperature.h"
 
 #include "platform/Colours.h"
 #include "platform/Fonts.h"
@@ -37,7 +35,6 @@ enum : int
 {
     IdLambdaProbeType = 4,
     IdJustOffIdleSteps = 19,
-    IdIdleHysteresis = 24,
     IdLambdaOffset = 30,
     IdIdleStepsUp = 31,
     IdIdleStepsDown = 32,
@@ -45,34 +42,7 @@ enum : int
     IdOffIdleStepsDown = 34,
     IdLowerLimit = 35,
     IdUpperLimit = 36,
-    IdFixedIdleTps = 68,
 };
-
-// Block 0.
-enum : int
-{
-    ByteRpmPeriod = 0,
-    ByteLambda,
-    ByteTps,
-    ByteZone,
-    ByteStatus,
-    BytePosition
-};
-// Block 1.
-enum : int
-{
-    ByteTemperature = 0,
-    ByteGasLevel,
-    ByteFuel,
-    ByteIdleTps,
-    ByteDefault
-};
-
-constexpr int StatusUpperLimit = 0x80;
-constexpr int StatusLowerLimit = 0x40;
-constexpr int StatusCutoff = 0x04;
-constexpr int FuelGas = 0x08;
-constexpr int FuelBandsValid = 0x01;
 
 // The classic system colours the window was designed with.
 const QColor PetrolColour(0x00, 0x80, 0x00);
@@ -133,6 +103,12 @@ using Platform::setTextColour;
 void moveTop(QWidget* widget, int top)
 {
     widget->move(widget->x(), top);
+}
+
+// A limit's caption turns red while the actuator stands at it.
+QColor limitColour(bool atLimit)
+{
+    return atLimit ? QColor(Qt::red) : Platform::Colour::ActiveCaption;
 }
 
 } // namespace
@@ -347,10 +323,8 @@ void TFormVisualizza::readStoreValues()
 {
     if (!m_confCar)
         return;
-    const LambdaRange range = lambdaRange(int(m_confCar->GetParameter(IdLambdaProbeType)),
-                                          m_confCar->GetParameter(IdLambdaOffset));
-    m_lambdaLow = range.low;
-    m_lambdaHigh = range.high;
+    m_lambdaRange = lambdaRange(int(m_confCar->GetParameter(IdLambdaProbeType)),
+                                m_confCar->GetParameter(IdLambdaOffset));
 
     m_upperLimit = int(m_confCar->GetParameter(IdUpperLimit));
     m_lowerLimit = int(m_confCar->GetParameter(IdLowerLimit));
@@ -448,16 +422,10 @@ bool TFormVisualizza::readFastBlock()
 {
     unsigned char block[LiveBlockSize] = {};
     int size = LiveBlockSize;
-    if (!m_link->ReadLiveBlock(0, block, &size))
+    if (!m_link->ReadLiveBlock(FastBlock, block, &size))
         return false;
-    m_rpm = speedFromPeriod(block[ByteRpmPeriod]);
-    m_lambda = hundredthsOfVolt(block[ByteLambda]);
-    m_tps = hundredthsOfVolt(block[ByteTps]);
-    m_shownTpsZone = m_tpsZone;
-    m_tpsZone = block[ByteZone] & 0x03;
-    m_lambdaState = (block[ByteZone] >> 4) & 0x03;
-    m_statusBits = block[ByteStatus];
-    m_actuatorPosition = block[BytePosition];
+    m_shownTpsZone = m_fast.tpsZone;
+    m_fast = decodeFastBlock(block);
     return true;
 }
 
@@ -465,30 +433,12 @@ void TFormVisualizza::readSlowBlock()
 {
     unsigned char block[LiveBlockSize] = {};
     int size = LiveBlockSize;
-    if (!m_link->ReadLiveBlock(1, block, &size))
+    if (!m_link->ReadLiveBlock(SlowBlock, block, &size))
         return;
-    const int temperatureCount = block[ByteTemperature];
-    m_temperatureAvailable = false;
-    if (temperatureCount != 0) {
-        const double degrees = CountToDegrees(temperatureCount);
-        if (degrees != TemperatureNotAvailable) {
-            m_temperature = int(degrees);
-            m_temperatureAvailable = true;
-        }
-    }
-    m_gasLevel = block[ByteGasLevel];
-    m_fuelBits = block[ByteFuel];
-    m_defaultPosition = block[ByteDefault];
-
-    int hysteresis = 0;
-    bool fixedIdle = false;
-    bool inverted = false;
-    if (m_confCar) {
-        hysteresis = voltsToHundredths(m_confCar->GetParameter(IdIdleHysteresis));
-        fixedIdle = m_confCar->GetParameter(IdFixedIdleTps) != 0;
-        inverted = m_confCar->TpsInverted();
-    }
-    m_idleTps = shownIdleTps(hundredthsOfVolt(block[ByteIdleTps]), hysteresis, fixedIdle, inverted);
+    // Asked of the store on every update, so that the shown value follows it.
+    const IdleTpsCorrection correction =
+        m_confCar ? idleTpsCorrection(*m_confCar) : IdleTpsCorrection{};
+    m_slow = decodeSlowBlock(block, correction);
 }
 
 // ---------------------------------------------------------------- displays
@@ -502,18 +452,18 @@ QString TFormVisualizza::voltageText(int hundredths) const
 
 void TFormVisualizza::refreshSlowDisplays()
 {
-    LabelMinTps->setText(voltageText(m_idleTps));
-    LabelTemp->setText(m_temperatureAvailable ? QString::number(m_temperature)
-                                              : m_keptTexts.value(QLatin1String(KeyNotAvailable)));
-    LabelLivello->setText(QString::number(m_gasLevel));
+    LabelMinTps->setText(voltageText(m_slow.idleTps));
+    LabelTemp->setText(m_slow.temperatureAvailable
+                           ? QString::number(m_slow.temperature)
+                           : m_keptTexts.value(QLatin1String(KeyNotAvailable)));
+    LabelLivello->setText(QString::number(m_slow.gasLevel));
 
-    const bool onGas = (m_fuelBits & FuelGas) != 0;
-    LabelComm->setText(m_keptTexts.value(QLatin1String(onGas ? KeyGas : KeyPetrol)));
-    setTextColour(LabelComm, onGas ? GasColour : PetrolColour);
+    LabelComm->setText(m_keptTexts.value(QLatin1String(m_slow.onGas ? KeyGas : KeyPetrol)));
+    setTextColour(LabelComm, m_slow.onGas ? GasColour : PetrolColour);
 
     TrackBarMax->setSelection(ActuatorTrack::Maximum - m_upperLimit,
                               ActuatorTrack::Maximum - m_lowerLimit);
-    LabelDefault->setText(QString::number(m_defaultPosition));
+    LabelDefault->setText(QString::number(m_slow.defaultPosition));
     refreshActuatorMarkers();
     refreshBands();
 }
@@ -521,7 +471,7 @@ void TFormVisualizza::refreshSlowDisplays()
 void TFormVisualizza::refreshActuatorMarkers()
 {
     const int firstPosition = TrackBarMax->y() + int(std::floor(screenScale() * 4));
-    const int top = defaultMarkerTop(m_defaultPosition, usableTrackLength(), firstPosition);
+    const int top = defaultMarkerTop(m_slow.defaultPosition, usableTrackLength(), firstPosition);
     moveTop(LabelDef, top);
     moveTop(LabelVisDef2, top);
 }
@@ -531,10 +481,10 @@ void TFormVisualizza::refreshBands()
     const int length = usableTrackLength();
     const int middle = LabelDef->y() + LabelDef->height() / 2;
     const BandSteps offIdle =
-        offIdleBand(m_tpsZone, m_justOffIdleSteps, m_offIdleStepsUp, m_offIdleStepsDown,
-                    m_defaultPosition, m_upperLimit, m_lowerLimit);
-    const BandSteps idle =
-        clippedBand(m_idleStepsUp, m_idleStepsDown, m_defaultPosition, m_upperLimit, m_lowerLimit);
+        offIdleBand(m_fast.tpsZone, m_justOffIdleSteps, m_offIdleStepsUp, m_offIdleStepsDown,
+                    m_slow.defaultPosition, m_upperLimit, m_lowerLimit);
+    const BandSteps idle = clippedBand(m_idleStepsUp, m_idleStepsDown, m_slow.defaultPosition,
+                                       m_upperLimit, m_lowerLimit);
     const std::pair<ColourCell*, BandSteps> bands[] = {{ShapeFMin, offIdle}, {ShapeMin, idle}};
     for (const auto& [shape, steps] : bands) {
         const BandGeometry geometry = bandGeometry(steps, length, middle);
@@ -544,39 +494,34 @@ void TFormVisualizza::refreshBands()
 
 void TFormVisualizza::refreshFastDisplays()
 {
-    LabelTps->setText(voltageText(m_tps));
+    LabelTps->setText(voltageText(m_fast.tps));
     refreshTpsZoneBar();
 
-    TrackBarMax->setPosition(ActuatorTrack::Maximum - m_actuatorPosition);
-    LabelPos->setText(QString::number(m_actuatorPosition));
-    const bool bandsValid = (m_fuelBits & FuelBandsValid) != 0;
-    ShapeFMin->setVisible(bandsValid);
-    ShapeMin->setVisible(bandsValid);
+    TrackBarMax->setPosition(ActuatorTrack::Maximum - m_fast.actuatorPosition);
+    LabelPos->setText(QString::number(m_fast.actuatorPosition));
+    ShapeFMin->setVisible(m_slow.bandsValid);
+    ShapeMin->setVisible(m_slow.bandsValid);
 
-    setTextColour(LabelVisLimSup, (m_statusBits & StatusUpperLimit)
-                                      ? QColor(Qt::red)
-                                      : Platform::Colour::ActiveCaption);
-    setTextColour(LabelVisLimInf, (m_statusBits & StatusLowerLimit)
-                                      ? QColor(Qt::red)
-                                      : Platform::Colour::ActiveCaption);
-    LabelVisCutoff->setVisible((m_statusBits & StatusCutoff) != 0);
+    setTextColour(LabelVisLimSup, limitColour(m_fast.atUpperLimit));
+    setTextColour(LabelVisLimInf, limitColour(m_fast.atLowerLimit));
+    LabelVisCutoff->setVisible(m_fast.cutoff);
 
-    LabelLambda->setText(voltageText(m_lambda));
+    LabelLambda->setText(voltageText(m_fast.lambda));
     refreshLambdaBar();
 
-    LabelGiri->setText(QString::number(m_rpm) + QLatin1Char(' ') +
+    LabelGiri->setText(QString::number(m_fast.rpm) + QLatin1Char(' ') +
                        m_keptTexts.value(QLatin1String(KeyRpm)));
     // The needle moves from where it was last drawn, so that a tick without
     // a new reading (no connection, a failed read) repaints nothing.
-    if (m_rpm != m_needleSpeed) {
-        moveNeedle(m_needleSpeed, m_rpm);
-        m_needleSpeed = m_rpm;
+    if (m_fast.rpm != m_needleSpeed) {
+        moveNeedle(m_needleSpeed, m_fast.rpm);
+        m_needleSpeed = m_fast.rpm;
     }
 }
 
 void TFormVisualizza::refreshTpsZoneBar()
 {
-    const int zone = std::min(m_tpsZone, 3);
+    const int zone = std::min(m_fast.tpsZone, 3);
     const QColor windowColour = palette().color(QPalette::Active, QPalette::Base);
     if (zone != m_shownTpsZone && m_shownTpsZone >= 0 && m_shownTpsZone <= 3)
         TpsCells[m_shownTpsZone]->setColour(windowColour);
@@ -585,13 +530,12 @@ void TFormVisualizza::refreshTpsZoneBar()
 
 void TFormVisualizza::refreshLambdaBar()
 {
-    const int index =
-        LiveDecoding::lambdaCellIndex(m_lambda, LambdaRange{m_lambdaLow, m_lambdaHigh});
+    const int index = LiveDecoding::lambdaCellIndex(m_fast.lambda, m_lambdaRange);
     m_lambdaIndex = index;
     const QColor windowColour = palette().color(QPalette::Active, QPalette::Base);
     if (index != m_shownLambdaIndex)
         LambdaCells[m_shownLambdaIndex]->setColour(windowColour);
-    LambdaCells[index]->setColour(LambdaStateColours[size_t(m_lambdaState)]);
+    LambdaCells[index]->setColour(LambdaStateColours[size_t(m_fast.lambdaState)]);
     m_shownLambdaIndex = index;
 }
 
@@ -631,7 +575,7 @@ void TFormVisualizza::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     paintDial(painter);
-    paintNeedle(painter, m_rpm, Qt::white);
+    paintNeedle(painter, m_fast.rpm, Qt::white);
 }
 
 void TFormVisualizza::paintDial(QPainter& painter) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LiveDecoding.h"
 #include "lang/TranslationBlock.h"
 
 #include <QColor>
@@ -24,7 +25,7 @@ class TFormVisualizza : public QDialog
     Q_OBJECT
 
 public:
-    static constexpr int LiveBlockSize = 20;
+    static constexpr int LiveBlockSize = LiveDecoding::BlockSize;
     static constexpr int TickMilliseconds = 100;
     // Block 1 is read on a tick that finds the countdown at 0, which it then
     // sets to this: one block-1 read every eleventh tick.
@@ -45,10 +46,10 @@ public:
     void Timer1Timer();
 
     // Read-only views of the state, for the window's own tests.
-    int rpm() const { return m_rpm; }
+    int rpm() const { return m_fast.rpm; }
     int lambdaCellIndex() const { return m_lambdaIndex; }
-    int lambdaLow() const { return m_lambdaLow; }
-    int lambdaHigh() const { return m_lambdaHigh; }
+    int lambdaLow() const { return m_lambdaRange.low; }
+    int lambdaHigh() const { return m_lambdaRange.high; }
     int slowBlockCountdown() const { return m_countdown; }
     QPoint dialCentre() const { return m_dialCentre; }
     int dialRadius() const { return m_dialRadius; }
@@ -91,8 +92,7 @@ private:
     KeptTexts m_keptTexts;
 
     // From the store, read once at construction.
-    int m_lambdaLow = 0;
-    int m_lambdaHigh = 100;
+    LiveDecoding::LambdaRange m_lambdaRange;
     int m_upperLimit = 0;
     int m_lowerLimit = 0;
     int m_idleStepsUp = 0;      // id 31
@@ -101,24 +101,13 @@ private:
     int m_offIdleStepsDown = 0; // id 34
     int m_justOffIdleSteps = 0; // id 19
 
-    // Live state.
-    int m_rpm = 0;
+    // Live state: the last values of each block and what the window shows.
+    LiveDecoding::FastValues m_fast;
+    LiveDecoding::SlowValues m_slow;
     int m_needleSpeed = 0; // where the needle was last asked to be drawn
-    int m_lambda = 0;
-    int m_tps = 0;
-    int m_idleTps = 0;
-    int m_temperature = 0;
-    bool m_temperatureAvailable = false;
-    int m_gasLevel = 0;
-    int m_tpsZone = 0;
     int m_shownTpsZone = 0;
-    int m_lambdaState = 0;
     int m_lambdaIndex = 0;
     int m_shownLambdaIndex = 0;
-    int m_statusBits = 0;
-    int m_fuelBits = 0;
-    int m_actuatorPosition = 0;
-    int m_defaultPosition = 0;
     int m_countdown = 0;
 
     QPoint m_dialCentre;

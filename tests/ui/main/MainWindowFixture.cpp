@@ -122,7 +122,9 @@ MainWindowFixture::SplashAnswer MainWindowFixture::clickLanguage(int index)
     return [index](TFormSplash& splash) {
         const auto buttons = splash.ToolBarLingue->findChildren<QToolButton*>();
         for (QToolButton* button : buttons) {
-            if (button->property("Tag").toInt() == index) {
+            // The tool bar's own overflow button has no Tag.
+            const QVariant tag = button->property("Tag");
+            if (tag.isValid() && tag.toInt() == index) {
                 button->click();
                 return;
             }

@@ -69,6 +69,52 @@ QStringList callNames(const QStringList& calls)
         names << callName(call);
     return names;
 }
+
+// The dictionary's language columns, by language index.
+const QStringList LanguageColumns = {"Italiano", "English", "Espanol", "Francais", "Deutsch"};
+
+// Notes what each progress window said under its bar when it closed, and
+// how many message boxes had been shown by then.
+class ProgressWatch : public QObject
+{
+public:
+    struct Closing
+    {
+        QString line;
+        int position = 0;
+        int boxesBefore = 0;
+    };
+
+    explicit ProgressWatch(const MessageBoxAnswerer& messages) : m_messages(messages) {}
+
+    // Starts watching the progress windows that are up now.
+    void look()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<TFormAttesa*>(widget);
+            if (window && window->isVisible() && !m_watched.contains(window)) {
+                window->installEventFilter(this);
+                m_watched << window;
+            }
+        }
+    }
+
+    QVector<Closing> closings;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<TFormAttesa*>(watched);
+        if (window && event->type() == QEvent::Hide)
+            closings << Closing{window->Label2->text(), window->ProgressBar1->value(),
+                                m_messages.count()};
+        return false;
+    }
+
+private:
+    const MessageBoxAnswerer& m_messages;
+    QList<QPointer<TFormAttesa>> m_watched;
+};
 } // namespace
 
 class TestStartup : public QObject
@@ -102,8 +148,12 @@ private slots:
 
     void menuConnection_data();
     void menuConnection();
-    void menuConnectionShowsTheIndicator_data();
-    void menuConnectionShowsTheIndicator();
+    void menuConnectionFitsTheKind_data();
+    void menuConnectionFitsTheKind();
+    void refusedEcuKeepsTheLayout();
+    void incompleteRead_data();
+    void incompleteRead();
+    void reloadAfterAnIncompleteRead();
     void reloadItemRunsTheSequence();
     void disconnect();
 
@@ -113,6 +163,7 @@ private slots:
 
     void progress_data();
     void progress();
+    void progressMarkedIncomplete();
 
 private:
     MainWindowFixture fixture;
@@ -173,7 +224,9 @@ void TestStartup::noCommOutsideDemoIsReplacedByTheEcu()
     // Without an identification the flag of the command line stays.
     fixture.reset();
     fixture.link->identificationResult = false;
+    fixture.platform.messages.expect(QMessageBox::Ok);
     auto second = fixture.start({"x", "/nocomm"});
+    QCOMPARE(fixture.platform.messages.last().text, shippedText("MessErrVersioneCpu"));
     QVERIFY(fixture.store->secondKind);
     QCOMPARE(second->OptPage, 1);
 }
@@ -334,12 +387,11 @@ void TestStartup::startupConnection_data()
                                  << "Connect,StartCommunication,ReadIdentification" << true << true;
     QTest::newRow("not connected") << false << 1 << true << 0 << 0 << "MessErrConn"
                                    << "Connect" << false << false;
-    QTest::newRow("no answer to the start: not examined")
-        << true << 0 << true << 0 << 0 << ""
-        << "Connect,StartCommunication,ReadIdentification" << true << false;
+    QTest::newRow("no answer") << true << 0 << true << 0 << 0 << "MessErrConn"
+                               << "Connect,StartCommunication,Disconnect" << false << false;
     QTest::newRow("no identification")
-        << true << 1 << false << 0 << 0 << ""
-        << "Connect,StartCommunication,ReadIdentification" << false << false;
+        << true << 1 << false << 0 << 0 << "MessErrVersioneCpu"
+        << "Connect,StartCommunication,ReadIdentification,Disconnect" << false << false;
 }
 
 void TestStartup::startupConnection()
@@ -376,6 +428,8 @@ void TestStartup::startupConnection()
         QCOMPARE(box.text, shippedText(message));
         QCOMPARE(box.caption, Platform::applicationTitle());
         QCOMPARE(box.icon, QMessageBox::Critical);
+        // A failed connection never stays open over values it did not read.
+        QVERIFY(!link.connected);
     }
     QCOMPARE(fixture.store->secondKind, secondKind);
     QCOMPARE(window->OptPage, secondKind ? 1 : 0);
@@ -494,7 +548,7 @@ void TestStartup::menuConnection_data()
     QTest::newRow("connect fails") << false << 1 << true << 0 << "MessErrConn"
                                    << "Connect" << false;
     QTest::newRow("no answer") << true << 0 << true << 0 << "MessErrConn"
-                               << "Connect,StartCommunication" << false;
+                               << "Connect,StartCommunication,Disconnect" << false;
     QTest::newRow("no identification")
         << true << 1 << false << 0 << "MessErrVersioneCpu"
         << "Connect,StartCommunication,ReadIdentification,Disconnect" << false;
@@ -545,34 +599,62 @@ void TestStartup::menuConnection()
         QCOMPARE(progressTitle, shippedText("FinestraCaricaDati") + QStringLiteral(" (33)"));
         QVERIFY(window->findChildren<TFormAttesa*>().isEmpty());
     }
-    // The menu's sequence does not change the second-kind flag.
-    QVERIFY(!fixture.store->secondKind);
+    QCOMPARE(link.connected, reads);
+    // Only an accepted ECU changes the second-kind flag.
+    QCOMPARE(fixture.store->secondKind, reads && kind == 2);
 }
 
-void TestStartup::menuConnectionShowsTheIndicator_data()
+void TestStartup::menuConnectionFitsTheKind_data()
 {
+    QTest::addColumn<int>("startKind");
+    QTest::addColumn<int>("kind");
     QTest::addColumn<int>("byte2");
-    QTest::addColumn<bool>("indicatorHidden");
-    QTest::newRow("bit 0 set") << 1 << false;
-    QTest::newRow("bit 0 clear") << 0xFE << true;
+    QTest::addColumn<bool>("secondKind");
+
+    QTest::newRow("first kind, then second kind") << 0 << 2 << 0 << true;
+    QTest::newRow("first kind, then second kind with the indicator bit") << 35 << 2 << 1 << true;
+    QTest::newRow("second kind, then kind 0") << 2 << 0 << 0 << false;
+    QTest::newRow("second kind, then kind 35 with the indicator bit") << 2 << 35 << 1 << false;
+    QTest::newRow("second kind again") << 2 << 2 << 0xFE << true;
+    QTest::newRow("kind 0 again") << 0 << 0 << 0 << false;
 }
 
-void TestStartup::menuConnectionShowsTheIndicator()
+void TestStartup::menuConnectionFitsTheKind()
 {
+    QFETCH(int, startKind);
+    QFETCH(int, kind);
     QFETCH(int, byte2);
-    QFETCH(bool, indicatorHidden);
-    setIdentification(*fixture.link, 1, 2, 0, 0);
+    QFETCH(bool, secondKind);
+    setIdentification(*fixture.link, 1, startKind, 0, 0);
     auto window = fixture.startShown({});
-    QVERIFY(window->isEntryHidden(TFormMain::EntryIndicatore));
-    QVERIFY(window->isEntryHidden(TFormMain::EntryDiagnosi));
+    QCOMPARE(fixture.store->secondKind, startKind == 2);
 
     // Connected since the start-up: the reload item runs the sequence.
-    setIdentification(*fixture.link, 1, 2, byte2, 0);
+    setIdentification(*fixture.link, 1, kind, byte2, 0);
     actionNamed(*window, "MenuRileggi")->trigger();
     QVERIFY(!fixture.link->callsStartingWith("ReadIdentification").isEmpty());
-    QCOMPARE(window->isEntryHidden(TFormMain::EntryIndicatore), indicatorHidden);
+    QCOMPARE(fixture.store->secondKind, secondKind);
+    QCOMPARE(window->OptPage, secondKind ? 1 : 0);
+    for (int entry : {TFormMain::EntryDiagnosi, TFormMain::EntryIndicatore}) {
+        QCOMPARE(window->isEntryHidden(entry), secondKind);
+        QCOMPARE(window->entryAction(entry)->isVisible(), !secondKind);
+    }
+}
+
+void TestStartup::refusedEcuKeepsTheLayout()
+{
+    setIdentification(*fixture.link, 1, 2, 0, 0);
+    auto window = fixture.startShown({});
+    setIdentification(*fixture.link, 1, 1, 1, 0);
+    fixture.platform.messages.expect(QMessageBox::Ok);
+    actionNamed(*window, "MenuRileggi")->trigger();
+    QCOMPARE(fixture.platform.messages.last().text, shippedText("MessCpuErrata"));
+    QVERIFY(fixture.store->secondKind);
+    QCOMPARE(window->OptPage, 1);
     QVERIFY(window->isEntryHidden(TFormMain::EntryDiagnosi));
-    QCOMPARE(window->entryAction(TFormMain::EntryIndicatore)->isVisible(), !indicatorHidden);
+    QVERIFY(window->isEntryHidden(TFormMain::EntryIndicatore));
+    QCOMPARE(window->identification()[1], static_cast<unsigned char>(2));
+    QVERIFY(!fixture.link->connected);
 }
 
 void TestStartup::reloadItemRunsTheSequence()
@@ -585,6 +667,109 @@ void TestStartup::reloadItemRunsTheSequence()
     QCOMPARE(callNames(callsBeforeReading(*fixture.link)).join(','),
              QStringLiteral("Connect,StartCommunication,ReadIdentification"));
     QVERIFY(!fixture.link->callsStartingWith("ReadParameter").isEmpty());
+}
+
+void TestStartup::incompleteRead_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("lineLost");
+
+    QTest::newRow("start-up") << "start-up" << 0 << false;
+    QTest::newRow("start-up, English") << "start-up" << 1 << false;
+    QTest::newRow("start-up, line lost") << "start-up" << 0 << true;
+    QTest::newRow("Connetti, Deutsch") << "Connetti" << 4 << false;
+    QTest::newRow("Connetti, line lost") << "Connetti" << 2 << true;
+    QTest::newRow("reload, Francais") << "reload" << 3 << false;
+}
+
+void TestStartup::incompleteRead()
+{
+    QFETCH(QString, path);
+    QFETCH(int, language);
+    QFETCH(bool, lineLost);
+    const bool atStartup = path == QLatin1String("start-up");
+    FakeLink& link = *fixture.link;
+    setIdentification(link, 5, 0, 0, 0);
+    link.readValues.insert(2, {36});
+    ProgressWatch watch(fixture.platform.messages);
+    // The fourth group of the read breaks off at parameter 39.
+    auto breakTheRead = [&]() {
+        link.failedReads.insert(39);
+        link.onCall = [&](const QString& call) {
+            if (!call.startsWith(QLatin1String("ReadParameter")))
+                return;
+            watch.look();
+            if (lineLost && call == QLatin1String("ReadParameter(39)"))
+                link.connected = false;
+        };
+    };
+
+    if (atStartup)
+        breakTheRead();
+    else if (path == QLatin1String("Connetti"))
+        link.connectResult = false;
+    if (path != QLatin1String("reload"))
+        fixture.platform.messages.expect(QMessageBox::Ok);
+    auto window = fixture.startShown({}, MainWindowFixture::clickLanguage(language));
+    // What the store holds before the read that breaks off: the defaults
+    // ("biBobina"), or "4 Cilindri" after a complete start-up read.
+    const double held = fixture.store->GetParameter(2);
+    if (!atStartup) {
+        fixture.platform.messages.reset();
+        link.connectResult = true;
+        link.readValues.insert(2, {22});
+        breakTheRead();
+        fixture.platform.messages.expect(QMessageBox::Ok);
+        actionNamed(*window, path == QLatin1String("reload") ? "MenuRileggi" : "ActionConnetti")
+            ->trigger();
+    }
+    link.onCall = nullptr;
+
+    const QString column = LanguageColumns.at(language);
+    QCOMPARE(fixture.platform.messages.count(), 1);
+    const Platform::MessageBoxRecord box = fixture.platform.messages.last();
+    QCOMPARE(box.text, shippedText("MessLetturaIncompleta", column));
+    QCOMPARE(box.caption, atStartup ? Platform::applicationTitle() : window->windowTitle());
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    // The progress window closed where the read broke off, before the box,
+    // without claiming completion.
+    QCOMPARE(watch.closings.size(), 1);
+    QCOMPARE(watch.closings.first().position, 27);
+    QCOMPARE(watch.closings.first().line, QString());
+    QCOMPARE(watch.closings.first().boxesBefore, 0);
+    QTRY_VERIFY(window->findChildren<TFormAttesa*>().isEmpty());
+    // The store kept what it held, although parameter 2 was read.
+    QCOMPARE(fixture.store->GetParameter(2), atStartup ? 6.0 : held);
+    QVERIFY(link.calls.contains(QStringLiteral("ReadParameter(2)")));
+    if (atStartup) {
+        QCOMPARE(window->statusText(0), shippedText(lineLost ? "MessNoConn" : "MessConn", column));
+        QCOMPARE(actionNamed(*window, "MenuRileggi")->isEnabled(), !lineLost);
+    }
+}
+
+void TestStartup::reloadAfterAnIncompleteRead()
+{
+    FakeLink& link = *fixture.link;
+    link.readValues.insert(2, {36});
+    link.failedReads.insert(60);
+    fixture.platform.messages.expect(QMessageBox::Ok);
+    auto window = fixture.startShown({});
+    QCOMPARE(fixture.platform.messages.last().text, shippedText("MessLetturaIncompleta"));
+    QCOMPARE(fixture.store->GetParameter(2), 6.0);
+
+    // The installer tries again once the ECU answers every read.
+    link.failedReads.clear();
+    ProgressWatch watch(fixture.platform.messages);
+    link.onCall = [&watch](const QString&) { watch.look(); };
+    QAction* reload = actionNamed(*window, "MenuRileggi");
+    QVERIFY(reload->isEnabled());
+    reload->trigger();
+    link.onCall = nullptr;
+    QCOMPARE(fixture.platform.messages.count(), 1);
+    QCOMPARE(fixture.store->GetParameter(2), 1.0);
+    QCOMPARE(watch.closings.size(), 1);
+    QCOMPARE(watch.closings.first().line, QStringLiteral("100% ") + shippedText("MessCompletato"));
 }
 
 void TestStartup::disconnect()
@@ -671,6 +856,22 @@ void TestStartup::progress()
     window.show();
     window.close();
     QVERIFY(window.isVisible());
+}
+
+void TestStartup::progressMarkedIncomplete()
+{
+    TFormAttesa window(nullptr);
+    window.CompletedText = QStringLiteral("completato");
+    window.show();
+    window.OnProgress(9, 1);
+    window.OnProgress(9, 1);
+    QCOMPARE(window.Label2->text(), QStringLiteral("18% completato"));
+    QVERIFY(window.Animate1->isActive());
+    window.markIncomplete();
+    QCOMPARE(window.Label2->text(), QString());
+    QCOMPARE(window.CompletedText, QString());
+    QCOMPARE(window.ProgressBar1->value(), 18);
+    QVERIFY(!window.Animate1->isActive());
 }
 
 QTEST_MAIN(TestStartup)

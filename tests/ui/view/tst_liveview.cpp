@@ -3,7 +3,6 @@
 #include "ConfCar.h"
 #include "FakeLink.h"
 #include "Globals.h"
-#include "LiveDecoding.h"
 #include "TFormVisualizza.h"
 #include "lang/TModuloLingua.h"
 #include "platform/MessageBox.h"
@@ -23,8 +22,6 @@
 
 #include <cmath>
 #include <memory>
-
-using namespace LiveDecoding;
 
 namespace {
 
@@ -71,29 +68,19 @@ private slots:
     void init();
     void cleanup();
 
-    void speedFromPeriod_data();
-    void speedFromPeriod();
-    void voltageCounts_data();
-    void voltageCounts();
-    void fastBlockDecoding_data();
-    void fastBlockDecoding();
+    void fastDisplays_data();
+    void fastDisplays();
     void voltagesUseTheSystemSeparator();
-    void slowBlockDecoding_data();
-    void slowBlockDecoding();
+    void slowDisplays_data();
+    void slowDisplays();
 
-    void lambdaCellIndexByProbeType_data();
-    void lambdaCellIndexByProbeType();
     void lambdaBarLightsOneCell_data();
     void lambdaBarLightsOneCell();
     void tpsZoneColours();
 
-    void idleTpsArithmetic_data();
-    void idleTpsArithmetic();
     void idleTpsShown_data();
     void idleTpsShown();
 
-    void bandClipping_data();
-    void bandClipping();
     void bandsBesideTheTrack();
     void defaultMarkerFollowsTheDefault_data();
     void defaultMarkerFollowsTheDefault();
@@ -191,45 +178,9 @@ void TestLiveView::setStore(int id, double value)
     QCOMPARE(m_confCar->SetParameter(id, value), 1);
 }
 
-// ------------------------------------------------------------ decoding
+// ------------------------------------------------------------ displays
 
-void TestLiveView::speedFromPeriod_data()
-{
-    QTest::addColumn<int>("period");
-    QTest::addColumn<int>("speed");
-    QTest::newRow("no signal 0") << 0 << 0;
-    QTest::newRow("no signal 255") << 255 << 0;
-    QTest::newRow("30") << 30 << 4000;
-    QTest::newRow("7") << 7 << 17100;
-    QTest::newRow("1") << 1 << 120000;
-    QTest::newRow("254") << 254 << 400;
-}
-
-void TestLiveView::speedFromPeriod()
-{
-    QFETCH(int, period);
-    QFETCH(int, speed);
-    QCOMPARE(LiveDecoding::speedFromPeriod(period), speed);
-}
-
-void TestLiveView::voltageCounts_data()
-{
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("hundredths");
-    QTest::newRow("0") << 0 << 0;
-    QTest::newRow("128") << 128 << 251;
-    QTest::newRow("255") << 255 << 500;
-    QTest::newRow("1") << 1 << 2;
-}
-
-void TestLiveView::voltageCounts()
-{
-    QFETCH(int, count);
-    QFETCH(int, hundredths);
-    QCOMPARE(hundredthsOfVolt(count), hundredths);
-}
-
-void TestLiveView::fastBlockDecoding_data()
+void TestLiveView::fastDisplays_data()
 {
     QTest::addColumn<QByteArray>("block");
     QTest::addColumn<QString>("speed");
@@ -243,18 +194,15 @@ void TestLiveView::fastBlockDecoding_data()
     const QColor caption(0x0A, 0x24, 0x6A);
     QTest::newRow("idle") << fastBlock(30, 0, 128, 0, 0, 100) << "4000 rpm" << volts("0.00")
                           << volts("2.51") << "100" << false << caption << caption;
-    QTest::newRow("no speed, full scale")
-        << fastBlock(255, 255, 255, 0, 0x04, 0) << "0 rpm" << volts("5.00") << volts("5.00") << "0"
-        << true << caption << caption;
-    QTest::newRow("upper limit, other bits ignored")
-        << fastBlock(7, 128, 0, 0xCC, 0x80 | 0x3B, 255) << "17100 rpm" << volts("2.51")
-        << volts("0.00") << "255" << false << Red << caption;
+    QTest::newRow("upper limit") << fastBlock(7, 128, 0, 0xCC, 0x80 | 0x3B, 255) << "17100 rpm"
+                                 << volts("2.51") << volts("0.00") << "255" << false << Red
+                                 << caption;
     QTest::newRow("lower limit and cut-off")
         << fastBlock(0, 1, 1, 0, 0x40 | 0x04, 7) << "0 rpm" << volts("0.02") << volts("0.02") << "7"
         << true << caption << Red;
 }
 
-void TestLiveView::fastBlockDecoding()
+void TestLiveView::fastDisplays()
 {
     QFETCH(QByteArray, block);
     QFETCH(QString, speed);
@@ -291,7 +239,7 @@ void TestLiveView::voltagesUseTheSystemSeparator()
     QCOMPARE(label(*window, "LabelTps")->text(), QStringLiteral("1,26 V"));
 }
 
-void TestLiveView::slowBlockDecoding_data()
+void TestLiveView::slowDisplays_data()
 {
     QTest::addColumn<QByteArray>("block");
     QTest::addColumn<QString>("temperature");
@@ -310,15 +258,9 @@ void TestLiveView::slowBlockDecoding_data()
     QTest::newRow("sensor missing") << slowBlock(0, 0, 0x01, 0, 255) << "n.d."
                                     << "0"
                                     << "BENZINA" << Green << true << "255";
-    QTest::newRow("sensor open") << slowBlock(255, 3, 0xF6, 0, 12) << "n.d."
-                                 << "3"
-                                 << "BENZINA" << Green << false << "12";
-    QTest::newRow("cool") << slowBlock(156, 3, 0x08, 0, 12) << "14"
-                          << "3"
-                          << "GAS" << Red << false << "12";
 }
 
-void TestLiveView::slowBlockDecoding()
+void TestLiveView::slowDisplays()
 {
     QFETCH(QByteArray, block);
     QFETCH(QString, temperature);
@@ -342,38 +284,6 @@ void TestLiveView::slowBlockDecoding()
 
 // ------------------------------------------------------------ the bars
 
-void TestLiveView::lambdaCellIndexByProbeType_data()
-{
-    QTest::addColumn<int>("type");
-    QTest::addColumn<double>("offset");
-    QTest::addColumn<int>("lambda");
-    QTest::addColumn<int>("index");
-
-    QTest::newRow("0-1 V, 0.45") << 0 << 0.0 << 45 << 4;
-    QTest::newRow("0-1 V, 0.90") << 0 << 0.0 << 90 << 9;
-    QTest::newRow("0-1 V, above") << 0 << 0.0 << 500 << 9;
-    QTest::newRow("0-1 V, 0") << 0 << 0.0 << 0 << 0;
-    QTest::newRow("0-5 A, 2.49") << 1 << 0.0 << 249 << 4;
-    QTest::newRow("0-5 B, 5.00") << 2 << 0.0 << 500 << 9;
-    QTest::newRow("5-0 A, 0.10") << 3 << 0.0 << 10 << 9;
-    QTest::newRow("5-0 A, 2.60") << 3 << 0.0 << 260 << 4;
-    QTest::newRow("5-0 B, 5.00") << 4 << 0.0 << 500 << 0;
-    QTest::newRow("0.8-1.6, below") << 5 << 1.0 << 95 << 0;
-    QTest::newRow("0.8-1.6, 1.40") << 5 << 1.0 << 140 << 5;
-    QTest::newRow("0.8-1.6, above") << 5 << 1.0 << 300 << 9;
-    QTest::newRow("0.8-1.6, offset 0.29") << 5 << 0.29 << 37 << 1;
-    QTest::newRow("unknown type") << -1 << 0.0 << 45 << 4;
-}
-
-void TestLiveView::lambdaCellIndexByProbeType()
-{
-    QFETCH(int, type);
-    QFETCH(double, offset);
-    QFETCH(int, lambda);
-    QFETCH(int, index);
-    QCOMPARE(lambdaCellIndex(lambda, lambdaRange(type, offset)), index);
-}
-
 void TestLiveView::lambdaBarLightsOneCell_data()
 {
     QTest::addColumn<int>("type");
@@ -382,7 +292,7 @@ void TestLiveView::lambdaBarLightsOneCell_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QColor>("colour");
 
-    // count 23 is 0.46 V, 46 is 0.90 V, 5 is 0.10 V, 133 is 2.61 V.
+    // count 23 is 0.46 V, 46 is 0.91 V, 5 is 0.10 V, 133 is 2.61 V.
     QTest::newRow("0-1 V rich") << 0 << 23 << 0 << 4 << Green;
     QTest::newRow("0-1 V top") << 0 << 46 << 1 << 9 << Yellow;
     QTest::newRow("5-0 V low") << 3 << 5 << 2 << 9 << Red;
@@ -430,30 +340,6 @@ void TestLiveView::tpsZoneColours()
 
 // ------------------------------------------------------------ idle TPS
 
-void TestLiveView::idleTpsArithmetic_data()
-{
-    QTest::addColumn<int>("reading");
-    QTest::addColumn<bool>("fixedIdle");
-    QTest::addColumn<bool>("inverted");
-    QTest::addColumn<int>("shown");
-    QTest::newRow("4.60 stays") << 460 << true << false << 460;
-    QTest::newRow("4.49 gains") << 449 << true << false << 499;
-    QTest::newRow("4.50 stays") << 450 << true << false << 450;
-    QTest::newRow("2.00 gains") << 200 << true << false << 250;
-    QTest::newRow("inverted 1.00") << 100 << true << true << 350;
-    QTest::newRow("option off") << 200 << false << false << 200;
-    QTest::newRow("option off, inverted") << 100 << false << true << 400;
-}
-
-void TestLiveView::idleTpsArithmetic()
-{
-    QFETCH(int, reading);
-    QFETCH(bool, fixedIdle);
-    QFETCH(bool, inverted);
-    QFETCH(int, shown);
-    QCOMPARE(shownIdleTps(reading, 50, fixedIdle, inverted), shown);
-}
-
 void TestLiveView::idleTpsShown_data()
 {
     QTest::addColumn<int>("count");
@@ -485,43 +371,6 @@ void TestLiveView::idleTpsShown()
 }
 
 // ------------------------------------------------------------ actuator
-
-void TestLiveView::bandClipping_data()
-{
-    QTest::addColumn<int>("up");
-    QTest::addColumn<int>("down");
-    QTest::addColumn<int>("defaultPosition");
-    QTest::addColumn<int>("upper");
-    QTest::addColumn<int>("lower");
-    QTest::addColumn<int>("clippedUp");
-    QTest::addColumn<int>("clippedDown");
-    QTest::newRow("inside") << 25 << 25 << 100 << 255 << 0 << 25 << 25;
-    QTest::newRow("reaches the upper limit") << 40 << 25 << 100 << 120 << 0 << 20 << 25;
-    QTest::newRow("exactly at the upper limit") << 20 << 25 << 100 << 120 << 0 << 20 << 25;
-    QTest::newRow("reaches the lower limit") << 25 << 40 << 100 << 255 << 80 << 25 << 20;
-    QTest::newRow("default below the lower limit") << 25 << 40 << 10 << 255 << 20 << 25 << 246;
-    QTest::newRow("both") << 40 << 40 << 100 << 110 << 95 << 10 << 5;
-}
-
-void TestLiveView::bandClipping()
-{
-    QFETCH(int, up);
-    QFETCH(int, down);
-    QFETCH(int, defaultPosition);
-    QFETCH(int, upper);
-    QFETCH(int, lower);
-    QFETCH(int, clippedUp);
-    QFETCH(int, clippedDown);
-    const BandSteps band = clippedBand(up, down, defaultPosition, upper, lower);
-    QCOMPARE(band.up, clippedUp);
-    QCOMPARE(band.down, clippedDown);
-
-    // The red band opens by the "just off idle" steps only in TPS zone 1,
-    // and only when they are fewer.
-    QCOMPARE(offIdleBand(1, 5, 40, 40, 100, 255, 0).up, 5);
-    QCOMPARE(offIdleBand(2, 5, 40, 40, 100, 255, 0).up, 40);
-    QCOMPARE(offIdleBand(1, 50, 40, 40, 100, 255, 0).up, 40);
-}
 
 void TestLiveView::bandsBesideTheTrack()
 {

@@ -1,11 +1,24 @@
 #pragma once
 
-// The arithmetic of the live parameter view, kept free of widgets so that it
-// can be checked on its own. Voltages are in hundredths of a volt.
+// The ECU's two live data blocks: where each value sits in them and what it
+// becomes on screen. The live view and miravo-cli both decode through here,
+// so that they show the same numbers. Voltages are in hundredths of a volt.
+
+class ConfCar;
 
 namespace LiveDecoding {
 
+// The buffer ReadLiveBlock is given; the ECU fills the first bytes of it.
+constexpr int BlockSize = 20;
 constexpr int FullScaleHundredths = 500;
+
+// ReadLiveBlock's block numbers: the fast block is polled on every tick, the
+// slow one less often.
+enum Block : int
+{
+    FastBlock = 0,
+    SlowBlock = 1,
+};
 
 // Engine speed in rpm from the ECU's period count: 0 for 0 and 255, else a
 // multiple of 100.
@@ -19,6 +32,49 @@ int hundredthsOfVolt(int count);
 // hundredth when simply truncated.
 int voltsToHundredths(double volts);
 
+// The fast block, decoded.
+struct FastValues
+{
+    int rpm = 0;
+    int lambda = 0;
+    int tps = 0;
+    int tpsZone = 0;     // 0..3
+    int lambdaState = 0; // 0..3
+    bool atUpperLimit = false;
+    bool atLowerLimit = false;
+    bool cutoff = false;
+    int actuatorPosition = 0; // steps
+};
+FastValues decodeFastBlock(const unsigned char* block);
+
+// What the shown idle TPS depends on besides the reading: the hysteresis (in
+// hundredths), the fixed-idle-TPS option and whether the sensor is inverted.
+struct IdleTpsCorrection
+{
+    int hysteresis = 0;
+    bool fixedIdle = false;
+    bool tpsInverted = false;
+};
+// Read from the store as it holds the ECU's configuration now.
+IdleTpsCorrection idleTpsCorrection(ConfCar& store);
+
+// Idle TPS as shown: the hysteresis is added when the fixed-idle option is on
+// and the sum stays below full scale; an inverted sensor is mirrored last.
+int shownIdleTps(int reading, const IdleTpsCorrection& correction);
+
+// The slow block, decoded.
+struct SlowValues
+{
+    bool temperatureAvailable = false;
+    int temperature = 0; // whole degrees Celsius, when available
+    int gasLevel = 0;
+    bool onGas = false;      // clear: on petrol
+    bool bandsValid = false; // the actuator's two working bands
+    int idleTps = 0;         // as shown, corrected
+    int defaultPosition = 0; // steps
+};
+SlowValues decodeSlowBlock(const unsigned char* block, const IdleTpsCorrection& correction);
+
 // Low and high end of the lambda bar for the lambda probe type (the position
 // in the vehicle window's list); offsetVolts is the reference offset of the
 // 0.8-1.6 V probe.
@@ -31,10 +87,6 @@ LambdaRange lambdaRange(int probeType, double offsetVolts);
 
 // Which of the ten cells the lambda voltage lights, 0..9.
 int lambdaCellIndex(int lambda, const LambdaRange& range);
-
-// Idle TPS as shown: the hysteresis is added when the fixed-idle option is on
-// and the sum stays below full scale; an inverted sensor is mirrored last.
-int shownIdleTps(int reading, int hysteresis, bool fixedIdle, bool tpsInverted);
 
 // Steps a band reaches above and below the default position.
 struct BandSteps

@@ -1,0 +1,120 @@
+// The connection sequence: every outcome, the link calls that lead to it, and
+// the state it leaves the link in.
+#include "ConnectionSequence.h"
+#include "FakeLink.h"
+
+#include <QtTest>
+
+using ConnectionSequence::Result;
+
+Q_DECLARE_METATYPE(ConnectionSequence::Result)
+
+namespace {
+QStringList callNames(const QStringList& calls)
+{
+    QStringList names;
+    for (const QString& call : calls)
+        names << call.left(call.indexOf(QLatin1Char('(')));
+    return names;
+}
+} // namespace
+
+class TestConnectionSequence : public QObject
+{
+    Q_OBJECT
+private slots:
+    void outcome_data();
+    void outcome();
+    void kinds_data();
+    void kinds();
+};
+
+void TestConnectionSequence::outcome_data()
+{
+    QTest::addColumn<bool>("wasConnected");
+    QTest::addColumn<bool>("connects");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("identified");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<Result>("result");
+    QTest::addColumn<QString>("calls");
+
+    const QString full = QStringLiteral("Connect,StartCommunication,ReadIdentification");
+    const QString closed = full + QStringLiteral(",Disconnect");
+    QTest::newRow("kind 0") << false << true << 1 << true << 0 << Result::Accepted << full;
+    QTest::newRow("kind 2") << false << true << 1 << true << 2 << Result::Accepted << full;
+    QTest::newRow("kind 35") << false << true << 1 << true << 35 << Result::Accepted << full;
+    QTest::newRow("kind 1") << false << true << 1 << true << 1 << Result::Refused << closed;
+    QTest::newRow("kind 3") << false << true << 1 << true << 3 << Result::Refused << closed;
+    QTest::newRow("kind 34") << false << true << 1 << true << 34 << Result::Refused << closed;
+    QTest::newRow("kind 255") << false << true << 1 << true << 255 << Result::Refused << closed;
+    QTest::newRow("line failed") << false << false << 1 << true << 0 << Result::LineFailed
+                                 << "Connect";
+    QTest::newRow("no answer") << false << true << 0 << true << 0 << Result::NoAnswer
+                               << "Connect,StartCommunication,Disconnect";
+    QTest::newRow("no identification")
+        << false << true << 1 << false << 0 << Result::NoIdentification << closed;
+    // Reloading over an open connection: a failure closes it too.
+    QTest::newRow("again, no answer") << true << true << 0 << true << 0 << Result::NoAnswer
+                                      << "Connect,StartCommunication,Disconnect";
+    QTest::newRow("again, no identification")
+        << true << true << 1 << false << 0 << Result::NoIdentification << closed;
+    QTest::newRow("again, kind 35") << true << true << 1 << true << 35 << Result::Accepted << full;
+}
+
+void TestConnectionSequence::outcome()
+{
+    QFETCH(bool, wasConnected);
+    QFETCH(bool, connects);
+    QFETCH(int, start);
+    QFETCH(bool, identified);
+    QFETCH(int, kind);
+    QFETCH(Result, result);
+    QFETCH(QString, calls);
+
+    FakeLink link;
+    link.connected = wasConnected;
+    link.connectResult = connects;
+    link.startResult = start;
+    link.identificationResult = identified;
+    const IdentificationBlock sent = {17, static_cast<unsigned char>(kind), 1, 42};
+    std::copy(sent.cbegin(), sent.cend(), link.identification);
+
+    const ConnectionSequence::Outcome outcome = ConnectionSequence::run(link);
+
+    QCOMPARE(outcome.result, result);
+    QCOMPARE(outcome.accepted(), result == Result::Accepted);
+    QCOMPARE(callNames(link.calls).join(','), calls);
+    // Only an accepted ECU keeps the line open.
+    QCOMPARE(link.connected, result == Result::Accepted);
+    const bool identifiedEcu = result == Result::Accepted || result == Result::Refused;
+    QCOMPARE(outcome.identification, identifiedEcu ? sent : IdentificationBlock{});
+    QCOMPARE(outcome.kind(), identifiedEcu ? kind : 0);
+}
+
+void TestConnectionSequence::kinds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("second");
+    QTest::newRow("0") << 0 << true << false;
+    QTest::newRow("1") << 1 << false << false;
+    QTest::newRow("2") << 2 << true << true;
+    QTest::newRow("3") << 3 << false << false;
+    QTest::newRow("35") << 35 << true << false;
+    QTest::newRow("36") << 36 << false << false;
+    QTest::newRow("255") << 255 << false << false;
+    QTest::newRow("-1") << -1 << false << false;
+}
+
+void TestConnectionSequence::kinds()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, accepted);
+    QFETCH(bool, second);
+    QCOMPARE(ConnectionSequence::isAcceptedKind(kind), accepted);
+    QCOMPARE(ConnectionSequence::isSecondKind(kind), second);
+}
+
+QTEST_GUILESS_MAIN(TestConnectionSequence)
+#include "tst_connectionsequence.moc"
