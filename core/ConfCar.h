@@ -8,6 +8,26 @@
 
 class EcuLink;
 
+// Why the last configuration file could not be read or written, for a
+// window to tell the user in the user's language.
+struct FileProblem
+{
+    enum Kind
+    {
+        None,
+        CannotOpen,  // systemText says why
+        CannotWrite, // systemText says why
+        Empty,
+        FirstLineTooLong,
+        BadHeader,
+        DamagedRecord, // record: its number in the file, from 1
+        NoRecords
+    };
+    Kind kind = None;
+    int record = 0;
+    QString systemText;
+};
+
 // Receives the bulk read's progress, as the WM_PROGRESS message carries it:
 // (9, 1) advance by 9; (100, 0) set to 100.
 class ProgressSink
@@ -89,6 +109,10 @@ public:
     // was read did not reach the ECU (0: all were taken).
     bool LoadFile(QString* errorText = nullptr, int* unsent = nullptr);
 
+    // What went wrong in the last SaveFile or LoadFile (kind None after a
+    // success).
+    const FileProblem& lastFileProblem() const { return m_fileProblem; }
+
     // The configuration file's text for the current store, as SaveFile writes it.
     QByteArray fileText();
 
@@ -111,4 +135,5 @@ private:
     std::array<int, CellCount> m_cells{};
     EcuLink* m_link = nullptr;
     ProgressSink* m_progress = nullptr;
+    FileProblem m_fileProblem;
 };

@@ -132,8 +132,10 @@ bool ConfCar::SaveFile(QString* errorText)
     // Written beside the old file and renamed over it only when complete, so
     // a failed save never destroys the configuration that was there.
     QSaveFile file(FileName());
+    m_fileProblem = FileProblem();
     if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
         return true;
+    m_fileProblem = {FileProblem::CannotWrite, 0, file.errorString()};
     if (errorText)
         *errorText = file.errorString();
     return false;
@@ -141,7 +143,9 @@ bool ConfCar::SaveFile(QString* errorText)
 
 bool ConfCar::LoadFile(QString* errorText, int* unsent)
 {
-    auto fail = [errorText](const QString& why) {
+    m_fileProblem = FileProblem();
+    auto fail = [errorText, this](FileProblem::Kind kind, const QString& why, int record = 0) {
+        m_fileProblem = {kind, record, kind == FileProblem::CannotOpen ? why : QString()};
         if (errorText)
             *errorText = why;
         return false;
@@ -149,21 +153,22 @@ bool ConfCar::LoadFile(QString* errorText, int* unsent)
 
     QFile file(FileName());
     if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
+        return fail(FileProblem::CannotOpen, file.errorString());
     const QByteArray text = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
+        return fail(FileProblem::CannotOpen, file.errorString());
     file.close();
 
     RecordReader reader(text);
     if (text.isEmpty())
-        return fail(QStringLiteral("the file is empty"));
+        return fail(FileProblem::Empty, QStringLiteral("the file is empty"));
     if (reader.firstLine().size() > longestFirstLine)
         return fail(
+            FileProblem::FirstLineTooLong,
             QStringLiteral("the first line is longer than %1 characters").arg(longestFirstLine));
     for (int i = 0; i < 4; ++i)
         if (!reader.number())
-            return fail(QStringLiteral("the header is not four numbers"));
+            return fail(FileProblem::BadHeader, QStringLiteral("the header is not four numbers"));
 
     // Everything goes into a copy first: the store changes only when the
     // whole file read cleanly.
@@ -180,10 +185,12 @@ bool ConfCar::LoadFile(QString* errorText, int* unsent)
             break;
         const QString where = QStringLiteral("record %1").arg(id + 1);
         if (!reader.number())
-            return fail(where + QStringLiteral(": the identifier is not a number"));
+            return fail(FileProblem::DamagedRecord,
+                        where + QStringLiteral(": the identifier is not a number"), id + 1);
         const std::optional<int> code = reader.number();
         if (!code)
-            return fail(where + QStringLiteral(": the code is not a number"));
+            return fail(FileProblem::DamagedRecord,
+                        where + QStringLiteral(": the code is not a number"), id + 1);
         ++records;
         if (!SlotOf(id)) {
             reader.skipLine();
@@ -197,20 +204,23 @@ bool ConfCar::LoadFile(QString* errorText, int* unsent)
                 continue;
             }
             if (count > CellCountOf(id))
-                return fail(where + QStringLiteral(": %1 values for an identifier of %2")
+                return fail(FileProblem::DamagedRecord,
+                            where + QStringLiteral(": %1 values for an identifier of %2")
                                         .arg(count)
-                                        .arg(CellCountOf(id)));
+                                        .arg(CellCountOf(id)),
+                            id + 1);
         }
         int* target = cellsOf(id);
         for (int element = 0; element < count; ++element) {
             const std::optional<int> value = reader.number();
             if (!value)
-                return fail(where + QStringLiteral(": a value is missing or not a number"));
+                return fail(FileProblem::DamagedRecord,
+                            where + QStringLiteral(": a value is missing or not a number"), id + 1);
             keep(target + element, *value);
         }
     }
     if (records == 0)
-        return fail(QStringLiteral("the file holds no records"));
+        return fail(FileProblem::NoRecords, QStringLiteral("the file holds no records"));
 
     m_cells = cells;
     const int failed = WriteAllToEcu();

@@ -156,23 +156,35 @@ void TestConfigFile::loadFailuresChangeNothing_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("exists");
-    QTest::newRow("missing file") << QByteArray() << false;
-    QTest::newRow("empty file") << QByteArray() << true;
-    QTest::newRow("first line too long") << withLine(0, QByteArray(80, 'x')) << true;
-    QTest::newRow("value not a number") << withLine(33, "31 31 2x5") << true;
-    QTest::newRow("code not a number") << withLine(33, "31 abc 25") << true;
-    QTest::newRow("value past int") << withLine(33, "31 31 99999999999") << true;
-    QTest::newRow("header cut") << firstLines(1) << true;
-    QTest::newRow("cut inside a record") << firstLines(30) + "28 28" << true;
-    QTest::newRow("cut inside an array") << firstLines(27) + "25 12569 0 102" << true;
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<int>("record");
+    using P = FileProblem;
+    QTest::newRow("missing file") << QByteArray() << false << int(P::CannotOpen) << 0;
+    QTest::newRow("empty file") << QByteArray() << true << int(P::Empty) << 0;
+    QTest::newRow("first line too long")
+        << withLine(0, QByteArray(80, 'x')) << true << int(P::FirstLineTooLong) << 0;
+    QTest::newRow("value not a number")
+        << withLine(33, "31 31 2x5") << true << int(P::DamagedRecord) << 32;
+    QTest::newRow("code not a number")
+        << withLine(33, "31 abc 25") << true << int(P::DamagedRecord) << 32;
+    QTest::newRow("value past int")
+        << withLine(33, "31 31 99999999999") << true << int(P::DamagedRecord) << 32;
+    QTest::newRow("header cut") << firstLines(1) << true << int(P::BadHeader) << 0;
+    QTest::newRow("cut inside a record")
+        << firstLines(30) + "28 28" << true << int(P::DamagedRecord) << 29;
+    QTest::newRow("cut inside an array")
+        << firstLines(27) + "25 12569 0 102" << true << int(P::DamagedRecord) << 26;
     // 0x7119: seven elements for an identifier that owns three cells.
-    QTest::newRow("array claims too many") << withLine(27, "25 28953 1 2 3 4 5 6 7 ") << true;
+    QTest::newRow("array claims too many")
+        << withLine(27, "25 28953 1 2 3 4 5 6 7 ") << true << int(P::DamagedRecord) << 26;
 }
 
 void TestConfigFile::loadFailuresChangeNothing()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, exists);
+    QFETCH(int, problem);
+    QFETCH(int, record);
     const QString file = path("broken.mrv");
     if (exists)
         QVERIFY(writeAll(file, content));
@@ -184,6 +196,8 @@ void TestConfigFile::loadFailuresChangeNothing()
     QString error;
     QVERIFY(!m_store->LoadFile(&error));
     QVERIFY(!error.isEmpty());
+    QCOMPARE(int(m_store->lastFileProblem().kind), problem);
+    QCOMPARE(m_store->lastFileProblem().record, record);
     QVERIFY(m_store->cells() == before);
     QVERIFY(m_link.calls.isEmpty());
 }

@@ -74,6 +74,42 @@ void takeConfigurationsFolder(ConfigurationFileDialog& dialog)
         dialog.initialFolder = configurationsFolder();
 }
 
+// A message with a number in place of its %1 (or after it, when a
+// translation lost the %1).
+QString withNumber(const QString& text, int number)
+{
+    return text.contains(QLatin1String("%1")) ? text.arg(number)
+                                              : text + QLatin1Char(' ') + QString::number(number);
+}
+
+// The user's words for why a file could not be read or written.
+QString problemText(const FileProblem& problem)
+{
+    switch (problem.kind) {
+    case FileProblem::CannotOpen:
+        return messageText("MotivoApertura",
+                           "Il file non si può aprire: non esiste o non è leggibile.");
+    case FileProblem::CannotWrite:
+        return messageText("MotivoScrittura",
+                           "Il file non si può scrivere: cartella o disco non scrivibili.");
+    case FileProblem::Empty:
+        return messageText("MotivoFileVuoto", "Il file è vuoto.");
+    case FileProblem::FirstLineTooLong:
+        return messageText("MotivoPrimaRiga", "La prima riga del file è troppo lunga.");
+    case FileProblem::BadHeader:
+        return messageText("MotivoIntestazione", "L'intestazione del file è danneggiata.");
+    case FileProblem::DamagedRecord:
+        return withNumber(
+            messageText("MotivoRecord", "Il dato %1 del file è danneggiato o incompleto."),
+            problem.record);
+    case FileProblem::NoRecords:
+        return messageText("MotivoNessunDato", "Il file non contiene dati di configurazione.");
+    case FileProblem::None:
+        break;
+    }
+    return QString();
+}
+
 bool& demoModeFlag()
 {
     static bool demo = false;
@@ -95,15 +131,9 @@ bool runOnPath(const Operation& operation, const QString& path, QString* errorTe
     if (operation(*store))
         return true;
     store->SetFileName(previousPath);
+    if (errorText)
+        *errorText = problemText(store->lastFileProblem());
     return false;
-}
-
-// A message with a number in place of its %1 (or after it, when a
-// translation lost the %1).
-QString withNumber(const QString& text, int number)
-{
-    return text.contains(QLatin1String("%1")) ? text.arg(number)
-                                              : text + QLatin1Char(' ') + QString::number(number);
 }
 
 // The file was read but some values did not reach the ECU: tell the user,

@@ -41,7 +41,8 @@ std::optional<QString> saveWithDialog(QWidget* mainWindow, ConfigurationFileDial
 std::optional<QString> manageFiles(QWidget* mainWindow);
 
 // Loads path into the store (which sends it to the ECU) or saves the store to
-// path. On failure the store keeps its previous path and errorText says why.
+// path. On failure the store keeps its previous path and errorText says why,
+// in the user's language.
 // unsent (optional) gets how many values of a loaded file the ECU did not
 // take.
 bool loadConfiguration(const QString& path, QString* errorText = nullptr, int* unsent = nullptr);

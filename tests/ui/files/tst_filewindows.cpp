@@ -49,6 +49,8 @@ const QList<QPair<QString, QString>> DictionaryRows = {
     {"MessFileEsiste", "The file exists."},
     {"MessErrCaricaFile", "Cannot load the configuration from %1."},
     {"MessErrSalvaFile", "Cannot save the configuration to %1."},
+    {"MotivoFileVuoto", "The file is empty."},
+    {"MotivoIntestazione", "The header of the file is damaged."},
 };
 
 // The test dictionary, without the row of leftOut.
@@ -434,6 +436,8 @@ void TestFileWindows::loadFailureIsReported()
     QVERIFY2(box.text.startsWith("Cannot load the configuration from " +
                                  QDir::toNativeSeparators(configFile("rotto.mrv"))),
              qPrintable(box.text));
+    // The reason in the user's language, not in the store's words.
+    QVERIFY2(box.text.endsWith("\n\nThe header of the file is damaged."), qPrintable(box.text));
     QCOMPARE(window.result(), int(QDialog::Rejected));
     QCOMPARE(m_store->FileName(), QString("default.vkt"));
     QCOMPARE(cellOf2(), cellBefore);
@@ -692,6 +696,7 @@ void TestFileWindows::openCommandFailure()
     QCOMPARE(box.caption, Platform::applicationTitle());
     QVERIFY2(box.text.contains(QDir::toNativeSeparators(path)), qPrintable(box.text));
     QVERIFY(box.text.startsWith("Cannot load the configuration from "));
+    QVERIFY2(box.text.endsWith("\n\nThe file is empty."), qPrintable(box.text));
     QCOMPARE(m_store->FileName(), QString("default.vkt"));
     QVERIFY(m_link->callsStartingWith("Write").isEmpty());
 }
