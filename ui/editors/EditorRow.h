@@ -72,6 +72,13 @@ struct EditorRow
     bool signedByte = false;
 };
 
+// An option box and the rows it governs: the rows after it up to lastRow.
+struct OptionGroup
+{
+    int box;
+    int lastRow;
+};
+
 // A drop-down list that tells when its list opens and closes, so that the
 // row editor knows whether Up, Down and Enter belong to the list.
 class EditorList : public QComboBox

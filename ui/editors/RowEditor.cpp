@@ -50,9 +50,9 @@ bool isWindowSwitch(const QEvent* event)
 
 RowEditor::RowEditor(QDialog* window, const EditorRow* rows, int rowCount,
                      const EditorVariations& variations, ConfCar* store, EcuLink* link)
-    : QObject(window), m_window(window), m_rows(rows), m_rowCount(rowCount),
+    : QObject(window), m_window(window), m_rows(rows, rows + rowCount), m_rowCount(rowCount),
       m_variations(variations), m_store(store), m_link(link), m_captions(rowCount, nullptr),
-      m_controls(rowCount, nullptr), m_hints(rowCount)
+      m_controls(rowCount, nullptr)
 {
 }
 
@@ -219,6 +219,15 @@ void RowEditor::showValue(int row, double value)
     }
 }
 
+double RowEditor::shownNumber(int row) const
+{
+    double value = 0;
+    const QLineEdit* field = edit(row);
+    if (field && Platform::parseNumber(field->text(), &value))
+        return value;
+    return readValue(row);
+}
+
 // ---------------------------------------------------------------------------
 // Showing
 
@@ -245,13 +254,80 @@ void RowEditor::fillRow(int row)
     if (entry.kind == RowControl::Edit) {
         value = EditorRules::roundToStep(value, entry.step, EditorRules::Ties::Up);
         showValue(row, value);
-        m_hints[row] = EditorRules::hintText(entry.minimum, entry.maximum, unitText(entry.unit));
         placeUnitCaption(row);
     } else if (entry.kind == RowControl::List) {
         showValue(row, value);
     }
     if (!m_variations.handlerAroundValue)
         runHandler(row, HandlerMode::Show);
+}
+
+bool RowEditor::isTicked(int row) const
+{
+    const QCheckBox* box = check(row);
+    return box && box->isChecked();
+}
+
+void RowEditor::setTicked(int row, bool ticked)
+{
+    if (QCheckBox* box = check(row))
+        box->setChecked(ticked);
+}
+
+bool RowEditor::settleOption(int box, HandlerMode mode, bool storedOn)
+{
+    const bool ticked = mode == HandlerMode::Show ? storedOn : isTicked(box);
+    setTicked(box, ticked);
+    for (const OptionGroup& group : qAsConst(m_optionGroups))
+        if (group.box == box)
+            for (int governed = box + 1; governed <= group.lastRow; ++governed)
+                showRow(governed, ticked);
+    return ticked;
+}
+
+void RowEditor::setOptionGroups(const OptionGroup* groups, int count)
+{
+    m_optionGroups = QVector<OptionGroup>(groups, groups + count);
+}
+
+void RowEditor::showStoreAfterRefusal(int box)
+{
+    Platform::beep();
+    for (const OptionGroup& group : qAsConst(m_optionGroups)) {
+        if (group.box != box)
+            continue;
+        for (int governed = group.lastRow; governed > box; --governed)
+            fillRow(governed);
+    }
+    fillRow(box);
+}
+
+void RowEditor::setRange(int row, double minimum, double maximum)
+{
+    m_rows[row].minimum = minimum;
+    m_rows[row].maximum = maximum;
+}
+
+QString RowEditor::hintText(int row) const
+{
+    const EditorRow& entry = m_rows[row];
+    return EditorRules::hintText(entry.minimum, entry.maximum, unitText(entry.unit));
+}
+
+QLabel* RowEditor::unitCaption(int row) const
+{
+    QWidget* field = m_controls[row];
+    return field->parentWidget()->findChild<QLabel*>(QStringLiteral("UM%1").arg(row),
+                                                     Qt::FindDirectChildrenOnly);
+}
+
+void RowEditor::showRow(int row, bool shown)
+{
+    m_captions[row]->setVisible(shown);
+    m_controls[row]->setVisible(shown);
+    m_controls[row]->setEnabled(shown);
+    if (QLabel* unit = unitCaption(row))
+        unit->setVisible(shown);
 }
 
 void RowEditor::placeUnitCaption(int row)
@@ -262,11 +338,10 @@ void RowEditor::placeUnitCaption(int row)
         m_variations.unitCaptionWhenEnabled ? field->isEnabled() : !field->isHidden();
     if (entry.unit == RowUnit::None || !wanted)
         return;
-    const QString name = QStringLiteral("UM%1").arg(row);
-    auto* unit = field->parentWidget()->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly);
+    QLabel* unit = unitCaption(row);
     if (!unit) {
         unit = new QLabel(field->parentWidget());
-        unit->setObjectName(name);
+        unit->setObjectName(QStringLiteral("UM%1").arg(row));
         unit->installEventFilter(this);
     }
     unit->setText(unitText(entry.unit));
@@ -400,7 +475,7 @@ void RowEditor::placeHint(int row)
     QWidget* field = m_controls[row];
     if (m_hint->parentWidget() != field->parentWidget())
         m_hint->setParent(field->parentWidget());
-    m_hint->setText(m_hints[row]);
+    m_hint->setText(hintText(row));
     m_hint->adjustSize();
     m_hint->move(field->x() + field->width() + HintGap,
                  field->y() + (field->height() - m_hint->height()) / 2);

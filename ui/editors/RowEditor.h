@@ -79,6 +79,29 @@ public:
 
     int rowCount() const { return m_rowCount; }
     const EditorRow& row(int index) const { return m_rows[index]; }
+    // A row whose range depends on the store (set by its handler).
+    void setRange(int row, double minimum, double maximum);
+    // The hint of an edit row: its range and unit.
+    QString hintText(int row) const;
+    // Shows or hides a row (caption, control, unit caption) and enables its
+    // control exactly when shown: what an option box does to its rows.
+    void showRow(int row, bool shown);
+    // A check box row's state; setting it from code never runs its handler.
+    bool isTicked(int row) const;
+    void setTicked(int row, bool ticked);
+    // How every option handler starts: in show mode the box takes the
+    // stored state (storedOn), in apply mode it keeps the user's; the rows it
+    // governs are shown and enabled exactly while it is ticked. Returns
+    // whether it is ticked.
+    bool settleOption(int box, HandlerMode mode, bool storedOn);
+    // The window's option boxes and the rows each governs.
+    void setOptionGroups(const OptionGroup* groups, int count);
+    // After a write the ECU refused in an option handler: a beep, then the
+    // box's governed rows and the box itself are filled again from the
+    // store, so that nothing on screen claims what the ECU does not hold.
+    void showStoreAfterRefusal(int box);
+    // The unit caption beside an edit row ("UM" and the row), or null.
+    QLabel* unitCaption(int row) const;
     QLabel* caption(int row) const { return m_captions[row]; }
     QWidget* control(int row) const { return m_controls[row]; }
     QLineEdit* edit(int row) const;
@@ -130,6 +153,9 @@ public:
     // Puts a value into an edit as text (general format) or selects a list
     // entry: never writes, never runs a handler.
     void showValue(int row, double value);
+    // The number an edit row shows; what the store holds when its text is
+    // not a number.
+    double shownNumber(int row) const;
 
     // Hooks for windows with pages: called before a row becomes current
     // (to bring its page forward), after it did, and for keys the window
@@ -168,7 +194,8 @@ private:
     void watchWheel(QWidget* widget);
 
     QDialog* m_window;
-    const EditorRow* m_rows;
+    // A copy of the table: a window may change a row's range while it runs.
+    QVector<EditorRow> m_rows;
     int m_rowCount;
     EditorVariations m_variations;
     ConfCar* m_store;
@@ -176,12 +203,12 @@ private:
 
     QVector<QLabel*> m_captions;
     QVector<QWidget*> m_controls;
-    QVector<QString> m_hints;
     QLabel* m_arrow = nullptr;
     QLabel* m_hint = nullptr;
     QPointer<QLabel> m_limitsLabel;
     QList<QWidget*> m_notConnected;
     KeptTexts m_keptTexts;
+    QVector<OptionGroup> m_optionGroups;
     int m_arrowLeft = 4;
 
     int m_arrowRow = -1;

@@ -1,5 +1,6 @@
 #include "TFormVettura.h"
 
+#include "EditorWindow.h"
 #include "RowEditor.h"
 #include "TFormEmulazione.h"
 #include "TFormSensore.h"
@@ -149,8 +150,6 @@ constexpr int MessageLength = 70;
 
 // The design: 800 x 600, scaled to the screen.
 constexpr int DesignWidth = 800;
-constexpr int DesignHeight = 600;
-constexpr int FontPixels = 16;
 constexpr int CaptionLeft = 44;
 constexpr int ControlLeft = 470;
 constexpr int ListWidth = 250;
@@ -241,17 +240,11 @@ const TranslationTable& TFormVettura::translationTable()
 
 void TFormVettura::buildForm()
 {
-    setWindowTitle(QStringLiteral("Parametri di configurazione della vettura"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    QFont font = this->font();
-    font.setPixelSize(FontPixels);
-    setFont(font);
-    resize(DesignWidth, DesignHeight);
-    setWindowState(Qt::WindowMaximized);
+    frameEditorWindow(this, QStringLiteral("Parametri di configurazione della vettura"));
 
     LabelConfVettura = new QLabel(QStringLiteral("Configurazione Vettura"), this);
     LabelConfVettura->setObjectName(QStringLiteral("LabelConfVettura"));
-    QFont titleFont = font;
+    QFont titleFont = font();
     titleFont.setPixelSize(22);
     titleFont.setBold(true);
     LabelConfVettura->setFont(titleFont);
@@ -284,40 +277,20 @@ void TFormVettura::buildForm()
     m_editor->control(RowCommutatore)->hide();
     m_editor->control(RowCommutatore)->setEnabled(false);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(style()->standardPixmap(QStyle::SP_MessageBoxWarning));
-    Image1->setGeometry(16, 486, 40, 40);
-    LabelNonConnesso = new QLabel(QStringLiteral("Centralina non connessa"), this);
-    LabelNonConnesso->setObjectName(QStringLiteral("LabelNonConnesso"));
-    Platform::setTextColour(LabelNonConnesso, Qt::red);
-    LabelNonConnesso->setGeometry(62, 494, 360, 24);
-
-    LabelLimiti = new QLabel(QStringLiteral("Limiti non attivi"), this);
-    LabelLimiti->setObjectName(QStringLiteral("LabelLimiti"));
-    Platform::setTextColour(LabelLimiti, Qt::red);
-    LabelLimiti->setGeometry(16, 532, 400, 24);
-    LabelLimiti->hide();
-    LabelGoVis = new QLabel(QStringLiteral("F12 = Visualizzazione"), this);
-    LabelGoVis->setObjectName(QStringLiteral("LabelGoVis"));
-    LabelGoVis->setGeometry(16, 562, 400, 24);
+    const EditorFooter footer =
+        EditorFooter::create(this, *m_editor, 486, true, QStringLiteral("&ESCI"));
+    Image1 = footer.Image1;
+    LabelNonConnesso = footer.LabelNonConnesso;
+    LabelLimiti = footer.LabelLimiti;
+    LabelGoVis = footer.LabelGoVis;
+    ButtonEsci = footer.ButtonEsci;
 
     ButtonAzzera = new QPushButton(QStringLiteral("&Cancellazione EEprom (Alt-C)"), this);
     ButtonAzzera->setObjectName(QStringLiteral("ButtonAzzera"));
     ButtonAzzera->setGeometry(440, 486, 340, 40);
-    ButtonEsci = new QPushButton(QStringLiteral("&ESCI"), this);
-    ButtonEsci->setObjectName(QStringLiteral("ButtonEsci"));
-    ButtonEsci->setGeometry(440, 540, 340, 40);
-    for (QPushButton* button : {ButtonAzzera, ButtonEsci}) {
-        // Enter belongs to the rows, never to a default button.
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    ButtonAzzera->setAutoDefault(false);
     connect(ButtonAzzera, &QPushButton::clicked, this, &TFormVettura::ButtonAzzeraClick);
-    connect(ButtonEsci, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_editor->setNotConnectedWidgets({Image1, LabelNonConnesso});
-    m_editor->setLimitsLabel(LabelLimiti);
     m_editor->afterRowChange = [this](int row) {
         ScrollBox1->ensureWidgetVisible(m_editor->control(row));
     };

@@ -1,0 +1,135 @@
+#include "EditorOptions.h"
+
+#include <cmath>
+
+namespace EditorOptions {
+
+namespace {
+
+int wholeByte(double value)
+{
+    return int(std::floor(value)) & 0xFF;
+}
+
+} // namespace
+
+double signedShown(double stored)
+{
+    if (stored < 128)
+        return stored;
+    return -double(int(std::trunc(stored)) & 0x7F);
+}
+
+double signedStored(double shown)
+{
+    if (shown >= 0)
+        return shown;
+    return double(int(std::trunc(std::fabs(shown))) | 0x80);
+}
+
+bool overRevOn(double threshold)
+{
+    return std::floor(threshold) <= OverRevMaximum;
+}
+
+bool lowLevelOn(double shownLevel, bool mirrored)
+{
+    return std::floor(shownLevel) != (mirrored ? 255 : 0);
+}
+
+double lowLevelValue(bool ticked, bool mirrored)
+{
+    if (ticked)
+        return mirrored ? 243 : 12;
+    return mirrored ? 255 : 0;
+}
+
+Range lowLevelRange(bool mirrored)
+{
+    return mirrored ? Range{0, 254} : Range{1, 255};
+}
+
+bool kickDownOn(double shownTps, bool falling)
+{
+    return falling ? shownTps >= 0.1 : shownTps <= 4.9;
+}
+
+double kickDownTps(bool ticked, bool falling)
+{
+    if (ticked)
+        return falling ? 1 : 4;
+    return falling ? 0 : 5;
+}
+
+Range kickDownRange(bool falling)
+{
+    return falling ? Range{0.1, 5} : Range{0, 4.9};
+}
+
+bool cutOffOn(double speed)
+{
+    return std::floor(speed) <= CutOffLastOn;
+}
+
+double cutOffTickedSpeed(double storedSpeed)
+{
+    return cutOffOn(storedSpeed) ? std::floor(storedSpeed) : CutOffTicked;
+}
+
+bool idlePositionOn(double stored)
+{
+    // Taken as a signed byte: only the stored 127 itself is off.
+    return int(static_cast<signed char>(wholeByte(stored))) != IdlePositionOff;
+}
+
+bool limitedOpeningOn(double stored)
+{
+    return wholeByte(stored) != LimitedOpeningOff;
+}
+
+Range limitedOpeningRange()
+{
+    return {0, 254};
+}
+
+bool openLoopOn(double stored)
+{
+    return wholeByte(stored) != 0;
+}
+
+double openLoopValue(bool ticked)
+{
+    return ticked ? OpenLoopTicked : 0;
+}
+
+Range openLoopRange()
+{
+    return {1, 255};
+}
+
+bool fullPowerOn(double stored)
+{
+    return std::floor(stored) == 0;
+}
+
+double fullPowerValue(bool ticked)
+{
+    return ticked ? 0 : 4;
+}
+
+bool flagOn(double stored)
+{
+    return stored != 0;
+}
+
+double flagValue(bool ticked)
+{
+    return ticked ? 1 : 0;
+}
+
+double fixedIdleTps(double shown)
+{
+    return shown < FixedIdleTpsMinimum ? FixedIdleTpsMinimum : shown;
+}
+
+} // namespace EditorOptions

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "EditorRow.h"
+#include "lang/TranslationBlock.h"
+
+#include <QDialog>
+
+class ConfCar;
+class EcuLink;
+class EditorPages;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class RowEditor;
+
+// The optional configuration: the change-over conditions and the return to
+// petrol, the actuator's default and limits, the kick-down jump, the TPS
+// hysteresis and the cut-off, on four pages. Each option box switches an
+// ECU function on or off and shows the rows that set it.
+class TFormConfOpt : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum Row
+    {
+        RowTCambio,
+        RowTPartenzaGas,
+        RowAbilFuoriGiri,
+        RowFuoriGiri,
+        RowRientro,
+        RowLivello,
+        RowDefFisso,
+        RowDefault,
+        RowMaxApMin,
+        RowMinApMin,
+        RowMaxApFMin,
+        RowMinApFMin,
+        RowAffondata,
+        RowPosAffondata,
+        RowTpsAffondata,
+        RowIstBosch,
+        RowIstMin,
+        RowOpCutOff,
+        RowGiriCutOff,
+        RowPosCutOff,
+        RowTotal
+    };
+    enum Page
+    {
+        PageCambio,
+        PageAttuatore,
+        PageTps,
+        PageCutOff
+    };
+
+    // Null confCar or link: the process-wide ones.
+    explicit TFormConfOpt(QWidget* owner, ConfCar* confCar = nullptr, EcuLink* link = nullptr);
+    ~TFormConfOpt() override;
+
+    static const TranslationTable& translationTable();
+
+    // In: the low byte is the page to open on. Out: the page it was closed on.
+    int Tag = 0;
+
+    RowEditor& editor() { return *m_editor; }
+    QTabWidget* pages() const { return PageControl1; }
+
+    // Option handlers.
+    void overRevHandler(HandlerMode mode);
+    void lowLevelHandler(HandlerMode mode);
+    void fixedDefaultHandler(HandlerMode mode);
+    void kickDownHandler(HandlerMode mode);
+    void cutOffHandler(HandlerMode mode);
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildForm();
+    void fillWindow();
+
+    ConfCar* m_confCar = nullptr;
+    EcuLink* m_link = nullptr;
+    RowEditor* m_editor = nullptr;
+    EditorPages* m_pages = nullptr;
+    KeptTexts m_keptTexts;
+    bool m_filled = false;
+
+public:
+    QLabel* Image1 = nullptr;
+    QLabel* LabelNonConnesso = nullptr;
+    QLabel* LabelLimiti = nullptr;
+    QLabel* LabelGoVis = nullptr;
+    QPushButton* ButtonEsci = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+};
