@@ -5,12 +5,17 @@
 // rows laid out, translated and filled from the store. Opening must feel
 // instant: well under 50 ms.
 //
+// OptionalWindowOpen, SoftwareWindowOpen: the same for the tabbed windows,
+// with 20 and 36 rows.
+//
 // VehicleWindowEnter: one confirmed value in an edit row: range check,
 // rounding, write, read back and the repaint of the field.
 
 #include "ConfCar.h"
 #include "FakeLink.h"
 #include "RowEditor.h"
+#include "TFormConfOpt.h"
+#include "TFormConfSw.h"
 #include "TFormVettura.h"
 #include "TestPaths.h"
 #include "lang/TModuloLingua.h"
@@ -48,17 +53,31 @@ struct Bench
     ConfCar confCar{QStringLiteral("default.vkt"), &link};
 };
 
-void VehicleWindowOpen(benchmark::State& state)
+template <class Window> void WindowOpen(benchmark::State& state)
 {
     Bench bench;
     for (auto _ : state) {
-        TFormVettura window(nullptr, &bench.confCar, &bench.link);
+        Window window(nullptr, &bench.confCar, &bench.link);
         window.show();
         QCoreApplication::processEvents();
         bench.link.clearCalls();
     }
 }
+void VehicleWindowOpen(benchmark::State& state)
+{
+    WindowOpen<TFormVettura>(state);
+}
+void OptionalWindowOpen(benchmark::State& state)
+{
+    WindowOpen<TFormConfOpt>(state);
+}
+void SoftwareWindowOpen(benchmark::State& state)
+{
+    WindowOpen<TFormConfSw>(state);
+}
 BENCHMARK(VehicleWindowOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(OptionalWindowOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(SoftwareWindowOpen)->Unit(benchmark::kMillisecond);
 
 void VehicleWindowEnter(benchmark::State& state)
 {

@@ -52,11 +52,13 @@ void EditorPages::layoutRows()
             const int width = kind == RowControl::Edit   ? EditWidth
                               : kind == RowControl::List ? ListWidth
                                                          : control->sizeHint().width();
-            const int top = FirstTop + (row - first) * pitch;
-            control->setGeometry(ControlLeft, top, width, control->sizeHint().height());
+            // Every row is centred on its own line, whatever its control's height.
+            const int middle = FirstTop + (row - first) * pitch + pitch / 2;
+            const int height = control->sizeHint().height();
+            control->setGeometry(ControlLeft, middle - height / 2, width, height);
             QLabel* caption = m_editor.caption(row);
             caption->adjustSize();
-            caption->move(CaptionLeft, top + (control->height() - caption->height()) / 2);
+            caption->move(CaptionLeft, middle - caption->height() / 2);
         }
     }
 }
