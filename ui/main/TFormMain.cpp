@@ -11,6 +11,10 @@
 #include "EcuLink.h"
 #include "GlobalData.h"
 #include "Globals.h"
+#include "editors/TFormConfOpt.h"
+#include "editors/TFormConfSw.h"
+#include "editors/TFormDiagnosi.h"
+#include "editors/TFormIndicatore.h"
 #include "editors/TFormVettura.h"
 #include "lang/TModuloLingua.h"
 #include "platform/Platform.h"
@@ -968,12 +972,34 @@ void TFormMain::ActionConfVettExecute()
         setStatusText(3, QString());
 }
 
-// The optional and software configurations, the diagnosis and the original
-// indicator come with their windows; until then their entries do nothing.
-void TFormMain::ActionConfOpExecute() {}
-void TFormMain::ActionConfSoftwareExecute() {}
-void TFormMain::ActionDiagnosiExecute() {}
-void TFormMain::ActionIndicOrigExecute() {}
+// Both windows open on the page they were last closed on.
+void TFormMain::ActionConfOpExecute()
+{
+    TFormConfOpt window(this);
+    window.Tag = OptPage;
+    showEntryWindow(window);
+    OptPage = window.Tag;
+}
+
+void TFormMain::ActionConfSoftwareExecute()
+{
+    TFormConfSw window(this);
+    window.Tag = SwPage;
+    showEntryWindow(window);
+    SwPage = window.Tag;
+}
+
+void TFormMain::ActionDiagnosiExecute()
+{
+    TFormDiagnosi window(this);
+    showEntryWindow(window);
+}
+
+void TFormMain::ActionIndicOrigExecute()
+{
+    TFormIndicatore window(this);
+    showEntryWindow(window);
+}
 
 void TFormMain::ActionGestioneFileExecute()
 {

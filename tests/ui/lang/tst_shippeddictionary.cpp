@@ -363,6 +363,23 @@ void TestShippedDictionary::italianTextsAreTheWindowsDesignTexts()
         ++checked;
     }
 #endif
+#ifdef HAVE_TFORMDIAGNOSI
+    boxes.expect(QMessageBox::Ok);
+    {
+        TFormDiagnosi window(nullptr, &confCar, &link);
+        checkDesignTexts("TFormDiagnosi", &window, TFormDiagnosi::translationTable());
+        ++checked;
+    }
+#endif
+#ifdef HAVE_TFORMINDICATORE
+    boxes.expect(QMessageBox::Ok);
+    {
+        // Destroyed without closing: nothing is written.
+        TFormIndicatore window(nullptr, &confCar, &link);
+        checkDesignTexts("TFormIndicatore", &window, TFormIndicatore::translationTable());
+        ++checked;
+    }
+#endif
 #ifdef HAVE_TFORMEMULAZIONE
     boxes.expect(QMessageBox::Ok);
     {

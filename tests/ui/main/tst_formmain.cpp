@@ -3,6 +3,10 @@
 
 #include "MainWindowFixture.h"
 
+#include "editors/TFormConfOpt.h"
+#include "editors/TFormConfSw.h"
+#include "editors/TFormDiagnosi.h"
+#include "editors/TFormIndicatore.h"
 #include "editors/TFormVettura.h"
 #include "lang/TModuloLingua.h"
 #include "main/TAboutBox.h"
@@ -15,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,8 +75,11 @@ private slots:
     void aboutBoxShowsTheVersions();
     void customerCodeEntryOpensTheDialog();
     void saveAndOpenThroughTheDialogs();
+    void configurationWindowsReopenOnTheirLastPage();
     void vehicleEntryEmptiesTheFileNameAfterAnErase_data();
     void vehicleEntryEmptiesTheFileNameAfterAnErase();
+    void diagnosisEntryOpensItsWindow();
+    void indicatorEntryOpensItsWindow();
     void scalesToTheScreenWhenShown();
     void closingFreesTheDictionary();
     void altQCloses_data();
@@ -237,6 +246,7 @@ void TestFormMain::mouseClickExecutes()
     auto window = fixture.startShown({QStringLiteral("/demo")});
     QSignalSpy software(window->entryAction(TFormMain::EntryConfSw), &QAction::triggered);
     QSignalSpy vehicle(window->entryAction(TFormMain::EntryConfVettura), &QAction::triggered);
+    fixture.platform.modals.expectReject(); // the software configuration opens
     QTest::mouseClick(window->entry(TFormMain::EntryConfSw), Qt::LeftButton);
     QCOMPARE(software.count(), 1);
     QCOMPARE(vehicle.count(), 0);
@@ -336,6 +346,37 @@ void TestFormMain::saveAndOpenThroughTheDialogs()
     QCOMPARE(window->statusText(3), QStringLiteral("golf.mrv"));
 }
 
+void TestFormMain::configurationWindowsReopenOnTheirLastPage()
+{
+    auto window = fixture.startShown({QStringLiteral("/demo")});
+    QCOMPARE(window->OptPage, 0);
+    int openedOn = -1;
+    fixture.platform.modals.expectWindow<TFormConfOpt>([&openedOn](TFormConfOpt& optional) {
+        openedOn = optional.pages()->currentIndex();
+        QTest::keyClick(optional.focusWidget(), Qt::Key_PageUp);
+        optional.reject();
+    });
+    actionNamed(*window, "ActionConfOp")->trigger();
+    QCOMPARE(openedOn, 0);
+    QCOMPARE(window->OptPage, int(TFormConfOpt::PageCutOff));
+
+    fixture.platform.modals.expectWindow<TFormConfSw>([&openedOn](TFormConfSw& software) {
+        openedOn = software.pages()->currentIndex();
+        QTest::keyClick(software.focusWidget(), Qt::Key_PageDown);
+        software.reject();
+    });
+    actionNamed(*window, "ActionConfSoftware")->trigger();
+    QCOMPARE(openedOn, 0);
+    QCOMPARE(window->SwPage, int(TFormConfSw::PageCrociera));
+
+    fixture.platform.modals.expectWindow<TFormConfOpt>([&openedOn](TFormConfOpt& optional) {
+        openedOn = optional.pages()->currentIndex();
+        optional.reject();
+    });
+    actionNamed(*window, "ActionConfOp")->trigger();
+    QCOMPARE(openedOn, int(TFormConfOpt::PageCutOff));
+}
+
 void TestFormMain::vehicleEntryEmptiesTheFileNameAfterAnErase_data()
 {
     QTest::addColumn<bool>("erase");
@@ -363,6 +404,45 @@ void TestFormMain::vehicleEntryEmptiesTheFileNameAfterAnErase()
     QCOMPARE(fixture.platform.modals.shown().last(), QStringLiteral("TFormVettura"));
     QCOMPARE(fixture.link->callsStartingWith("WriteElement(0,0,0)").size(), erase ? 1 : 0);
     QCOMPARE(window->statusText(3), erase ? QString() : QStringLiteral("golf.mrv"));
+}
+
+void TestFormMain::diagnosisEntryOpensItsWindow()
+{
+    auto window = fixture.startShown({QStringLiteral("/demo")});
+    fixture.link->readValues[TFormDiagnosi::FaultFlagsId] = {4};
+    QWidget* owner = nullptr;
+    QString thirdStatus;
+    fixture.platform.modals.expectWindow<TFormDiagnosi>([&](TFormDiagnosi& diagnosis) {
+        owner = diagnosis.parentWidget();
+        thirdStatus = diagnosis.LabelStato3->text();
+        QTest::mouseClick(diagnosis.ButtonEsci, Qt::LeftButton);
+    });
+    highlight(*window, TFormMain::EntryDiagnosi);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QCOMPARE(fixture.platform.modals.shown().last(), QStringLiteral("TFormDiagnosi"));
+    QCOMPARE(owner, window.get());
+    QCOMPARE(thirdStatus, shippedText(QStringLiteral("LabelStatoErrore")));
+}
+
+void TestFormMain::indicatorEntryOpensItsWindow()
+{
+    auto window = fixture.startShown({QStringLiteral("/demo")});
+    fixture.link->readValues[61] = {10, 30, 90, 140, 190, 240};
+    QWidget* owner = nullptr;
+    QString reserve;
+    fixture.platform.modals.expectWindow<TFormIndicatore>([&](TFormIndicatore& indicator) {
+        owner = indicator.parentWidget();
+        reserve = indicator.Edit2->text();
+        QTest::mouseClick(indicator.ButtonEsci, Qt::LeftButton);
+    });
+    fixture.link->clearCalls();
+    actionNamed(*window, "ActionIndicOrig")->trigger();
+    QCOMPARE(fixture.platform.modals.shown().last(), QStringLiteral("TFormIndicatore"));
+    QCOMPARE(owner, window.get());
+    QCOMPARE(reserve, QStringLiteral("30"));
+    // Read when it opened, the six marks go back when it closes.
+    QCOMPARE(fixture.link->callsStartingWith(QStringLiteral("WriteElement(61,")).size(), 6);
+    QCOMPARE(fixture.link->callsStartingWith(QStringLiteral("WriteElement(61,5,240)")).size(), 1);
 }
 
 void TestFormMain::scalesToTheScreenWhenShown()
