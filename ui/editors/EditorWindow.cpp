@@ -2,6 +2,7 @@
 
 #include "RowEditor.h"
 #include "platform/Colours.h"
+#include "platform/Controls.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -14,14 +15,6 @@ namespace {
 constexpr int DesignWidth = 800;
 constexpr int DesignHeight = 600;
 constexpr int FontPixels = 16;
-
-QLabel* makeLabel(QDialog* window, const char* name, const QString& text, const QRect& geometry)
-{
-    auto* label = new QLabel(text, window);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    return label;
-}
 
 } // namespace
 
@@ -51,27 +44,25 @@ EditorFooter EditorFooter::create(QDialog* window, RowEditor& editor, int top, b
     EditorFooter footer;
     QList<QWidget*> notConnected;
     if (withPicture) {
-        footer.Image1 = makeLabel(window, "Image1", QString(), QRect(16, top, 40, 40));
+        footer.Image1 = Platform::makeLabel(window, "Image1", QString(), QRect(16, top, 40, 40));
         footer.Image1->setPixmap(window->style()->standardPixmap(QStyle::SP_MessageBoxWarning));
         notConnected << footer.Image1;
     }
     footer.LabelNonConnesso =
-        makeLabel(window, "LabelNonConnesso", QStringLiteral("Centralina non connessa"),
-                  QRect(withPicture ? 62 : 16, top + 8, 360, 24));
+        Platform::makeLabel(window, "LabelNonConnesso", QStringLiteral("Centralina non connessa"),
+                            QRect(withPicture ? 62 : 16, top + 8, 360, 24));
     Platform::setTextColour(footer.LabelNonConnesso, Qt::red);
     notConnected << footer.LabelNonConnesso;
-    footer.LabelLimiti = makeLabel(window, "LabelLimiti", QStringLiteral("Limiti non attivi"),
-                                   QRect(16, top + 46, 400, 24));
+    footer.LabelLimiti = Platform::makeLabel(
+        window, "LabelLimiti", QStringLiteral("Limiti non attivi"), QRect(16, top + 46, 400, 24));
     Platform::setTextColour(footer.LabelLimiti, Qt::red);
     footer.LabelLimiti->hide();
-    footer.LabelGoVis = makeLabel(window, "LabelGoVis", QStringLiteral("F12 = Visualizzazione"),
-                                  QRect(16, top + 76, 400, 24));
+    footer.LabelGoVis =
+        Platform::makeLabel(window, "LabelGoVis", QStringLiteral("F12 = Visualizzazione"),
+                            QRect(16, top + 76, 400, 24));
 
-    footer.ButtonEsci = new QPushButton(exitText, window);
-    footer.ButtonEsci->setObjectName(QStringLiteral("ButtonEsci"));
-    footer.ButtonEsci->setGeometry(440, top + 54, 340, 40);
-    // Enter belongs to the rows, never to a default button.
-    footer.ButtonEsci->setAutoDefault(false);
+    footer.ButtonEsci =
+        Platform::makePushButton(window, "ButtonEsci", exitText, QRect(440, top + 54, 340, 40));
     QObject::connect(footer.ButtonEsci, &QPushButton::clicked, window, &QDialog::reject);
 
     editor.setNotConnectedWidgets(notConnected);

@@ -33,19 +33,6 @@ bool wholeTextSelected(const QLineEdit* edit)
     return edit->selectedText() == edit->text();
 }
 
-bool isEnter(const QKeyEvent* event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-// A focus change that comes from another window opening or closing (a
-// message box, a list's drop-down) is not the user moving between rows.
-bool isWindowSwitch(const QEvent* event)
-{
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-}
-
 } // namespace
 
 RowEditor::RowEditor(QDialog* window, const EditorRow* rows, int rowCount,
@@ -665,7 +652,7 @@ bool RowEditor::handleEditKey(int row, QLineEdit* field, QKeyEvent* event)
         }
         return true;
     }
-    if (isEnter(event)) {
+    if (Platform::isEnterKey(event)) {
         confirmNumber(row);
         return true;
     }
@@ -695,7 +682,7 @@ bool RowEditor::handleListKey(int row, QKeyEvent* event)
         m_window->reject();
         return true;
     }
-    if (isEnter(event)) {
+    if (Platform::isEnterKey(event)) {
         list(row)->showPopup();
         return true;
     }
@@ -717,7 +704,7 @@ bool RowEditor::handleCheckKey(int row, QKeyEvent* event)
         m_window->reject();
         return true;
     }
-    if (isEnter(event)) {
+    if (Platform::isEnterKey(event)) {
         check(row)->click();
         return true;
     }
@@ -755,8 +742,11 @@ bool RowEditor::eventFilter(QObject* watched, QEvent* event)
         return wrapOpenList(watched, static_cast<QKeyEvent*>(event));
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
+        // Another window opening or closing (a message box, a list's
+        // drop-down) is not the user moving between rows.
         const int row = rowOf(watched);
-        if (row < 0 || m_controls[row] != watched || isWindowSwitch(event))
+        if (row < 0 || m_controls[row] != watched ||
+            !Platform::movesBetweenControls(static_cast<QFocusEvent*>(event)))
             return false;
         if (event->type() == QEvent::FocusIn)
             controlEntered(row);

@@ -9,7 +9,6 @@
 #include "platform/Controls.h"
 #include "platform/DialogFrame.h"
 #include "platform/DialogKeys.h"
-#include "platform/FieldKeys.h"
 #include "platform/FocusCues.h"
 #include "platform/KeyPreview.h"
 #include "platform/Tag.h"

@@ -2,8 +2,10 @@
 
 #include "platform/Beep.h"
 #include "platform/Colours.h"
+#include "platform/Controls.h"
 #include "platform/DialogFrame.h"
 #include "platform/DialogKeys.h"
+#include "platform/FocusCues.h"
 #include "platform/KeyPreview.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
@@ -58,25 +60,6 @@ int rowTop(int row)
     return FirstRowTop + row * RowSpacing;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const char* text, const QRect& geometry)
-{
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(geometry);
-    return label;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const char* text, int top)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(ButtonLeft, top, ButtonWidth, ButtonHeight);
-    // Enter in a field moves the focus on; it must not press a button.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-
 QPen penOf(Stroke::Style style)
 {
     switch (style) {
@@ -88,38 +71,6 @@ QPen penOf(Stroke::Style style)
         return QPen(WaveYellow, 1, Qt::DotLine);
     }
     return QPen();
-}
-
-// A key that types text (not a shortcut, not a control character).
-bool isCharacter(const QKeyEvent* event)
-{
-    const QString text = event->text();
-    if (text.isEmpty())
-        return false;
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    for (const QChar character : text) {
-        if (character.unicode() < 0x20 || character.unicode() == 0x7F)
-            return false;
-    }
-    return true;
-}
-
-bool isAsciiDigits(const QString& text)
-{
-    for (const QChar character : text) {
-        if (character < QLatin1Char('0') || character > QLatin1Char('9'))
-            return false;
-    }
-    return !text.isEmpty();
-}
-
-// Window activation and context menus move the focus without the user
-// leaving or entering the field.
-bool movesBetweenControls(const QEvent* event)
-{
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 } // namespace
@@ -207,8 +158,8 @@ void TFormEmulazione::buildControls()
 void TFormEmulazione::buildFields()
 {
     const auto caption = [this](const char* name, const char* text, int row) {
-        return makeLabel(this, name, text,
-                         QRect(CaptionLeft, rowTop(row), CaptionWidth, RowHeight));
+        return Platform::makeLabel(this, name, text,
+                                   QRect(CaptionLeft, rowTop(row), CaptionWidth, RowHeight));
     };
     const auto edit = [this](const char* name, int row) {
         auto* field = new QLineEdit(this);
@@ -218,7 +169,8 @@ void TFormEmulazione::buildFields()
         return field;
     };
     const auto unit = [this](const char* name, int row) {
-        return makeLabel(this, name, "s", QRect(UnitLeft, rowTop(row), UnitWidth, RowHeight));
+        return Platform::makeLabel(this, name, "s",
+                                   QRect(UnitLeft, rowTop(row), UnitWidth, RowHeight));
     };
 
     LabelTempoAlto = caption("LabelTempoAlto", "Tempo di alto", 0);
@@ -236,9 +188,13 @@ void TFormEmulazione::buildFields()
 
 void TFormEmulazione::buildButtons()
 {
-    ButtonDefault = makeButton(this, "ButtonDefault", "&Standard", rowTop(0));
-    ButtonOk = makeButton(this, "ButtonOk", "&OK", rowTop(2));
-    ButtonAnnulla = makeButton(this, "ButtonAnnulla", "&Annulla", rowTop(3));
+    const auto button = [this](const char* name, const char* text, int row) {
+        return Platform::makePushButton(this, name, text,
+                                        QRect(ButtonLeft, rowTop(row), ButtonWidth, ButtonHeight));
+    };
+    ButtonDefault = button("ButtonDefault", "&Standard", 0);
+    ButtonOk = button("ButtonOk", "&OK", 2);
+    ButtonAnnulla = button("ButtonAnnulla", "&Annulla", 3);
     connect(ButtonDefault, &QPushButton::clicked, this, &TFormEmulazione::ButtonDefaultClick);
     connect(ButtonOk, &QPushButton::clicked, this, &TFormEmulazione::ButtonOkClick);
     connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
@@ -246,13 +202,13 @@ void TFormEmulazione::buildButtons()
 
 void TFormEmulazione::buildPreview()
 {
-    LabelAnteprima =
-        makeLabel(this, "LabelAnteprima", "Anteprima onda generata", PreviewCaptionGeometry);
+    LabelAnteprima = Platform::makeLabel(this, "LabelAnteprima", "Anteprima onda generata",
+                                         PreviewCaptionGeometry);
     QFont bold = LabelAnteprima->font();
     bold.setBold(true);
     LabelAnteprima->setFont(bold);
 
-    Panel1 = makeLabel(this, "Panel1", DesignNonDisp, PanelGeometry);
+    Panel1 = Platform::makeLabel(this, "Panel1", DesignNonDisp, PanelGeometry);
     Panel1->setAlignment(Qt::AlignCenter);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Platform::setBackgroundColour(Panel1, Platform::Colour::InactiveCaption);
@@ -360,14 +316,14 @@ bool TFormEmulazione::fieldKey(Field field, QKeyEvent* event)
     }
     if (Platform::stepFieldFocus(event))
         return true;
-    if (!isCharacter(event))
+    if (!Platform::typesCharacter(event))
         return false;
     return !characterPasses(field, event->text());
 }
 
 bool TFormEmulazione::characterPasses(Field field, const QString& character) const
 {
-    if (isAsciiDigits(character))
+    if (Platform::isDigits(character))
         return true;
     const QChar separator = Platform::decimalSeparator();
     if (EmulationWave::isWhole(field) || character != QString(separator))
@@ -432,16 +388,17 @@ void TFormEmulazione::takeFocusBack()
     m_focusBack = nullptr;
     if (!edit || !isVisible())
         return;
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
+    Platform::focusSelected(edit);
 }
 
 bool TFormEmulazione::eventFilter(QObject* watched, QEvent* event)
 {
     const int field = fieldIndexOf(watched);
-    if (field >= 0 && event->type() == QEvent::FocusIn && movesBetweenControls(event))
+    if (field >= 0 && event->type() == QEvent::FocusIn &&
+        Platform::movesBetweenControls(static_cast<QFocusEvent*>(event)))
         fieldEntered(Field(field));
-    else if (field >= 0 && event->type() == QEvent::FocusOut && movesBetweenControls(event))
+    else if (field >= 0 && event->type() == QEvent::FocusOut &&
+             Platform::movesBetweenControls(static_cast<QFocusEvent*>(event)))
         fieldLeft(Field(field));
     return QDialog::eventFilter(watched, event);
 }
@@ -477,8 +434,7 @@ void TFormEmulazione::refuseField(Field field)
 {
     QLineEdit* edit = editOf(field);
     showValue(field, m_remembered[int(field)]);
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
+    Platform::focusSelected(edit);
     Platform::beep();
 }
 
@@ -497,8 +453,7 @@ void TFormEmulazione::ButtonOkClick()
     if (chosen.highMs == 0 && chosen.lowMs == 0 && chosen.tristateSeconds == 0) {
         Platform::showMessage(this, m_keptTexts.value(QStringLiteral("MessEmulIndef")),
                               windowTitle(), QMessageBox::Critical);
-        EditAlto->setFocus(Qt::OtherFocusReason);
-        EditAlto->selectAll();
+        Platform::focusSelected(EditAlto);
         return;
     }
     accept();

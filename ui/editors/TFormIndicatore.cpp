@@ -8,7 +8,6 @@
 #include "platform/Controls.h"
 #include "platform/DialogFrame.h"
 #include "platform/DialogKeys.h"
-#include "platform/FieldKeys.h"
 #include "platform/FocusCues.h"
 #include "platform/KeyPreview.h"
 #include "platform/MessageBox.h"
@@ -52,21 +51,6 @@ constexpr int FocusedExitGrowth = 4;
 constexpr int ReadAfterEscapeCode = 3;
 
 const char* const KeyNotStored = "MessIndicNonMemorizzato";
-
-void focusSelected(QLineEdit* field)
-{
-    field->setFocus(Qt::OtherFocusReason);
-    field->selectAll();
-}
-
-// Moving between the window's controls, as opposed to the window losing or
-// regaining the activation (a message box, another program).
-bool movesBetweenControls(const QFocusEvent* event)
-{
-    const Qt::FocusReason reason = event->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-           reason != Qt::MenuBarFocusReason;
-}
 
 } // namespace
 
@@ -286,7 +270,7 @@ void TFormIndicatore::ButtonOkClick()
     driveGauge(confirmed.value);
     // The focus goes back before OK hides, or hiding it would move the
     // focus on by itself.
-    focusSelected(field);
+    Platform::focusSelected(field);
     setEditingControlsVisible(false);
 }
 
@@ -301,7 +285,7 @@ void TFormIndicatore::UpDown1Click(int position)
 bool TFormIndicatore::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ButtonOk && event->type() == QEvent::FocusIn &&
-        movesBetweenControls(static_cast<QFocusEvent*>(event))) {
+        Platform::movesBetweenControls(static_cast<QFocusEvent*>(event))) {
         ButtonOkEnter();
         return false;
     }
@@ -327,7 +311,7 @@ bool TFormIndicatore::eventFilter(QObject* watched, QEvent* event)
 
 void TFormIndicatore::EditEnter(QLineEdit* field, const QFocusEvent* event)
 {
-    if (!movesBetweenControls(event))
+    if (!Platform::movesBetweenControls(event))
         return;
     UpDown1->move(UpDownLeft, field->y());
     ButtonOk->move(OkLeft, UpDown1->y());
@@ -338,7 +322,7 @@ void TFormIndicatore::EditEnter(QLineEdit* field, const QFocusEvent* event)
 
 void TFormIndicatore::EditExit(QLineEdit* field, const QFocusEvent* event)
 {
-    if (!movesBetweenControls(event) || field != m_edited)
+    if (!Platform::movesBetweenControls(event) || field != m_edited)
         return;
     // Towards OK the entry is confirmed there, with the text as typed.
     if (QApplication::focusWidget() == ButtonOk) {

@@ -3,9 +3,10 @@
 #include "EcuLink.h"
 #include "Globals.h"
 
-#include "platform/Beep.h"
+#include "platform/Controls.h"
 #include "platform/DialogFrame.h"
 #include "platform/DialogKeys.h"
+#include "platform/FocusCues.h"
 #include "platform/KeyPreview.h"
 #include "platform/MessageBox.h"
 
@@ -86,56 +87,6 @@ bool inOrder(const std::array<int, TFormSensore::FieldCount>& values, bool falli
     return true;
 }
 
-bool isCharacterFree(const QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Delete:
-        return true;
-    default:
-        break;
-    }
-    // Shortcuts (copy, paste, mnemonics) are commands, not typed characters.
-    return event->text().isEmpty() ||
-           (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-}
-
-bool isDigits(const QString& text)
-{
-    return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    return label;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& text,
-                        const QRect& geometry)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    // Enter in a field moves on; it must never press a button by itself.
-    button->setAutoDefault(false);
-    return button;
-}
-
-void focusField(QLineEdit* field)
-{
-    field->setFocus(Qt::OtherFocusReason);
-    field->selectAll();
-}
-
 } // namespace
 
 TFormSensore::TFormSensore(QWidget* owner, EcuLink* link)
@@ -183,10 +134,12 @@ void TFormSensore::buildForm()
     setFont(plain);
 
     buildFields();
-    LabelLettSens = makeLabel(this, "LabelLettSens", QStringLiteral("Valore attuale del sensore"),
-                              QRect(ReadingLeft, RowTop, ReadingWidth, RowHeight));
-    LabelvSens = makeLabel(this, "LabelvSens", QStringLiteral("0"),
-                           QRect(ReadingLeft, RowTop + RowSpacing, ReadingWidth, RowHeight));
+    LabelLettSens =
+        Platform::makeLabel(this, "LabelLettSens", QStringLiteral("Valore attuale del sensore"),
+                            QRect(ReadingLeft, RowTop, ReadingWidth, RowHeight));
+    LabelvSens =
+        Platform::makeLabel(this, "LabelvSens", QStringLiteral("0"),
+                            QRect(ReadingLeft, RowTop + RowSpacing, ReadingWidth, RowHeight));
     QFont bold = plain;
     bold.setBold(true);
     LabelvSens->setFont(bold);
@@ -207,8 +160,8 @@ void TFormSensore::buildFields()
     for (int row = 0; row < FieldCount; ++row) {
         const int top = RowTop + row * RowSpacing;
         captions[size_t(row)] =
-            makeLabel(this, captionNames[row], QString::fromLatin1(captionTexts[row]),
-                      QRect(CaptionLeft, top, CaptionWidth, RowHeight));
+            Platform::makeLabel(this, captionNames[row], QString::fromLatin1(captionTexts[row]),
+                                QRect(CaptionLeft, top, CaptionWidth, RowHeight));
         auto* field = new QLineEdit(this);
         field->setObjectName(QLatin1String(fieldNames[row]));
         field->setGeometry(FieldLeft, top, FieldWidth, RowHeight);
@@ -233,12 +186,13 @@ void TFormSensore::buildFields()
 void TFormSensore::buildButtons()
 {
     const int buttonTop = ClientHeight - 50;
-    ButtonOk = makeButton(this, "ButtonOk", QStringLiteral("&OK"), QRect(150, buttonTop, 100, 32));
-    ButtonAnnulla = makeButton(this, "ButtonAnnulla", QStringLiteral("&Annulla"),
-                               QRect(286, buttonTop, 100, 32));
-    ButtonCalcola =
-        makeButton(this, "ButtonCalcola", QStringLiteral("Calcola valori (sensore ottico)"),
-                   QRect(ReadingLeft, RowTop + 4 * RowSpacing, ReadingWidth, 32));
+    ButtonOk = Platform::makePushButton(this, "ButtonOk", QStringLiteral("&OK"),
+                                        QRect(150, buttonTop, 100, 32));
+    ButtonAnnulla = Platform::makePushButton(this, "ButtonAnnulla", QStringLiteral("&Annulla"),
+                                             QRect(286, buttonTop, 100, 32));
+    ButtonCalcola = Platform::makePushButton(
+        this, "ButtonCalcola", QStringLiteral("Calcola valori (sensore ottico)"),
+        QRect(ReadingLeft, RowTop + 4 * RowSpacing, ReadingWidth, 32));
     ButtonCalcola->hide();
 
     // Tab order: the six fields from empty to full, then the buttons.
@@ -334,7 +288,7 @@ void TFormSensore::ButtonOkClick()
     const int invalid = firstInvalidField();
     if (invalid >= 0) {
         showInvalidValue();
-        focusField(m_fields[size_t(invalid)]);
+        Platform::focusSelected(m_fields[size_t(invalid)]);
         return;
     }
     std::array<int, FieldCount> values{};
@@ -343,7 +297,7 @@ void TFormSensore::ButtonOkClick()
     if (!inOrder(values, m_falling)) {
         Platform::showMessage(this, messageText(KeyWrongOrder), windowTitle(),
                               QMessageBox::Critical);
-        focusField(Edit1);
+        Platform::focusSelected(Edit1);
         return;
     }
     accept();
@@ -377,6 +331,8 @@ QLineEdit* TFormSensore::focusedField() const
     return fieldOf(focusWidget());
 }
 
+// Buttons do not press themselves on Enter (they are not auto-default), so
+// the focused one is pressed here: the keyboard alone works the window.
 bool TFormSensore::previewKey(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
@@ -395,10 +351,7 @@ bool TFormSensore::EditKeyDown(QKeyEvent* event)
 
 bool TFormSensore::EditKeyPress(QKeyEvent* event)
 {
-    if (isCharacterFree(event) || isDigits(event->text()))
-        return false;
-    Platform::beep();
-    return true;
+    return Platform::refuseNonDigit(event);
 }
 
 void TFormSensore::EscapePressed()
@@ -413,8 +366,6 @@ void TFormSensore::EscapePressed()
     field->selectAll();
 }
 
-// Buttons do not press themselves on Enter (they are not auto-default), so
-// the focused one is pressed here: the keyboard alone works the window.
 // ---------------------------------------------------------------- focus
 
 bool TFormSensore::eventFilter(QObject* watched, QEvent* event)
@@ -440,11 +391,9 @@ void TFormSensore::EditEnter(QLineEdit* field, const QFocusEvent* event)
 
 void TFormSensore::EditExit(QLineEdit* field, const QFocusEvent* event)
 {
-    // Losing the activation (a message box, another program, closing) is
-    // not leaving the field.
-    const Qt::FocusReason reason = event->reason();
-    if (m_closing || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-        reason == Qt::MenuBarFocusReason || field != m_fieldInUse)
+    // Closing the window, or a focus change that is not between its controls,
+    // is not leaving the field.
+    if (m_closing || !Platform::movesBetweenControls(event) || field != m_fieldInUse)
         return;
     m_fieldInUse = nullptr;
     const int previous = m_remembered;
@@ -461,6 +410,6 @@ void TFormSensore::takeFocusBack(QLineEdit* field)
 {
     QTimer::singleShot(0, field, [this, field] {
         if (!m_closing)
-            focusField(field);
+            Platform::focusSelected(field);
     });
 }

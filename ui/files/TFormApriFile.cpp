@@ -3,10 +3,8 @@
 #include "platform/DialogFrame.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -51,8 +49,7 @@ TFormApriFile::TFormApriFile(QWidget* parent) : QDialog(parent)
     setTabOrder(ButtonCarica, ButtonEsci);
     FileListBox->setFocus();
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    Platform::centreOnScreen(this);
 }
 
 TFormApriFile::~TFormApriFile() = default;

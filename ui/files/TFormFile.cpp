@@ -16,12 +16,10 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -95,8 +93,7 @@ void TFormFile::buildControls()
     ButtonCaricaConf->setFocus();
     ButtonCaricaConfEnter(ButtonCaricaConf);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    Platform::centreOnScreen(this);
 }
 
 void TFormFile::applyTranslation()

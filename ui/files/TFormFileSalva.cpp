@@ -3,12 +3,10 @@
 #include "platform/DialogFrame.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QValidator>
 
 namespace {
@@ -71,8 +69,7 @@ TFormFileSalva::TFormFileSalva(QWidget* parent) : QDialog(parent)
     setTabOrder(ButtonOk, ButtonAnnulla);
     EditNome->setFocus();
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    Platform::centreOnScreen(this);
 }
 
 TFormFileSalva::~TFormFileSalva() = default;

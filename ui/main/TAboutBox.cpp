@@ -1,16 +1,15 @@
 #include "TAboutBox.h"
 
+#include "platform/Controls.h"
 #include "platform/DialogFrame.h"
 #include "platform/Modal.h"
 
 #include <QFont>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 
 #include <memory>
 
@@ -28,19 +27,6 @@ constexpr int ClientHeight = 230;
 constexpr int TextPixels = 13;
 constexpr QRect PanelGeometry(8, 8, 282, 180);
 constexpr int PictureTop = 8;
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
-                  bool bold = false)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    QFont font = label->font();
-    font.setPixelSize(TextPixels);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setGeometry(geometry);
-    return label;
-}
 
 } // namespace
 
@@ -68,17 +54,25 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner)
     ImageAbout->move(0, PictureTop);
     ImageAbout->hide();
 
+    // The panel's texts take its small size.
+    QFont small = Panel1->font();
+    small.setPixelSize(TextPixels);
+    Panel1->setFont(small);
     const int textWidth = PanelGeometry.width() - 16;
-    ProductName = makeLabel(Panel1, "ProductName", QStringLiteral("TitoloProgramma"),
-                            QRect(8, 92, textWidth, 32), true);
+    ProductName = Platform::makeLabel(Panel1, "ProductName", QStringLiteral("TitoloProgramma"),
+                                      QRect(8, 92, textWidth, 32));
+    QFont bold = small;
+    bold.setBold(true);
+    ProductName->setFont(bold);
     ProductName->setAlignment(Qt::AlignCenter);
     ProductName->setWordWrap(true);
-    Version = makeLabel(Panel1, "Version", QString::fromLatin1(VersionDesignText),
-                        QRect(8, 126, textWidth, 16));
-    LabelVersioneCpu = makeLabel(Panel1, "LabelVersioneCpu", QStringLiteral("Versione centralina"),
-                                 QRect(8, 143, textWidth, 16));
-    LabelNotice = makeLabel(Panel1, "LabelNotice", QString::fromUtf8(NoticeText),
-                            QRect(8, 160, textWidth, 16));
+    Version = Platform::makeLabel(Panel1, "Version", QString::fromLatin1(VersionDesignText),
+                                  QRect(8, 126, textWidth, 16));
+    LabelVersioneCpu =
+        Platform::makeLabel(Panel1, "LabelVersioneCpu", QStringLiteral("Versione centralina"),
+                            QRect(8, 143, textWidth, 16));
+    LabelNotice = Platform::makeLabel(Panel1, "LabelNotice", QString::fromUtf8(NoticeText),
+                                      QRect(8, 160, textWidth, 16));
 
     OKButton = new QPushButton(QStringLiteral("&OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));

@@ -1,8 +1,8 @@
 #include "TFormAttendere.h"
 
-#include <QGuiApplication>
+#include "platform/DialogFrame.h"
+
 #include <QLabel>
-#include <QScreen>
 
 namespace {
 constexpr int DesignWidth = 391;
@@ -28,6 +28,5 @@ TFormAttendere::TFormAttendere(QWidget* owner)
     LabelAttendere->setLineWidth(2);
     LabelAttendere->setGeometry(0, 0, DesignWidth, DesignHeight);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    Platform::centreOnScreen(this);
 }

@@ -1,5 +1,6 @@
 #include "TFormAttesa.h"
 
+#include "platform/DialogFrame.h"
 #include "platform/WindowMessages.h"
 
 #include <QCloseEvent>
@@ -10,7 +11,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
-#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -126,8 +126,7 @@ TFormAttesa::TFormAttesa(QWidget* owner)
     Label2->setFont(pixelFont(11));
     Label2->setGeometry(72, 62, ClientWidth - 72 - 12, 18);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    Platform::centreOnScreen(this);
 }
 
 void TFormAttesa::OnProgress(int wParam, int lParam)

@@ -108,11 +108,6 @@ void makeActive(QWidget& window)
     QT_WARNING_POP
 }
 
-bool isEnterKey(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -731,7 +726,7 @@ bool TFormMain::FormKeyDown(QKeyEvent* event)
         moveHighlightTo(previous);
         return true;
     }
-    if (isEnterKey(key) && modifiers == Qt::NoModifier) {
+    if (Platform::isEnterKey(event) && modifiers == Qt::NoModifier) {
         executeAction(EntryActions[highlightedEntry()]);
         return true;
     }

@@ -1,10 +1,11 @@
 #include "TFormSplash.h"
 
-#include <QGuiApplication>
+#include "platform/DialogFrame.h"
+#include "platform/DialogKeys.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
-#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVariant>
@@ -83,8 +84,7 @@ void TFormSplash::placeControls()
     ToolBarLingue->setGeometry(0, pictureHeight, width(), ToolBarHeight);
     const int promptTop = pictureHeight + ToolBarHeight;
     LabelAvvio->setGeometry(0, promptTop, width(), std::max(height() - promptTop, 20));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    Platform::centreOnScreen(this);
 }
 
 void TFormSplash::SetPrompt(const QString& text)
@@ -106,7 +106,7 @@ void TFormSplash::keyPressEvent(QKeyEvent* event)
 
 void TFormSplash::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (Platform::isEnterKey(event)) {
         Tag = -1;
         close();
     }

@@ -2,14 +2,13 @@
 
 #include "AccessCode.h"
 #include "ConfCar.h"
+#include "platform/DialogFrame.h"
 #include "platform/Modal.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include <memory>
 
@@ -58,12 +57,7 @@ QString TPasswordDlg::typedText() const
 void TPasswordDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (const QScreen* screen =
-            this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    Platform::centreOnScreen(this);
 }
 
 namespace CustomerCode {

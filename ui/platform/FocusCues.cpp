@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QFont>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <functional>
 #include <memory>
@@ -34,8 +35,7 @@ protected:
             m_entered();
             return false;
         }
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (movesBetweenControls(static_cast<QFocusEvent*>(event)))
             m_left();
         return false;
     }
@@ -63,6 +63,19 @@ QFont enlarged(const QWidget* widget, QFont font, int points, bool bold)
 }
 
 } // namespace
+
+bool movesBetweenControls(const QFocusEvent* event)
+{
+    const Qt::FocusReason reason = event->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+           reason != Qt::MenuBarFocusReason;
+}
+
+void focusSelected(QLineEdit* field)
+{
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+}
 
 void enlargeFontWhileFocused(QAbstractButton* button, int points, bool bold)
 {

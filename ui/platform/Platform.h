@@ -3,9 +3,11 @@
 // Everything a window needs from the platform, in one include.
 #include "Beep.h"
 #include "Colours.h"
+#include "Controls.h"
 #include "DialogFrame.h"
 #include "DialogKeys.h"
 #include "FileDialogs.h"
+#include "FocusCues.h"
 #include "Fonts.h"
 #include "KeyPreview.h"
 #include "MessageBox.h"
@@ -13,5 +15,6 @@
 #include "NumberFormat.h"
 #include "Scaling.h"
 #include "Tag.h"
+#include "UpDown.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
