@@ -12,16 +12,14 @@ using ParameterTable::Row;
 
 namespace {
 
-// Truncation toward zero that stays inside int for any input.
-int truncToInt(long double value)
+// A raw value computed in wide arithmetic, as the int a cell holds; false
+// when it is past anything an int holds, so that nothing later overflows.
+bool toCell(long double value, int* raw)
 {
-    if (std::isnan(value))
-        return 0;
-    if (value >= (long double)std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (value <= (long double)std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return int(std::trunc(value));
+    if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()))
+        return false;
+    *raw = int(value);
+    return true;
 }
 
 // Truncation of a value computed from a shown (decimal) number. Shown
@@ -30,13 +28,13 @@ int truncToInt(long double value)
 // it stands for (2.00 V -> 101.99999... counts). Plain truncation would then
 // store one count less than typed, and the value would read back one step
 // lower; a margin far below any real fraction keeps the whole number.
-int truncShown(long double value)
+long double truncShown(long double value)
 {
     constexpr long double margin = 1e-9L;
-    return truncToInt(value < 0 ? value - margin : value + margin);
+    return std::trunc(value < 0 ? value - margin : value + margin);
 }
 
-long double voltFromCount(int raw)
+long double voltFromCount(long long raw)
 {
     return std::trunc((raw + 0.5L) * 500 / 255) * 0.01L;
 }
@@ -157,21 +155,24 @@ void ConfCar::LoadDefaults()
 
 namespace {
 
-double shownFrom(const ConfCar& store, const Row& row, int raw)
+// Cells may hold any int (a cell set by hand, a damaged read), so the
+// arithmetic is wide enough for every one of them.
+double shownFrom(const ConfCar& store, const Row& row, int cell)
 {
+    const long long raw = cell;
     switch (row.kind) {
     case Kind::Plain:
-        return raw;
+        return double(raw);
     case Kind::Times20:
         return raw * 20.0;
     case Kind::Times20Kilo:
-        return (raw * 20) / 1000;
+        return double((raw * 20) / 1000);
     case Kind::TimesTwoHundredths:
         return double(raw * 20 * 0.001L);
     case Kind::Times5:
         return raw * 5.0;
     case Kind::Rpm:
-        return (raw == 0 || raw == 255) ? 0.0 : ((120000 / raw) / 100) * 100.0;
+        return (raw == 0 || raw == 255) ? 0.0 : double(((120000 / raw) / 100) * 100);
     case Kind::Volt:
     case Kind::Volt2:
         return double(voltFromCount(raw));
@@ -179,18 +180,18 @@ double shownFrom(const ConfCar& store, const Row& row, int raw)
     case Kind::TpsVoltElement:
         return double(voltFromCount(store.TpsInverted() ? 255 - raw : raw));
     case Kind::Level:
-        return store.LevelInverted() ? 255 - raw : raw;
+        return double(store.LevelInverted() ? 255 - raw : raw);
     case Kind::Temperature:
-        return CountToDegrees(raw);
+        return CountToDegrees(cell);
     case Kind::Choice:
-        return choicePosition(row, raw);
+        return choicePosition(row, cell);
     case Kind::Bit:
     case Kind::OwnBit:
-        return (raw >> row.bit) & 1;
+        return (cell >> row.bit) & 1;
     case Kind::DecelerationWidth:
-        return (raw & 7) - 2;
+        return (cell & 7) - 2;
     case Kind::DecelerationTime:
-        return (raw & 0xF8) * 20.0;
+        return (cell & 0xF8) * 20.0;
     case Kind::None:
     case Kind::CustomerCode:
         break;
@@ -198,54 +199,69 @@ double shownFrom(const ConfCar& store, const Row& row, int raw)
     return ConfCar::Missing;
 }
 
-// The raw value for a shown one; false when the value has no raw form
-// (a choice position outside its list).
+// The ECU keeps an engine speed as the period count 120000 div speed, and
+// 255 (no speed) below 500 rpm. Past 120000 rpm the count would be 0, which
+// reads as no speed as well: such a speed has no raw form.
+bool rpmCount(long double shown, int* raw)
+{
+    if (shown < 500) {
+        *raw = 255;
+        return true;
+    }
+    const long double speed = truncShown(shown);
+    if (!(speed <= 120000))
+        return false;
+    *raw = 120000 / int(speed);
+    return true;
+}
+
+// The raw value for a shown one; false when the value has no raw form (a
+// choice position outside its list, a temperature off the thermistor curve,
+// a number past anything a cell holds). Every step is computed wide and
+// checked before it becomes an int.
 bool rawFrom(const ConfCar& store, const Row& row, int current, double shown, int* raw)
 {
     const long double x = shown;
+    const bool tpsInverted = store.TpsInverted();
     switch (row.kind) {
     case Kind::Plain:
     case Kind::CustomerCode:
-        *raw = truncShown(x);
-        return true;
+        return toCell(truncShown(x), raw);
     case Kind::Times20:
-        *raw = truncShown(x * 0.05L);
-        return true;
+        return toCell(truncShown(x * 0.05L), raw);
     case Kind::Times20Kilo:
     case Kind::TimesTwoHundredths:
-        *raw = truncShown(x * 1000 * 0.05L);
-        return true;
+        return toCell(truncShown(x * 1000 * 0.05L), raw);
     case Kind::Times5:
-        *raw = truncShown(x * 0.2L);
-        return true;
-    case Kind::Rpm: {
-        const int speed = truncShown(x);
-        *raw = x < 500 ? 255 : 120000 / speed;
+        return toCell(truncShown(x * 0.2L), raw);
+    case Kind::Rpm:
+        return rpmCount(x, raw);
+    case Kind::Volt:
+        return toCell(truncShown(x * 100 * 255 * 0.002L), raw);
+    case Kind::Volt2:
+        return toCell(truncShown(truncShown(x * 100) * 255 * 0.002L), raw);
+    case Kind::TpsVolt:
+        return toCell(truncShown((tpsInverted ? 5 - x : x) * 100 * 255 * 0.002L), raw);
+    case Kind::TpsVoltElement: {
+        int hundredths = 0;
+        if (!toCell(truncShown((tpsInverted ? 5 - x : x) * 100), &hundredths))
+            return false;
+        *raw = int(hundredths * 255LL / 500);
         return true;
     }
-    case Kind::Volt:
-        *raw = truncShown(x * 100 * 255 * 0.002L);
-        return true;
-    case Kind::Volt2:
-        *raw = truncShown(truncShown(x * 100) * 255 * 0.002L);
-        return true;
-    case Kind::TpsVolt:
-        *raw = truncShown((store.TpsInverted() ? 5 - x : x) * 100 * 255 * 0.002L);
-        return true;
-    case Kind::TpsVoltElement:
-        *raw = int((truncShown((store.TpsInverted() ? 5 - x : x) * 100) * 255LL) / 500);
-        return true;
     case Kind::Level:
-        *raw = truncShown(store.LevelInverted() ? 255 - x : x);
-        return true;
+        return toCell(truncShown(store.LevelInverted() ? 255 - x : x), raw);
     case Kind::Temperature:
+        // The thermistor curve runs from -55 to 180 degrees.
+        if (!(x >= -55 && x <= 180))
+            return false;
         *raw = DegreesToCount(float(shown));
         return true;
     case Kind::Choice: {
-        const int position = truncShown(x);
-        if (position < 0 || position >= row.choiceCount)
+        const long double position = truncShown(x);
+        if (!(position >= 0 && position < row.choiceCount))
             return false;
-        const int code = row.choices[position];
+        const int code = row.choices[int(position)];
         *raw = row.lowNibbleChoice ? ((current & ~0x0F) | (code & 0x0F)) : code;
         return true;
     }
@@ -253,12 +269,20 @@ bool rawFrom(const ConfCar& store, const Row& row, int current, double shown, in
     case Kind::OwnBit:
         *raw = shown != 0 ? (current | (1 << row.bit)) : (current & ~(1 << row.bit));
         return true;
-    case Kind::DecelerationWidth:
-        *raw = (current & ~7) | (truncShown(x + 2) & 7);
+    case Kind::DecelerationWidth: {
+        int width = 0;
+        if (!toCell(truncShown(x + 2), &width))
+            return false;
+        *raw = (current & ~7) | (width & 7);
         return true;
-    case Kind::DecelerationTime:
-        *raw = (current & ~0xF8) | ((truncShown(x) / 20) & 0xF8);
+    }
+    case Kind::DecelerationTime: {
+        int time = 0;
+        if (!toCell(truncShown(x), &time))
+            return false;
+        *raw = (current & ~0xF8) | ((time / 20) & 0xF8);
         return true;
+    }
     case Kind::None:
         break;
     }
@@ -292,23 +316,26 @@ int ConfCar::SetParameter(int id, double shown)
 {
     if (id < 0)
         return -1;
-    const Row& row = ParameterTable::row(id);
-    if (!row.writable)
-        return 0;
-    const int holder = holderOf(id);
     int raw = 0;
-    if (!rawFrom(*this, row, rawOf(holder), shown, &raw))
+    if (!rawToSend(id, -1, shown, &raw))
         return 0;
+    const Row& row = ParameterTable::row(id);
     if (row.kind == Kind::CustomerCode) {
         // Write only: the ECU's answer is not looked at and nothing is kept.
         if (m_link)
             m_link->WriteParameter(row.code, raw);
         return 1;
     }
-    return sendWord(holder, row.code, raw) ? 1 : 0;
+    return sendWord(holderOf(id), row.code, raw) ? 1 : 0;
 }
 
 bool ConfCar::CanHold(int id, int index, double shown) const
+{
+    int raw = 0;
+    return rawToSend(id, index, shown, &raw);
+}
+
+bool ConfCar::rawToSend(int id, int index, double shown, int* raw) const
 {
     if (!std::isfinite(shown))
         return false;
@@ -318,15 +345,10 @@ bool ConfCar::CanHold(int id, int index, double shown) const
         return false;
     if (!element && !row.writable)
         return false;
-    if (row.kind == Kind::Temperature && (shown < -55 || shown > 180))
-        return false;
     const int current = element ? SlotOf(id)[index] : rawOf(holderOf(id));
-    int raw = 0;
-    if (!rawFrom(*this, row, current, shown, &raw))
+    if (!rawFrom(*this, row, current, shown, raw))
         return false;
-    const int number = ParameterTable::parameterNumber(row.code);
-    const int largest = number == 7 ? 65535 : number == 64 ? 999 : 255;
-    return raw >= 0 && raw <= largest;
+    return *raw >= 0 && *raw <= ParameterTable::largestRawOf(row.code);
 }
 
 double ConfCar::GetElement(int id, int index)
@@ -340,11 +362,10 @@ double ConfCar::SetElement(int id, int index, double shown)
 {
     if (!isArrayIdentifier(id) || index < 0 || index >= CellCountOf(id))
         return 0;
-    const Row& row = ParameterTable::row(id);
     int raw = 0;
-    if (!rawFrom(*this, row, SlotOf(id)[index], shown, &raw))
+    if (!rawToSend(id, index, shown, &raw))
         return 0;
-    if (!m_link || !m_link->WriteElement(row.code, index, raw))
+    if (!m_link || !m_link->WriteElement(ParameterTable::row(id).code, index, raw))
         return 0;
     SlotOf(id)[index] = raw;
     return 1;

@@ -17,6 +17,7 @@ struct FileProblem
         None,
         CannotOpen,  // systemText says why
         CannotWrite, // systemText says why
+        NotAFile,    // a save would replace a device, a pipe or a folder
         Empty,
         FirstLineTooLong,
         BadHeader,
@@ -61,18 +62,20 @@ public:
 
     // Shown value of a parameter; 800000 when it has none.
     double GetParameter(int id);
-    // 1 accepted and stored, 0 refused (or not accepted: nothing sent),
-    // -1 negative identifier.
+    // 1 accepted and stored, 0 refused (or not accepted: nothing sent, as
+    // for a value the ECU cannot hold, see CanHold), -1 negative identifier.
     int SetParameter(int id, double shown);
     // One element of 25, 27, 60 or 61; 800000 otherwise.
     double GetElement(int id, int index);
-    // 1 accepted and stored, 0 refused or not an element.
+    // 1 accepted and stored, 0 refused, not an element, or a value the ECU
+    // cannot hold (nothing sent).
     double SetElement(int id, int index, double shown);
     // Whether the ECU can hold a shown value of an identifier (index -1) or
     // of one element: it is finite, has a raw form, and that raw value fits
-    // the ECU's byte (a word for parameter 7); temperatures stay on the
-    // thermistor curve. Windows check this even where a row's own range is
-    // switched off.
+    // the ECU's byte (a word for parameter 7, 0 to 999 for the customer
+    // code); temperatures stay on the thermistor curve, engine speeds at or
+    // below 120000 rpm. Windows check this even where a row's own range is
+    // switched off; SetParameter and SetElement send nothing that fails it.
     bool CanHold(int id, int index, double shown) const;
     // For 60 and 61: reads the six cells from the ECU and gives them in
     // values. False when the read failed: the cells keep what they held and
@@ -101,13 +104,21 @@ public:
     bool SetOpticalSensor(bool on);
 
     // Writes the configuration file atomically: a failed save leaves the file
-    // that was there. errorText (optional) tells why it failed.
+    // that was there. Anything at the path that is not a regular file (a
+    // device, a pipe, a folder) is never replaced. errorText (optional)
+    // tells why it failed.
     bool SaveFile(QString* errorText = nullptr);
     // Reads the whole file first and applies it only when it read cleanly;
     // then sends the store to the ECU. A failed load changes nothing and
     // sends nothing. unsent (optional) gets how many values of a file that
     // was read did not reach the ECU (0: all were taken).
     bool LoadFile(QString* errorText = nullptr, int* unsent = nullptr);
+    // LoadFile on the text of a file that was already read. Each record must
+    // be the one a writer puts there: its identifier and, when it has cells,
+    // its own code and exactly one value per cell, each 800000 or a raw value
+    // the ECU can hold, on a line of its own. Anything else is a damaged
+    // record.
+    bool LoadText(const QByteArray& text, QString* errorText = nullptr, int* unsent = nullptr);
 
     // What went wrong in the last SaveFile or LoadFile (kind None after a
     // success).
@@ -129,6 +140,10 @@ public:
 
 private:
     int rawOf(int id) const;
+    // The raw value that SetParameter (index -1) or SetElement would send;
+    // false when there is none or the ECU cannot hold it, checked before any
+    // arithmetic that could overflow.
+    bool rawToSend(int id, int index, double shown, int* raw) const;
     bool sendWord(int id, int code, int raw);
     void progress(int wParam, int lParam);
 

@@ -5,8 +5,10 @@
 //   <identifier> <code> <value> ...      for the identifiers 0 to 72
 //   #define end  "VKT ConfigFile"
 //
-// Records are taken by position; each record's code decides how many values
-// it carries. 800000 stands for a missing value.
+// Every writer puts the records in order with their own codes, so a record
+// whose identifier, code or number of values is not its own is damage: taken
+// by position, one missing number would shift every later value into the
+// wrong parameter. 800000 stands for a missing value.
 
 #include "ConfCar.h"
 
@@ -14,6 +16,7 @@
 #include "ParameterTable.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <array>
@@ -23,77 +26,111 @@ namespace {
 
 constexpr char lineEnd[] = "\r\n";
 constexpr int longestFirstLine = 79;
+constexpr int headerNumbers = 4;
 
 QByteArray boundaryLine(const char* word)
 {
     return QByteArray("#define ") + word + "  \"VKT ConfigFile\"" + lineEnd;
 }
 
-// Reads the file's numbers the way the writer laid them out, reporting the
-// first thing that does not fit instead of guessing.
-class RecordReader
+// Hands out the file's lines one by one, without their line ends.
+class LineReader
 {
 public:
-    explicit RecordReader(const QByteArray& text) : m_text(text) {}
+    explicit LineReader(const QByteArray& text) : m_text(text) {}
 
-    // The first line, without its line end.
-    QByteArray firstLine()
+    // True when only blanks and line ends are left.
+    bool atEnd() const
     {
-        const int end = m_text.indexOf('\n');
+        for (int position = m_position; position < m_text.size(); ++position)
+            if (!isBlank(m_text[position]))
+                return false;
+        return true;
+    }
+
+    QByteArray nextLine()
+    {
+        const int end = m_text.indexOf('\n', m_position);
         const int stop = end < 0 ? m_text.size() : end;
-        QByteArray line = m_text.left(stop);
+        QByteArray line = m_text.mid(m_position, stop - m_position);
         if (line.endsWith('\r'))
             line.chop(1);
         m_position = end < 0 ? m_text.size() : end + 1;
         return line;
     }
 
-    // True when only blanks and line ends are left.
-    bool atEnd()
-    {
-        skipBlanks();
-        return m_position >= m_text.size();
-    }
-
-    // The next number; empty when there is none or the text there is not a
-    // whole signed decimal number that fits an int.
-    std::optional<int> number()
-    {
-        skipBlanks();
-        const int start = m_position;
-        if (m_position < m_text.size() && (m_text[m_position] == '-' || m_text[m_position] == '+'))
-            ++m_position;
-        while (m_position < m_text.size() && isDigit(m_text[m_position]))
-            ++m_position;
-        const bool endsCleanly = m_position >= m_text.size() || isBlank(m_text[m_position]);
-        bool ok = false;
-        const int value = m_text.mid(start, m_position - start).toInt(&ok);
-        if (!ok || !endsCleanly)
-            return std::nullopt;
-        return value;
-    }
-
-    // Skips what is left of the current line, through its line end.
-    void skipLine()
-    {
-        while (m_position < m_text.size() && m_text[m_position] != '\n')
-            ++m_position;
-        if (m_position < m_text.size())
-            ++m_position;
-    }
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 private:
-    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
-    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-    void skipBlanks()
-    {
-        while (m_position < m_text.size() && isBlank(m_text[m_position]))
-            ++m_position;
-    }
-
     const QByteArray& m_text;
     int m_position = 0;
 };
+
+// The blank-separated fields of a line.
+QList<QByteArray> fieldsOf(const QByteArray& line)
+{
+    QList<QByteArray> fields;
+    int start = -1;
+    for (int position = 0; position <= line.size(); ++position) {
+        const bool blank = position == line.size() || LineReader::isBlank(line[position]);
+        if (!blank && start < 0)
+            start = position;
+        if (blank && start >= 0) {
+            fields.append(line.mid(start, position - start));
+            start = -1;
+        }
+    }
+    return fields;
+}
+
+// A whole signed decimal number that fits an int.
+std::optional<int> numberOf(const QByteArray& field)
+{
+    bool ok = false;
+    const int value = field.toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+// The fields as whole numbers; nothing when one is not.
+std::optional<QList<int>> numbersOf(const QList<QByteArray>& fields)
+{
+    QList<int> numbers;
+    for (const QByteArray& field : fields) {
+        const std::optional<int> number = numberOf(field);
+        if (!number)
+            return std::nullopt;
+        numbers.append(*number);
+    }
+    return numbers;
+}
+
+// Why the line is not the record that a writer puts there for identifier
+// id; empty when it is. values gets the record's values.
+QString recordDamage(int id, const QByteArray& line, QList<int>* values)
+{
+    const QList<QByteArray> fields = fieldsOf(line);
+    if (fields.isEmpty() || numberOf(fields.first()) != id)
+        return QStringLiteral("the record does not start with its identifier %1").arg(id);
+    // The rest of the record of an identifier without cells is not read.
+    const int cellCount = ConfCar::CellCountOf(id);
+    if (cellCount == 0)
+        return QString();
+    const std::optional<QList<int>> numbers = numbersOf(fields);
+    const int code = ConfCar::CodeOf(id);
+    if (!numbers)
+        return QStringLiteral("a field is not a whole number");
+    if (numbers->size() < 2 || numbers->at(1) != code)
+        return QStringLiteral("the code is not %1").arg(code);
+    if (numbers->size() != 2 + cellCount)
+        return QStringLiteral("%1 values instead of %2").arg(numbers->size() - 2).arg(cellCount);
+    *values = numbers->mid(2);
+    for (int value : *values)
+        if (value != ConfCar::Missing && (value < 0 || value > ParameterTable::largestRawOf(code)))
+            return QStringLiteral("the value %1 does not fit the parameter").arg(value);
+    return QString();
+}
 
 } // namespace
 
@@ -128,96 +165,83 @@ QByteArray ConfCar::fileText()
 
 bool ConfCar::SaveFile(QString* errorText)
 {
+    m_fileProblem = FileProblem();
+    auto fail = [errorText, this](FileProblem::Kind kind, const QString& why) {
+        m_fileProblem = {kind, 0, kind == FileProblem::CannotWrite ? why : QString()};
+        if (errorText)
+            *errorText = why;
+        return false;
+    };
+    // The save renames a finished copy over the target: that would put a
+    // file in place of a device, a pipe or a folder.
+    const QFileInfo target(FileName());
+    if (target.exists() && !target.isFile())
+        return fail(FileProblem::NotAFile, QStringLiteral("it exists and is not a regular file"));
+
     const QByteArray text = fileText();
     // Written beside the old file and renamed over it only when complete, so
     // a failed save never destroys the configuration that was there.
     QSaveFile file(FileName());
-    m_fileProblem = FileProblem();
     if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
         return true;
-    m_fileProblem = {FileProblem::CannotWrite, 0, file.errorString()};
-    if (errorText)
-        *errorText = file.errorString();
-    return false;
+    return fail(FileProblem::CannotWrite, file.errorString());
 }
 
 bool ConfCar::LoadFile(QString* errorText, int* unsent)
 {
     m_fileProblem = FileProblem();
+    QFile file(FileName());
+    QByteArray text;
+    if (file.open(QIODevice::ReadOnly))
+        text = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        m_fileProblem = {FileProblem::CannotOpen, 0, file.errorString()};
+        if (errorText)
+            *errorText = file.errorString();
+        return false;
+    }
+    file.close();
+    return LoadText(text, errorText, unsent);
+}
+
+bool ConfCar::LoadText(const QByteArray& text, QString* errorText, int* unsent)
+{
+    m_fileProblem = FileProblem();
     auto fail = [errorText, this](FileProblem::Kind kind, const QString& why, int record = 0) {
-        m_fileProblem = {kind, record, kind == FileProblem::CannotOpen ? why : QString()};
+        m_fileProblem = {kind, record, QString()};
         if (errorText)
             *errorText = why;
         return false;
     };
 
-    QFile file(FileName());
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(FileProblem::CannotOpen, file.errorString());
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(FileProblem::CannotOpen, file.errorString());
-    file.close();
-
-    RecordReader reader(text);
     if (text.isEmpty())
         return fail(FileProblem::Empty, QStringLiteral("the file is empty"));
-    if (reader.firstLine().size() > longestFirstLine)
+    LineReader reader(text);
+    if (reader.nextLine().size() > longestFirstLine)
         return fail(
             FileProblem::FirstLineTooLong,
             QStringLiteral("the first line is longer than %1 characters").arg(longestFirstLine));
-    for (int i = 0; i < 4; ++i)
-        if (!reader.number())
-            return fail(FileProblem::BadHeader, QStringLiteral("the header is not four numbers"));
+    const std::optional<QList<int>> header = numbersOf(fieldsOf(reader.nextLine()));
+    if (!header || header->size() != headerNumbers)
+        return fail(FileProblem::BadHeader, QStringLiteral("the header is not four numbers"));
 
     // Everything goes into a copy first: the store changes only when the
     // whole file read cleanly.
     std::array<int, CellCount> cells = m_cells;
-    auto cellsOf = [&cells, this](int id) { return &cells[size_t(SlotOf(id) - m_cells.data())]; };
-    auto keep = [](int* cell, int value) {
-        if (value != Missing)
-            *cell = value;
-    };
     int records = 0;
-    for (int id = 0; id <= LastFileIdentifier; ++id) {
-        // An older, shorter file ends after a complete record.
-        if (reader.atEnd())
-            break;
-        const QString where = QStringLiteral("record %1").arg(id + 1);
-        if (!reader.number())
+    // An older, shorter file ends after a complete record; whatever follows
+    // the last record is not read.
+    for (int id = 0; id <= LastFileIdentifier && !reader.atEnd(); ++id) {
+        QList<int> values;
+        const QString damage = recordDamage(id, reader.nextLine(), &values);
+        if (!damage.isEmpty())
             return fail(FileProblem::DamagedRecord,
-                        where + QStringLiteral(": the identifier is not a number"), id + 1);
-        const std::optional<int> code = reader.number();
-        if (!code)
-            return fail(FileProblem::DamagedRecord,
-                        where + QStringLiteral(": the code is not a number"), id + 1);
+                        QStringLiteral("record %1: %2").arg(id + 1).arg(damage), id + 1);
         ++records;
-        if (!SlotOf(id)) {
-            reader.skipLine();
-            continue;
-        }
-        int count = 1;
-        if (ParameterTable::isArrayCode(*code)) {
-            count = ParameterTable::elementCountOf(*code);
-            if (count == 0) {
-                reader.skipLine();
-                continue;
-            }
-            if (count > CellCountOf(id))
-                return fail(FileProblem::DamagedRecord,
-                            where + QStringLiteral(": %1 values for an identifier of %2")
-                                        .arg(count)
-                                        .arg(CellCountOf(id)),
-                            id + 1);
-        }
-        int* target = cellsOf(id);
-        for (int element = 0; element < count; ++element) {
-            const std::optional<int> value = reader.number();
-            if (!value)
-                return fail(FileProblem::DamagedRecord,
-                            where + QStringLiteral(": a value is missing or not a number"), id + 1);
-            keep(target + element, *value);
-        }
+        const int* slot = SlotOf(id);
+        for (int element = 0; element < values.size(); ++element)
+            if (values[element] != Missing)
+                cells[size_t(slot - m_cells.data() + element)] = values[element];
     }
     if (records == 0)
         return fail(FileProblem::NoRecords, QStringLiteral("the file holds no records"));

@@ -10,9 +10,9 @@ namespace EditorRules {
 
 double roundToStep(double value, double step, Ties ties)
 {
-    if (!(step > 0) || !std::isfinite(value))
-        return value;
     const double quotient = value / step;
+    if (!(step > 0) || !std::isfinite(quotient))
+        return value;
     const double up = std::ceil(quotient) * step;
     const double down = std::floor(quotient) * step;
     const double below = value - down;

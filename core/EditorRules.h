@@ -16,8 +16,8 @@ enum class Ties
 
 // The multiple of step nearest to value. Both neighbours are computed from
 // value / step in double precision, so the result is exactly what the ECU
-// round trip expects. A step of 0 or less, or a value that is not finite,
-// comes back unchanged.
+// round trip expects. A step of 0 or less, or a value that is not finite or
+// so large that value / step is not, comes back unchanged.
 double roundToStep(double value, double step, Ties ties);
 
 // The state of an edit field when a character is typed.

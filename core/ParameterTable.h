@@ -74,5 +74,12 @@ inline int elementCountOf(int code)
 {
     return (code >> 12) & 0xFF;
 }
+// The largest raw value the ECU keeps for a code: a word for parameter 7,
+// 999 for the customer code (64), a byte for every other parameter.
+inline int largestRawOf(int code)
+{
+    const int number = parameterNumber(code);
+    return number == 7 ? 65535 : number == 64 ? 999 : 255;
+}
 
 } // namespace ParameterTable

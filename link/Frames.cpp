@@ -48,6 +48,13 @@ quint16 wordAt(const QByteArray& bytes, int offset)
     return quint16((quint8(bytes.at(offset)) << 8) | quint8(bytes.at(offset + 1)));
 }
 
+bool Decoder::frontMayStartFrame() const
+{
+    if (m_search == Search::EveryByte && m_buffer.size() > 1 && quint8(m_buffer.at(1)) == m_start)
+        return false;
+    return m_buffer.size() < m_headerSize || quint8(m_buffer.at(m_headerSize - 1)) <= MaxPayload;
+}
+
 Outcome Decoder::take(QByteArray* header, QByteArray* payload)
 {
     for (;;) {
@@ -59,23 +66,23 @@ Outcome Decoder::take(QByteArray* header, QByteArray* payload)
         }
         m_skipped += start;
         m_buffer.remove(0, start);
-        if (m_buffer.size() < m_headerSize)
-            return Outcome::NeedMore;
-        const int length = quint8(m_buffer.at(m_headerSize - 1));
-        if (length > MaxPayload) {
+        if (!frontMayStartFrame()) {
             // Not a frame start after all: resynchronise on the next byte.
             m_buffer.remove(0, 1);
             ++m_skipped;
             continue;
         }
+        if (m_buffer.size() < m_headerSize)
+            return Outcome::NeedMore;
+        const int length = quint8(m_buffer.at(m_headerSize - 1));
         const int frameSize = m_headerSize + length + ChecksumSize;
         if (m_buffer.size() < frameSize)
             return Outcome::NeedMore;
-        const QByteArray summed = m_buffer.mid(1, frameSize - 1);
+        const bool good = checksumFor(m_buffer.mid(1, frameSize - 1)) == 0;
         *header = m_buffer.mid(1, m_headerSize - 2);
         *payload = m_buffer.mid(m_headerSize, length);
-        m_buffer.remove(0, frameSize);
-        return checksumFor(summed) == 0 ? Outcome::Frame : Outcome::BadChecksum;
+        m_buffer.remove(0, good || m_search == Search::WholeFrames ? frameSize : 1);
+        return good ? Outcome::Frame : Outcome::BadChecksum;
     }
 }
 

@@ -77,7 +77,19 @@ enum class Outcome
 {
     NeedMore,    // no complete frame yet
     Frame,       // a frame with a good checksum was taken out
-    BadChecksum, // a whole frame was taken out, but its checksum is wrong
+    BadChecksum, // a frame whose checksum is wrong was found
+};
+
+// How a decoder searches a byte stream for frames. The ECU takes what follows
+// a start byte as a request and drops a request with a wrong checksum whole.
+// The PC searches byte by byte: a stray start byte before an answer gives up
+// only itself (when the next byte is a start byte too, since no command has
+// that value, or when the frame it seems to start fails its checksum), so
+// the real answer behind it is still found.
+enum class Search
+{
+    WholeFrames,
+    EveryByte,
 };
 
 // Cuts frames out of a byte stream. A byte that cannot start a frame (not the
@@ -94,22 +106,30 @@ public:
     int skippedBytes() const { return m_skipped; }
 
 protected:
-    Decoder(quint8 startByte, int headerSize) : m_start(startByte), m_headerSize(headerSize) {}
+    Decoder(quint8 startByte, int headerSize, Search search)
+        : m_start(startByte), m_headerSize(headerSize), m_search(search)
+    {
+    }
     // Takes out the next frame: header bytes after the start byte, then the
-    // payload. Checksum failures still take out the frame.
+    // payload. On a checksum failure they are those of the frame that failed.
     Outcome take(QByteArray* header, QByteArray* payload);
 
 private:
+    // Whether the start byte at the front of the buffer may start a frame;
+    // decided as soon as the bytes that tell have arrived.
+    bool frontMayStartFrame() const;
+
     QByteArray m_buffer;
     quint8 m_start;
     int m_headerSize;
+    Search m_search;
     int m_skipped = 0;
 };
 
 class RequestDecoder : public Decoder
 {
 public:
-    RequestDecoder() : Decoder(RequestStart, RequestHeaderSize) {}
+    RequestDecoder() : Decoder(RequestStart, RequestHeaderSize, Search::WholeFrames) {}
     // On BadChecksum, request->command holds the command byte as received.
     Outcome next(Request* request);
 };
@@ -117,7 +137,7 @@ public:
 class ResponseDecoder : public Decoder
 {
 public:
-    ResponseDecoder() : Decoder(ResponseStart, ResponseHeaderSize) {}
+    ResponseDecoder() : Decoder(ResponseStart, ResponseHeaderSize, Search::EveryByte) {}
     Outcome next(Response* response);
 };
 

@@ -98,10 +98,15 @@ bool SerialEcuLink::openPort(const QString& port)
         transport = std::make_unique<SimTransport>(builtInEcu());
     else
         transport = std::make_unique<SerialTransport>(port);
+    return useTransport(std::move(transport), PortChoice::portNumberOf(port));
+}
+
+bool SerialEcuLink::useTransport(std::unique_ptr<Transport> transport, int portNumber)
+{
     if (!transport->open())
         return false;
     m_transport = std::move(transport);
-    m_portNumber = PortChoice::portNumberOf(port);
+    m_portNumber = portNumber;
     m_failedInARow = 0;
     return true;
 }
@@ -161,15 +166,22 @@ bool SerialEcuLink::tryOnce(const QByteArray& request, quint8 command, Response*
     if (!m_transport->send(request, deadline))
         return false;
     ResponseDecoder decoder;
+    bool checksumFailed = false;
     for (;;) {
         switch (decoder.next(response)) {
         case Outcome::Frame:
             return response->command == command && response->status != Status::ChecksumWrong;
         case Outcome::BadChecksum:
-            return false;
+            // A stray start byte, or a garbled answer: the answer may still
+            // begin at a later byte.
+            checksumFailed = true;
+            continue;
         case Outcome::NeedMore:
             break;
         }
+        // Everything after a garbled answer was junk: ask again at once.
+        if (checksumFailed && !decoder.hasPending())
+            return false;
         QByteArray bytes;
         if (!m_transport->receive(deadline, &bytes))
             return false;

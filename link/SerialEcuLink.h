@@ -42,6 +42,10 @@ public:
     bool Connect() override;
     bool DriveIndicator(int value, int second) override;
 
+    // Opens the line on a transport made elsewhere (a test's scripted line),
+    // as Connect opens the configured port.
+    bool useTransport(std::unique_ptr<Transport> transport, int portNumber);
+
 private:
     bool isOpen() const;
     bool openPort(const QString& port);

@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 QByteArray readAll(const QString& path)
 {
@@ -32,6 +36,14 @@ QByteArray withLine(int index, const QByteArray& line)
     return lines.join('\n');
 }
 
+// The defaults file with a line (0-based index it gets) put in.
+QByteArray withInsertedLine(int index, const QByteArray& line)
+{
+    QList<QByteArray> lines = defaultsFile().split('\n');
+    lines.insert(index, line + '\r');
+    return lines.join('\n');
+}
+
 // The defaults file cut after its first `count` lines.
 QByteArray firstLines(int count)
 {
@@ -50,13 +62,16 @@ private slots:
     void headerLine_data();
     void headerLine();
     void saveFailureIsReported();
+    void saveNeverReplacesWhatIsNotAFile_data();
+    void saveNeverReplacesWhatIsNotAFile();
     void roundTrip();
     void loadFailuresChangeNothing_data();
     void loadFailuresChangeNothing();
+    void filesThatStillLoad_data();
+    void filesThatStillLoad();
     void loadKeepsMissingValues();
     void longestAcceptedFirstLine();
     void shorterFileLoadsWhatItHas();
-    void recordsAreTakenByPosition();
     void oldFilesWithoutLevelRecordStillLoad();
 
 private:
@@ -124,6 +139,49 @@ void TestConfigFile::saveFailureIsReported()
     QCOMPARE(readAll(path("keep.mrv")), QByteArray("precious"));
 }
 
+void TestConfigFile::saveNeverReplacesWhatIsNotAFile_data()
+{
+    // What stands in the way is made here, in the test's own folder: a save
+    // that replaced it by mistake must not reach a real device.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("folder") << "folder" << false;
+    QTest::newRow("link to a folder") << "folder" << true;
+#ifdef Q_OS_UNIX
+    QTest::newRow("named pipe") << "pipe" << false;
+    QTest::newRow("link to a named pipe") << "pipe" << true;
+#endif
+}
+
+void TestConfigFile::saveNeverReplacesWhatIsNotAFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, throughLink);
+    const QString thing = path("thing");
+    if (kind == "folder")
+        QVERIFY(QDir(m_dir->path()).mkdir("thing"));
+#ifdef Q_OS_UNIX
+    if (kind == "pipe")
+        QCOMPARE(mkfifo(QFile::encodeName(thing).constData(), 0600), 0);
+#endif
+    const QString target = throughLink ? path("target.mrv") : thing;
+    if (throughLink)
+        QVERIFY(QFile::link(thing, target));
+    m_store->SetFileName(target);
+    QString error;
+    QVERIFY(!m_store->SaveFile(&error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(int(m_store->lastFileProblem().kind), int(FileProblem::NotAFile));
+    QCOMPARE(QFileInfo(thing).isDir(), kind == "folder");
+    QVERIFY(!QFileInfo(thing).isFile());
+    QCOMPARE(QFileInfo(target).isSymLink(), throughLink);
+    // Nothing new beside it either.
+    QCOMPARE(QDir(m_dir->path())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                 .size(),
+             throughLink ? 2 : 1);
+}
+
 void TestConfigFile::roundTrip()
 {
     *m_store->SlotOf(31) = 77;
@@ -177,6 +235,76 @@ void TestConfigFile::loadFailuresChangeNothing_data()
     // 0x7119: seven elements for an identifier that owns three cells.
     QTest::newRow("array claims too many")
         << withLine(27, "25 28953 1 2 3 4 5 6 7 ") << true << int(P::DamagedRecord) << 26;
+    // Records are never taken by position: one number missing or too many
+    // would shift every later value into another parameter.
+    QTest::newRow("header of three numbers")
+        << withLine(1, "0 0 1") << true << int(P::BadHeader) << 0;
+    QTest::newRow("value missing") << withLine(33, "31 31") << true << int(P::DamagedRecord) << 32;
+    QTest::newRow("value missing on 66")
+        << withLine(68, "66 57") << true << int(P::DamagedRecord) << 67;
+    QTest::newRow("value on the next line")
+        << withLine(33, "31 31\r\n25") << true << int(P::DamagedRecord) << 32;
+    QTest::newRow("extra value") << withLine(33, "31 31 25 25") << true << int(P::DamagedRecord)
+                                 << 32;
+    QTest::newRow("duplicated line")
+        << withInsertedLine(33, "31 31 25") << true << int(P::DamagedRecord) << 33;
+    QTest::newRow("blank line between records")
+        << withInsertedLine(33, "") << true << int(P::DamagedRecord) << 32;
+    QTest::newRow("records swapped") << withLine(7, "6 6 77").replace("\n6 6 18", "\n5 5 66")
+                                     << true << int(P::DamagedRecord) << 6;
+    QTest::newRow("another identifier's code")
+        << withLine(33, "31 32 25") << true << int(P::DamagedRecord) << 32;
+    QTest::newRow("wrong identifier of a record without cells")
+        << withLine(13, "12 11 800000") << true << int(P::DamagedRecord) << 12;
+    QTest::newRow("array one value short")
+        << withLine(27, "25 12569 0 102 ") << true << int(P::DamagedRecord) << 26;
+    QTest::newRow("value past a word")
+        << withLine(9, "7 519 2147483647") << true << int(P::DamagedRecord) << 8;
+    QTest::newRow("word 65536") << withLine(9, "7 519 65536") << true << int(P::DamagedRecord) << 8;
+    QTest::newRow("byte 256") << withLine(33, "31 31 256") << true << int(P::DamagedRecord) << 32;
+    QTest::newRow("negative value")
+        << withLine(33, "31 31 -1") << true << int(P::DamagedRecord) << 32;
+    QTest::newRow("array element past a byte")
+        << withLine(62, "60 24892 25 55 114 161 215 999 ") << true << int(P::DamagedRecord) << 61;
+}
+
+void TestConfigFile::filesThatStillLoad_data()
+{
+    // What every writer produced keeps loading, and so do the tolerances
+    // that never depended on position.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("as written") << defaultsFile() << 31 << 0 << 25;
+    QTest::newRow("largest word") << withLine(9, "7 519 65535") << 7 << 0 << 65535;
+    QTest::newRow("largest byte") << withLine(33, "31 31 255") << 31 << 0 << 255;
+    QTest::newRow("array values") << withLine(62, "60 24892 1 2 3 4 5 6 ") << 60 << 5 << 6;
+    QTest::newRow("array without its last space")
+        << withLine(27, "25 12569 0 102 190") << 25 << 2 << 190;
+    QTest::newRow("anything after a record without cells")
+        << withLine(13, "11 whatever is here") << 12 << 0 << 40;
+    QTest::newRow("text after the last record") << defaultsFile() + "#define end again\r\n1 2 3\r\n"
+                                                << 31 << 0 << 25;
+    QTest::newRow("line ends without CR")
+        << withLine(33, "31 31 26").replace("\r\n", "\n") << 31 << 0 << 26;
+    QTest::newRow("last record without a line end") << firstLines(35) + "33 33 41" << 33 << 0 << 41;
+}
+
+void TestConfigFile::filesThatStillLoad()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, id);
+    QFETCH(int, index);
+    QFETCH(int, stored);
+    QVERIFY(writeAll(path("good.mrv"), content));
+    m_store->SlotOf(id)[index] = stored + 1;
+    m_store->SetFileName(path("good.mrv"));
+    QString error;
+    QVERIFY2(m_store->LoadFile(&error), qPrintable(error));
+    QCOMPARE(int(m_store->lastFileProblem().kind), int(FileProblem::None));
+    QCOMPARE(m_store->SlotOf(id)[index], stored);
+    QVERIFY(!m_link.calls.isEmpty());
 }
 
 void TestConfigFile::loadFailuresChangeNothing()
@@ -233,18 +361,6 @@ void TestConfigFile::shorterFileLoadsWhatItHas()
     QCOMPARE(*m_store->SlotOf(30), 40);
     QCOMPARE(*m_store->SlotOf(31), 2);
     QVERIFY(m_link.calls.contains("WriteParameter(31,2)"));
-}
-
-void TestConfigFile::recordsAreTakenByPosition()
-{
-    QList<QByteArray> lines = defaultsFile().split('\n');
-    lines[7] = "6 6 77\r";
-    lines[8] = "5 5 66\r";
-    QVERIFY(writeAll(path("swapped.mrv"), lines.join('\n')));
-    m_store->SetFileName(path("swapped.mrv"));
-    QVERIFY(m_store->LoadFile());
-    QCOMPARE(*m_store->SlotOf(5), 77);
-    QCOMPARE(*m_store->SlotOf(6), 66);
 }
 
 void TestConfigFile::oldFilesWithoutLevelRecordStillLoad()

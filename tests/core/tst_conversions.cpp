@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <initializer_list>
+#include <limits>
 
 namespace {
 // Cells set before a case: pairs of identifier and raw value.
@@ -28,6 +29,10 @@ private slots:
     void rawFromShown();
     void elements_data();
     void elements();
+    void anyCellConvertsWithoutOverflow_data();
+    void anyCellConvertsWithoutOverflow();
+    void valuesTheEcuCannotHoldAreNotSent_data();
+    void valuesTheEcuCannotHoldAreNotSent();
     void degreesFromCount_data();
     void degreesFromCount();
     void countFromDegrees_data();
@@ -211,6 +216,96 @@ void TestConversions::elements()
     QCOMPARE(link.calls, QStringList{sent});
     QCOMPARE(store.SlotOf(id)[index], raw);
     QVERIFY(qAbs(store.GetElement(id, index) - shown) < 0.011);
+}
+
+void TestConversions::anyCellConvertsWithoutOverflow_data()
+{
+    // Cells far outside what the ECU stores (set by hand here) still give
+    // the value of the formula, computed without overflowing.
+    QTest::addColumn<int>("id");
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<double>("shown");
+    constexpr int largest = std::numeric_limits<int>::max();
+    constexpr int smallest = std::numeric_limits<int>::min();
+    QTest::newRow("x20k of the largest") << 7 << Setup{{7, largest}} << 42949672.0;
+    QTest::newRow("x0.02 of the largest") << 54 << Setup{{54, largest}} << 42949672.94;
+    QTest::newRow("x20 of the smallest") << 5 << Setup{{5, smallest}} << -42949672960.0;
+    QTest::newRow("x5 of the largest") << 51 << Setup{{51, largest}} << 10737418235.0;
+    QTest::newRow("volt of the largest") << 23 << Setup{{23, largest}} << 42107522.5;
+    QTest::newRow("tps inverted of the smallest")
+        << 38 << Setup{{3, 1}, {38, smallest}} << 42107527.51;
+    QTest::newRow("level inverted of the smallest")
+        << 66 << Setup{{59, 129}, {66, smallest}} << 2147483903.0;
+    QTest::newRow("rpm of -1") << 56 << Setup{{56, -1}} << -120000.0;
+    QTest::newRow("rpm of the smallest") << 56 << Setup{{56, smallest}} << 0.0;
+    QTest::newRow("temperature of the largest") << 58 << Setup{{58, largest}} << -1000.0;
+    QTest::newRow("choice of the smallest") << 3 << Setup{{3, smallest}} << -1.0;
+    QTest::newRow("level sensor of the largest") << 59 << Setup{{59, largest}} << -1.0;
+    QTest::newRow("width of the smallest") << 70 << Setup{{22, smallest}} << -2.0;
+    QTest::newRow("time of the largest") << 71 << Setup{{22, largest}} << 4960.0;
+}
+
+void TestConversions::anyCellConvertsWithoutOverflow()
+{
+    QFETCH(int, id);
+    QFETCH(Setup, setup);
+    QFETCH(double, shown);
+    FakeLink link;
+    ConfCar store(QStringLiteral("default.vkt"), &link);
+    setCells(store, setup);
+    const double value = store.GetParameter(id);
+    QVERIFY2(qAbs(value - shown) <= 1e-9 * qMax(1.0, qAbs(shown)),
+             qPrintable(QString::number(value, 'f', 4)));
+}
+
+void TestConversions::valuesTheEcuCannotHoldAreNotSent_data()
+{
+    // Refused before any arithmetic that could overflow: nothing is sent and
+    // nothing is stored.
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<double>("shown");
+    const double huge = 1e308;
+    QTest::newRow("volt2 of 100000") << 28 << -1 << Setup{} << 100000.0;
+    QTest::newRow("volt2 of -100000") << 28 << -1 << Setup{} << -100000.0;
+    QTest::newRow("volt2 element of 1e308") << 27 << 1 << Setup{} << huge;
+    QTest::newRow("tps element of -1e308") << 25 << 0 << Setup{{3, 1}} << -huge;
+    QTest::newRow("rpm of 1e308") << 56 << -1 << Setup{} << huge;
+    QTest::newRow("rpm past a count of 1") << 56 << -1 << Setup{} << 120001.0;
+    QTest::newRow("x20k of 1e12") << 7 << -1 << Setup{} << 1e12;
+    QTest::newRow("x0.02 of -1e308") << 54 << -1 << Setup{} << -huge;
+    QTest::newRow("plain of 2^31") << 31 << -1 << Setup{} << 2147483648.0;
+    QTest::newRow("plain of -1") << 31 << -1 << Setup{} << -1.0;
+    QTest::newRow("level inverted of 1e300") << 66 << -1 << Setup{{59, 129}} << 1e300;
+    QTest::newRow("width of 1e308") << 70 << -1 << Setup{} << huge;
+    QTest::newRow("time of -1e308") << 71 << -1 << Setup{} << -huge;
+    QTest::newRow("temperature below the curve") << 58 << -1 << Setup{} << -56.0;
+    QTest::newRow("choice of 1e308") << 2 << -1 << Setup{} << huge;
+    QTest::newRow("customer code past 999") << 72 << -1 << Setup{} << 1000.0;
+    QTest::newRow("bit of infinity")
+        << 64 << -1 << Setup{} << std::numeric_limits<double>::infinity();
+    QTest::newRow("plain element of NaN")
+        << 61 << 2 << Setup{} << std::numeric_limits<double>::quiet_NaN();
+}
+
+void TestConversions::valuesTheEcuCannotHoldAreNotSent()
+{
+    QFETCH(int, id);
+    QFETCH(int, index);
+    QFETCH(Setup, setup);
+    QFETCH(double, shown);
+    FakeLink link;
+    ConfCar store(QStringLiteral("default.vkt"), &link);
+    setCells(store, setup);
+    const auto before = store.cells();
+    QVERIFY(!store.CanHold(id, index, shown));
+    if (index < 0)
+        QCOMPARE(store.SetParameter(id, shown), 0);
+    else
+        QCOMPARE(store.SetElement(id, index, shown), 0.0);
+    QVERIFY(link.calls.isEmpty());
+    QVERIFY(store.cells() == before);
 }
 
 void TestConversions::degreesFromCount_data()

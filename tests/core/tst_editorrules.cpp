@@ -47,6 +47,8 @@ void TestEditorRules::roundToStep_data()
     QTest::newRow("-2.5 / 1 tie down") << -2.5 << 1.0 << Ties::Down << -3.0;
     QTest::newRow("7 / 5") << 7.0 << 5.0 << Ties::Up << 5.0;
     QTest::newRow("zero step leaves the value") << 7.3 << 0.0 << Ties::Up << 7.3;
+    // 1e308 / 0.01 is past every double: the value is far off any grid.
+    QTest::newRow("quotient past a double leaves the value") << 1e308 << 0.01 << Ties::Up << 1e308;
 }
 
 void TestEditorRules::roundToStep()

@@ -102,9 +102,24 @@ void TestFrames::decodesResponseStreams_data()
     QTest::newRow("two frames in one piece") << bytes("aa01000101fd"
                                                       "aa100300ed")
                                              << QStringList{"F:01:00:01", "F:10:03:"} << 0;
+    // After a checksum failure the search goes on from the byte after the
+    // start byte: the bytes of the failed frame are junk from there on.
     QTest::newRow("bad checksum, then a good frame") << bytes("aa01000101fc"
                                                               "aa100300ed")
-                                                     << QStringList{"B", "F:10:03:"} << 0;
+                                                     << QStringList{"B", "F:10:03:"} << 5;
+    // A stray start byte never costs the answer behind it.
+    QTest::newRow("stray start byte before a good frame") << bytes("aa"
+                                                                   "aa01000101fd")
+                                                          << QStringList{"F:01:00:01"} << 1;
+    QTest::newRow("stray start byte before a refusal") << bytes("aa"
+                                                                "aa100300ed")
+                                                       << QStringList{"F:10:03:"} << 1;
+    QTest::newRow("three stray start bytes") << bytes("aaaaaa"
+                                                      "aa0200040702011fd1")
+                                             << QStringList{"F:02:00:0702011f"} << 3;
+    QTest::newRow("junk frame start swallowing the answer") << bytes("aa100002"
+                                                                     "aa01000101fd")
+                                                            << QStringList{"B", "F:01:00:01"} << 3;
     QTest::newRow("start byte with impossible length is junk") << bytes("aa0500"
                                                                         "40"
                                                                         "aa01000101fd")
@@ -138,6 +153,7 @@ void TestFrames::decodesResponseStreams()
     QCOMPARE(decoder.skippedBytes(), skipped);
 }
 
+// The ECU drops a request with a wrong checksum whole and answers it once.
 void TestFrames::decodesRequestsWithBadChecksum()
 {
     RequestDecoder decoder;

@@ -3,9 +3,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -36,7 +41,12 @@ private slots:
     void lostConnectionWritesNoFile();
     void saveThenLoadGivesTheSameMemory();
     void refusedWriteExits1();
+    void valuesThatDoNotFitAreNotSent_data();
+    void valuesThatDoNotFitAreNotSent();
+    void negativeNumbersAreArguments_data();
+    void negativeNumbersAreArguments();
     void fileErrorsExit4();
+    void saveNeverReplacesWhatIsNotAFile();
     void erasePutsBackFactoryValues();
     void livePrintsTheRequestedLines();
     void liveShowsTheCorrectedIdleTps_data();
@@ -230,6 +240,83 @@ void TestMiravoCli::refusedWriteExits1()
     QVERIFY2(load.err.contains(QLatin1String(" 1 values")), qPrintable(load.err));
 }
 
+void TestMiravoCli::valuesThatDoNotFitAreNotSent_data()
+{
+    QTest::addColumn<QStringList>("target");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("factory");
+    QTest::newRow("volts far past 5") << QStringList{"28"} << "100000"
+                                      << "0.55";
+    QTest::newRow("volts far below 0") << QStringList{"28"} << "-100000"
+                                       << "0.55";
+    QTest::newRow("element of 1e308") << QStringList{"27", "1"} << "1e308"
+                                      << "0.55";
+    QTest::newRow("engine speed of 1e308") << QStringList{"56"} << "1e308"
+                                           << "2000";
+}
+
+void TestMiravoCli::valuesThatDoNotFitAreNotSent()
+{
+    QFETCH(QStringList, target);
+    QFETCH(QString, value);
+    QFETCH(QString, factory);
+    const QString log = file(QStringLiteral("fit.log"));
+    QFile::remove(log);
+    const QString port = startSim({"--engine", "0", "--log", log});
+    const Run run = cli(QStringList{"--port", port, "set"} + target + QStringList{value});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(oneErrorLine(run), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QLatin1String("does not fit")), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(cli(QStringList{"--port", port, "get"} + target).out, factory + '\n');
+    QFile requests(log);
+    QVERIFY(requests.open(QIODevice::ReadOnly));
+    const QByteArray logged = requests.readAll();
+    // Reads only: no WRITE (0x11), no WRITE_ELEMENT (0x12).
+    QVERIFY(logged.contains("request 0x10"));
+    QVERIFY2(!logged.contains("request 0x11") && !logged.contains("request 0x12"),
+             logged.constData());
+}
+
+void TestMiravoCli::negativeNumbersAreArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("deceleration width -1") << QStringList{"set", "70", "-1"} << 0 << -1 << "";
+    QTest::newRow("temperature -10") << QStringList{"set", "58", "-10"} << 0 << -10 << "";
+    QTest::newRow("after the port option")
+        << QStringList{"set", "58", "-20", "--port"} << 0 << -20 << "";
+    QTest::newRow("negative index")
+        << QStringList{"get", "25", "-1"} << 2 << 0 << "INDEX of parameter 25 must be 0 to 2";
+    QTest::newRow("after --") << QStringList{"set", "28", "--", "-100000"} << 1 << 0
+                              << "does not fit";
+}
+
+void TestMiravoCli::negativeNumbersAreArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(int, shown);
+    QFETCH(QString, error);
+    const QString port = startSim();
+    // The port goes first, or after the arguments when the row ends with --port.
+    if (arguments.last() == QLatin1String("--port"))
+        arguments << port;
+    else
+        arguments = QStringList{"--port", port} + arguments;
+    const Run run = cli(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 0) {
+        // Temperatures read back near the degrees that were set.
+        QCOMPARE(qRound(run.out.trimmed().toDouble()), shown);
+        QVERIFY(run.err.isEmpty());
+    } else {
+        QVERIFY2(oneErrorLine(run) && run.err.contains(error), qPrintable(run.err));
+    }
+}
+
 void TestMiravoCli::fileErrorsExit4()
 {
     const QString port = startSim();
@@ -239,6 +326,27 @@ void TestMiravoCli::fileErrorsExit4()
     run = cli({"--port", port, "save", file(QStringLiteral("no/such/folder/x.mrv"))});
     QCOMPARE(run.exitCode, 4);
     QVERIFY2(oneErrorLine(run), qPrintable(run.err));
+}
+
+void TestMiravoCli::saveNeverReplacesWhatIsNotAFile()
+{
+    const QString port = startSim();
+    const QString folder = file(QStringLiteral("folder.mrv"));
+    QVERIFY(QDir().mkpath(folder));
+    Run run = cli({"--port", port, "save", folder});
+    QCOMPARE(run.exitCode, 4);
+    QVERIFY2(oneErrorLine(run) && run.err.contains(QLatin1String("not a regular file")),
+             qPrintable(run.err));
+    QVERIFY(QFileInfo(folder).isDir());
+#ifdef Q_OS_UNIX
+    const QString pipe = file(QStringLiteral("pipe.mrv"));
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    run = cli({"--port", port, "save", pipe});
+    QCOMPARE(run.exitCode, 4);
+    QVERIFY2(oneErrorLine(run), qPrintable(run.err));
+    QVERIFY(!QFileInfo(pipe).isFile());
+    QVERIFY(QFileInfo(pipe).exists());
+#endif
 }
 
 void TestMiravoCli::erasePutsBackFactoryValues()
@@ -333,7 +441,8 @@ void TestMiravoCli::helpExplainsEverything()
     QCOMPARE(run.exitCode, 0);
     for (const char* word :
          {"ident", "save FILE", "load FILE", "get ID [INDEX]", "set ID VALUE", "set ID INDEX VALUE",
-          "live [--count N]", "erase --yes", "access-code", "--port", "MIRAVO_PORT", "Exit status"})
+          "live [--count N]", "erase --yes", "access-code", "--port", "MIRAVO_PORT", "Exit status",
+          "A negative number after the command is an argument"})
         QVERIFY2(run.out.contains(QLatin1String(word)), word);
 }
 

@@ -47,7 +47,8 @@ Commands:
                          editors round it (engine speeds to 100 rpm, voltages to 0.01 V,
                          x20 values to 20, x5 values to 5, others to whole numbers; a tie
                          goes up): "set 56 2050" sets 2100 rpm
-  set ID INDEX VALUE     the same for element INDEX of an array parameter
+  set ID INDEX VALUE     the same for element INDEX of an array parameter. A VALUE the
+                         parameter cannot hold is refused before anything is sent
   live [--count N]       reads the whole configuration, then prints the live engine values
                          N times (default 10), ten times a second; the idle TPS as the
                          program's live view shows it (fixed-idle hysteresis, inverted sensor)
@@ -62,12 +63,15 @@ Options:
                          without either, "auto".
   -h, --help             shows this text
 
+A negative number after the command is an argument, not an option: "set 58 -10" sets
+-10 degrees.
+
 Every command but ident and access-code checks the identification as the program does:
 ECU kinds 0, 2 and 35 are accepted.
 
 Exit status:
   0  done
-  1  the ECU refused (a value, the erase)
+  1  the value does not fit the parameter, or the ECU refused (a value, the erase)
   2  usage error
   3  no connection: the port could not be opened, the ECU is silent, the identification was
      refused, or the connection was lost during the command (then no file is written and
@@ -329,6 +333,12 @@ void Companion::get(const Target& target)
 void Companion::set(const Target& target, double value)
 {
     readAll();
+    // Checked on the configuration just read: an inverted sensor changes
+    // which values fit.
+    if (!m_store.CanHold(target.id, target.index, value))
+        fail(Refused, QStringLiteral("the value %1 does not fit parameter %2")
+                          .arg(numberText(value))
+                          .arg(target.id));
     const bool accepted = target.index < 0
                               ? m_store.SetParameter(target.id, value) == 1
                               : m_store.SetElement(target.id, target.index, value) == 1;
@@ -438,6 +448,47 @@ int Companion::run(const QString& command, const QStringList& arguments, int liv
     return Done;
 }
 
+// QCommandLineParser takes every argument that starts with "-" for an
+// option, but shown values go below zero (temperatures to -55): a negative
+// number is an argument, unless it is the value of the option before it. It
+// reaches the parser behind a marker that no option starts with, and
+// positionalArguments takes the marker off again.
+const QString NegativeNumberMarker = QStringLiteral("\x01");
+
+bool isNegativeNumber(const QString& text)
+{
+    bool ok = false;
+    text.toDouble(&ok);
+    return ok && text.startsWith(QLatin1Char('-'));
+}
+
+QStringList withNegativeNumbersMarked(const QStringList& arguments,
+                                      const QList<QCommandLineOption>& options)
+{
+    QStringList takeValues;
+    for (const QCommandLineOption& option : options)
+        if (!option.valueName().isEmpty())
+            for (const QString& name : option.names())
+                takeValues << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
+                                  name;
+    QStringList marked;
+    for (const QString& argument : arguments) {
+        const bool optionValue = !marked.isEmpty() && takeValues.contains(marked.last());
+        marked << (isNegativeNumber(argument) && !optionValue ? NegativeNumberMarker + argument
+                                                              : argument);
+    }
+    return marked;
+}
+
+QStringList positionalArguments(const QCommandLineParser& parser)
+{
+    QStringList arguments = parser.positionalArguments();
+    for (QString& argument : arguments)
+        if (argument.startsWith(NegativeNumberMarker))
+            argument.remove(0, NegativeNumberMarker.size());
+    return arguments;
+}
+
 int setAccessCode()
 {
     QString first;
@@ -466,16 +517,17 @@ int main(int argc, char* argv[])
     const QCommandLineOption portOption("port", "The port.", "PORT");
     const QCommandLineOption countOption("count", "How many times.", "N");
     const QCommandLineOption yesOption("yes", "Confirms the erase.");
-    parser.addOptions({helpOption, portOption, countOption, yesOption});
+    const QList<QCommandLineOption> options = {helpOption, portOption, countOption, yesOption};
+    parser.addOptions(options);
 
     try {
-        if (!parser.parse(application.arguments()))
+        if (!parser.parse(withNegativeNumbersMarked(application.arguments(), options)))
             fail(UsageError, parser.errorText());
         if (parser.isSet(helpOption)) {
             std::fputs(HelpText, stdout);
             return Done;
         }
-        QStringList positional = parser.positionalArguments();
+        QStringList positional = positionalArguments(parser);
         if (positional.isEmpty())
             fail(UsageError, QStringLiteral("no command given"));
         const QString command = positional.takeFirst();

@@ -92,6 +92,11 @@ QString problemText(const FileProblem& problem)
     case FileProblem::CannotWrite:
         return messageText("MotivoScrittura",
                            "Il file non si può scrivere: cartella o disco non scrivibili.");
+    case FileProblem::NotAFile:
+        return messageText(
+            "MotivoNonFile",
+            "Il percorso indica una cartella o un dispositivo, non un file: non viene sostituito "
+            "nulla.");
     case FileProblem::Empty:
         return messageText("MotivoFileVuoto", "Il file è vuoto.");
     case FileProblem::FirstLineTooLong:

@@ -31,6 +31,17 @@ void setError(QString* errorText, const QString& text)
         *errorText = text;
 }
 
+// shapelib takes the header's record count on trust and reads a missing
+// record as empty texts: a table cut short would lose texts silently, and a
+// count far past the file would read for hours. Every record has at least
+// its deletion flag, so a count that fits also bounds the reading.
+bool recordsFitTheFile(DBFHandle table, qint64 fileSize)
+{
+    const qint64 records = DBFGetRecordCount(table);
+    return table->nRecordLength >= 1 && records >= 0 &&
+           table->nHeaderLength + records * table->nRecordLength <= fileSize;
+}
+
 } // namespace
 
 bool DictionaryTable::open(const QString& path, QString* errorText)
@@ -43,6 +54,11 @@ bool DictionaryTable::open(const QString& path, QString* errorText)
     DbfHandle handle(DBFOpen(QFile::encodeName(path).constData(), "rb"));
     if (!handle) {
         setError(errorText, QStringLiteral("%1: not a readable dBASE table").arg(path));
+        return false;
+    }
+    if (!recordsFitTheFile(handle.get(), QFileInfo(path).size())) {
+        setError(errorText,
+                 QStringLiteral("%1: the table is shorter than its header says").arg(path));
         return false;
     }
     const int fieldCount = DBFGetFieldCount(handle.get());

@@ -51,6 +51,7 @@ const QList<QPair<QString, QString>> DictionaryRows = {
     {"MessErrSalvaFile", "Cannot save the configuration to %1."},
     {"MotivoFileVuoto", "The file is empty."},
     {"MotivoIntestazione", "The header of the file is damaged."},
+    {"MotivoNonFile", "Not a file: nothing replaced."},
 };
 
 // The test dictionary, without the row of leftOut.
@@ -638,6 +639,8 @@ void TestFileWindows::saveFailureIsReported()
     QVERIFY2(box.text.startsWith("Cannot save the configuration to " +
                                  QDir::toNativeSeparators(path) + "."),
              qPrintable(box.text));
+    QVERIFY2(box.text.endsWith("\n\nNot a file: nothing replaced."), qPrintable(box.text));
+    QVERIFY(QFileInfo(path).isDir());
     QCOMPARE(window.result(), int(QDialog::Rejected));
     QCOMPARE(m_store->FileName(), QString("default.vkt"));
 }

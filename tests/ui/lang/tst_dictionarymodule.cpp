@@ -47,6 +47,20 @@ QVector<QStringList> standardRows()
     };
 }
 
+// Damages a table file the way a broken copy or disk does: "more records"
+// raises the header's record count past what the file holds, "cut in half"
+// loses the second half of the file.
+bool damageTable(const QString& path, const QString& damage)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    if (damage == "cut in half")
+        return file.resize(file.size() / 2);
+    // Bytes 4 to 7: the record count, low byte first; 1000 for 10 records.
+    return file.seek(4) && file.write(QByteArray::fromHex("e8030000")) == 4;
+}
+
 // A window with one control of every kind a translation block can reach.
 class SampleWindow : public QDialog
 {
@@ -120,6 +134,8 @@ private slots:
     void translationBlockErrorCodes_data();
     void translationBlockErrorCodes();
     void translationBlockFailsWithoutALanguage();
+    void translationBlockFailsOnADamagedTable_data();
+    void translationBlockFailsOnADamagedTable();
     void translationBlockFailsWithoutADictionary();
     void translationBlockReportsAControlThatIsNotThere();
     void applyTranslationTableLeavesTheTableOpenAndShowsNothing();
@@ -218,6 +234,8 @@ void TestDictionaryModule::loadFailures_data()
     QTest::newRow("missing file") << "missing";
     QTest::newRow("not a table") << "garbage";
     QTest::newRow("column without MenuLingua") << "no menu text";
+    QTest::newRow("header claims more records than the file holds") << "more records";
+    QTest::newRow("table cut in half") << "cut in half";
 }
 
 void TestDictionaryModule::loadFailures()
@@ -230,10 +248,12 @@ void TestDictionaryModule::loadFailures()
         QFile file(m_folder->filePath(tableName));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("this is not a dBASE table");
-    } else {
+    } else if (failure == "no menu text") {
         QVector<QStringList> rows = standardRows();
         rows[0][2] = QString(); // English has no language name
         writeTable(ThreeLanguages, rows);
+    } else {
+        QVERIFY(damageTable(writeTable(ThreeLanguages, standardRows()), failure));
     }
     TModuloLingua dictionary;
     QString error;
@@ -579,6 +599,30 @@ void TestDictionaryModule::translationBlockErrorCodes()
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(databaseProblemMessage(code), box.text);
+}
+
+void TestDictionaryModule::translationBlockFailsOnADamagedTable_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("header claims more records than the file holds") << "more records";
+    QTest::newRow("table cut in half") << "cut in half";
+}
+
+void TestDictionaryModule::translationBlockFailsOnADamagedTable()
+{
+    // Damaged after the start-up read it: the next window's block fails with
+    // its code, as for a missing table, instead of showing empty texts.
+    QFETCH(QString, damage);
+    auto dictionary = loadStandard();
+    dictionary->SetCurrentLanguage("English");
+    QVERIFY(damageTable(dictionary->DictionaryPath(), damage));
+    SampleWindow window;
+    m_boxes->expect(QMessageBox::Ok);
+    QVERIFY(!runTranslationBlock(&window, {captionOf("ButtonEsci", 30)}, OptionalErrorCode, nullptr,
+                                 dictionary.get()));
+    QCOMPARE(m_boxes->last().text, databaseProblemMessage(OptionalErrorCode));
+    QCOMPARE(window.text("ButtonEsci"), QString("design button"));
+    QVERIFY(!dictionary->IsDictionaryOpen());
 }
 
 void TestDictionaryModule::translationBlockFailsWithoutALanguage()

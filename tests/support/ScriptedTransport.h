@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Transport.h"
+
+#include <QByteArray>
+#include <QList>
+
+// What a scripted line answers, written in advance, and what the link sent.
+struct LineScript
+{
+    // Handed out one per receive; once they are used up the line is silent.
+    QList<QByteArray> pieces;
+    QList<QByteArray> sent;
+    // Set when the link sent on the line after closing it.
+    bool sentWhileClosed = false;
+};
+
+// A line for exact link tests: no timing at all. A receive gives the next
+// piece of the script at once, or reports silence at once when none is left,
+// whatever the deadline.
+class ScriptedTransport final : public Transport
+{
+public:
+    explicit ScriptedTransport(LineScript& script) : m_script(script) {}
+    bool open() override;
+    void close() override { m_open = false; }
+    bool isOpen() const override { return m_open; }
+    bool send(const QByteArray& bytes, QDeadlineTimer deadline) override;
+    bool receive(QDeadlineTimer deadline, QByteArray* bytes) override;
+    // The script's pieces are the answers still to come, not leftovers.
+    void discardInput() override {}
+    QString name() const override { return QStringLiteral("scripted"); }
+
+private:
+    LineScript& m_script;
+    bool m_open = false;
+};
