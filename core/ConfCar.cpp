@@ -312,6 +312,27 @@ double ConfCar::GetParameter(int id)
     return shownFrom(*this, row, rawOf(holder));
 }
 
+double ConfCar::ShownValue(int id, int index) const
+{
+    if (!ParameterTable::isIdentifier(id))
+        return Missing;
+    const Row& row = ParameterTable::row(id);
+    if (index >= 0) {
+        if (!isArrayIdentifier(id) || index >= CellCountOf(id))
+            return Missing;
+        return shownFrom(*this, row, SlotOf(id)[index]);
+    }
+    return row.readable ? shownFrom(*this, row, rawOf(holderOf(id))) : Missing;
+}
+
+ConfCar ConfCar::detachedCopy() const
+{
+    ConfCar copy = *this;
+    copy.setLink(nullptr);
+    copy.setProgressSink(nullptr);
+    return copy;
+}
+
 int ConfCar::SetParameter(int id, double shown)
 {
     if (id < 0)

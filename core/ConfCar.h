@@ -62,6 +62,10 @@ public:
 
     // Shown value of a parameter; 800000 when it has none.
     double GetParameter(int id);
+    // The shown value of an identifier (index -1) or of one array element,
+    // from the cells alone: nothing is read from the ECU. 800000 when there
+    // is none.
+    double ShownValue(int id, int index = -1) const;
     // 1 accepted and stored, 0 refused (or not accepted: nothing sent, as
     // for a value the ECU cannot hold, see CanHold), -1 negative identifier.
     int SetParameter(int id, double shown);
@@ -113,6 +117,14 @@ public:
     // sends nothing. unsent (optional) gets how many values of a file that
     // was read did not reach the ECU (0: all were taken).
     bool LoadFile(QString* errorText = nullptr, int* unsent = nullptr);
+    // Reads the file into the store and sends nothing: what the store would
+    // hold after LoadFile. A failed read changes nothing.
+    bool ReadFile(QString* errorText = nullptr);
+    // ReadFile on the text of a file that was already read.
+    bool ReadText(const QByteArray& text, QString* errorText = nullptr);
+    // A copy of the cells and flags with no link and no progress sink, for
+    // working out what a load would do without touching the ECU.
+    ConfCar detachedCopy() const;
     // LoadFile on the text of a file that was already read. Each record must
     // be the one a writer puts there: its identifier and, when it has cells,
     // its own code and exactly one value per cell, each 800000 or a raw value

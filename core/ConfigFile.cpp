@@ -189,6 +189,16 @@ bool ConfCar::SaveFile(QString* errorText)
 
 bool ConfCar::LoadFile(QString* errorText, int* unsent)
 {
+    if (!ReadFile(errorText))
+        return false;
+    const int failed = WriteAllToEcu();
+    if (unsent)
+        *unsent = failed;
+    return true;
+}
+
+bool ConfCar::ReadFile(QString* errorText)
+{
     m_fileProblem = FileProblem();
     QFile file(FileName());
     QByteArray text;
@@ -201,10 +211,20 @@ bool ConfCar::LoadFile(QString* errorText, int* unsent)
         return false;
     }
     file.close();
-    return LoadText(text, errorText, unsent);
+    return ReadText(text, errorText);
 }
 
 bool ConfCar::LoadText(const QByteArray& text, QString* errorText, int* unsent)
+{
+    if (!ReadText(text, errorText))
+        return false;
+    const int failed = WriteAllToEcu();
+    if (unsent)
+        *unsent = failed;
+    return true;
+}
+
+bool ConfCar::ReadText(const QByteArray& text, QString* errorText)
 {
     m_fileProblem = FileProblem();
     auto fail = [errorText, this](FileProblem::Kind kind, const QString& why, int record = 0) {
@@ -247,8 +267,5 @@ bool ConfCar::LoadText(const QByteArray& text, QString* errorText, int* unsent)
         return fail(FileProblem::NoRecords, QStringLiteral("the file holds no records"));
 
     m_cells = cells;
-    const int failed = WriteAllToEcu();
-    if (unsent)
-        *unsent = failed;
     return true;
 }

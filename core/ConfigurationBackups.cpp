@@ -1,0 +1,148 @@
+#include "ConfigurationBackups.h"
+
+#include "ConfCar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace {
+
+const char* const TimeFormat = "yyyy-MM-dd_HHmmss";
+const char* const Extension = ".mrv";
+
+// "<date>_<time>_k<kind>_v<version>[_<n>].mrv": n tells apart two different
+// copies of one ECU taken within the same second.
+const QRegularExpression& namePattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^(\d{4}-\d{2}-\d{2}_\d{6})_k(\d{1,3})_v(\d{1,3})(?:_(\d{1,4}))?\.mrv$)"));
+    return pattern;
+}
+
+// The ECU kind and version from the file's header line (its second line):
+// the identification bytes 1 and 3 when the ECU was connected.
+void ecuOfText(const QByteArray& text, int* kind, int* version)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    const QList<QByteArray> numbers =
+        lines.size() > 1 ? lines[1].trimmed().split(' ') : QList<QByteArray>();
+    *kind = numbers.size() == 4 ? numbers[1].toInt() : 0;
+    *version = numbers.size() == 4 ? numbers[3].toInt() : 0;
+}
+
+// The suffix number of a name (1 for none), to order copies of one second.
+int copyNumberOf(const QString& fileName)
+{
+    const QRegularExpressionMatch match = namePattern().match(fileName);
+    return match.hasMatch() && match.hasCaptured(4) ? match.captured(4).toInt() : 1;
+}
+
+bool sameContent(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.size() == text.size() && file.readAll() == text;
+}
+
+} // namespace
+
+QString ConfigurationBackups::defaultFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("Backup"));
+}
+
+ConfigurationBackups::ConfigurationBackups(const QString& folder) : m_folder(folder) {}
+
+QString ConfigurationBackups::fileNameFor(const QDateTime& taken, int ecuKind, int ecuVersion)
+{
+    return taken.toString(QLatin1String(TimeFormat)) +
+           QStringLiteral("_k%1_v%2").arg(ecuKind).arg(ecuVersion) + QLatin1String(Extension);
+}
+
+bool ConfigurationBackups::parseFileName(const QString& fileName, BackupEntry* entry)
+{
+    const QRegularExpressionMatch match = namePattern().match(fileName);
+    if (!match.hasMatch())
+        return false;
+    const QDateTime taken = QDateTime::fromString(match.captured(1), QLatin1String(TimeFormat));
+    if (!taken.isValid())
+        return false;
+    entry->taken = taken;
+    entry->ecuKind = match.captured(2).toInt();
+    entry->ecuVersion = match.captured(3).toInt();
+    return true;
+}
+
+QVector<BackupEntry> ConfigurationBackups::list() const
+{
+    QVector<BackupEntry> entries;
+    const QDir folder(m_folder);
+    const QStringList names = folder.entryList({QStringLiteral("*") + QLatin1String(Extension)},
+                                               QDir::Files | QDir::Readable);
+    for (const QString& name : names) {
+        BackupEntry entry;
+        if (!parseFileName(name, &entry))
+            continue;
+        entry.path = folder.filePath(name);
+        entries.append(entry);
+    }
+    std::sort(entries.begin(), entries.end(), [](const BackupEntry& a, const BackupEntry& b) {
+        if (a.taken != b.taken)
+            return a.taken > b.taken;
+        return copyNumberOf(QFileInfo(a.path).fileName()) >
+               copyNumberOf(QFileInfo(b.path).fileName());
+    });
+    return entries;
+}
+
+ConfigurationBackups::Result ConfigurationBackups::save(ConfCar& store, const QDateTime& now,
+                                                        QString* errorText,
+                                                        QString* writtenPath) const
+{
+    const QByteArray text = store.fileText();
+    int kind = 0;
+    int version = 0;
+    ecuOfText(text, &kind, &version);
+
+    for (const BackupEntry& entry : list()) {
+        if (entry.ecuKind != kind || entry.ecuVersion != version)
+            continue;
+        // Only the newest copy of this ECU counts: going back to an older
+        // configuration is a change worth keeping.
+        if (sameContent(entry.path, text))
+            return Result::Unchanged;
+        break;
+    }
+
+    auto fail = [errorText](const QString& why) {
+        if (errorText)
+            *errorText = why;
+        return Result::Failed;
+    };
+    const QDir folder(m_folder);
+    if (!QDir().mkpath(m_folder))
+        return fail(
+            QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(m_folder)));
+
+    const QString baseName = fileNameFor(now, kind, version);
+    QString path = folder.filePath(baseName);
+    for (int copy = 2; QFileInfo::exists(path); ++copy) {
+        if (copy > 9999)
+            return fail(QStringLiteral("too many copies in one second"));
+        QString name = baseName;
+        name.insert(name.size() - int(qstrlen(Extension)), QStringLiteral("_%1").arg(copy));
+        path = folder.filePath(name);
+    }
+    QSaveFile file(path);
+    if (!(file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit()))
+        return fail(file.errorString());
+    if (writtenPath)
+        *writtenPath = path;
+    return Result::Written;
+}

@@ -1,0 +1,285 @@
+// Comparing two configurations, and the backup copies taken of them.
+#include "ConfCar.h"
+#include "ConfigurationBackups.h"
+#include "ConfigurationComparison.h"
+#include "Temperature.h"
+
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+using Change = std::function<void(ConfCar&)>;
+
+void setCell(ConfCar& store, int id, int index, int raw)
+{
+    store.SlotOf(id)[index] = raw;
+}
+
+QString describe(const QVector<ParameterDifference>& differences)
+{
+    QStringList lines;
+    for (const ParameterDifference& difference : differences)
+        lines << QStringLiteral("%1[%2] %3 -> %4%5")
+                     .arg(difference.id)
+                     .arg(difference.index)
+                     .arg(difference.before)
+                     .arg(difference.after)
+                     .arg(difference.rawOnly ? QStringLiteral(" raw") : QString());
+    return lines.join(QStringLiteral("; "));
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+
+class TestConfigurationComparison : public QObject
+{
+    Q_OBJECT
+private slots:
+    void differences_data();
+    void differences();
+    void comparingReadsNothingFromTheEcu();
+
+    void backupNames_data();
+    void backupNames();
+    void backupIsWhatASaveWrites();
+    void unchangedEcuMakesNoSecondCopy();
+    void copiesOfOneSecondAreKeptApart();
+    void listIsNewestFirstAndSkipsOtherFiles();
+    void failedBackupSaysWhy();
+};
+
+void TestConfigurationComparison::differences_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QVector<ParameterDifference>>("expected");
+    QTest::addColumn<double>("tolerance");
+
+    QTest::newRow("identical") << Change([](ConfCar&) {}) << QVector<ParameterDifference>{} << 0.0;
+    QTest::newRow("one scalar, x20")
+        << Change([](ConfCar& s) { setCell(s, 5, 0, 20); })
+        << QVector<ParameterDifference>{{5, -1, 360, 400, false}} << 0.0;
+    QTest::newRow("engine speed") << Change([](ConfCar& s) { setCell(s, 56, 0, 50); })
+                                  << QVector<ParameterDifference>{{56, -1, 2000, 2400, false}}
+                                  << 0.0;
+    QTest::newRow("one element of an array")
+        << Change([](ConfCar& s) { setCell(s, 27, 1, 51); })
+        << QVector<ParameterDifference>{{27, 1, 0.55, 1.0, false}} << 1e-9;
+    QTest::newRow("a list choice, as its position")
+        << Change([](ConfCar& s) { setCell(s, 2, 0, 36); })
+        << QVector<ParameterDifference>{{2, -1, 6, 1, false}} << 0.0;
+    QTest::newRow("a temperature")
+        << Change([](ConfCar& s) { setCell(s, 58, 0, DegreesToCount(40)); })
+        << QVector<ParameterDifference>{{58, -1, 14.94, 40, false}} << 0.2;
+    // Inverting the throttle sensor mirrors every throttle voltage, though
+    // their cells stay as they were.
+    QTest::newRow("a mirrored throttle sensor")
+        << Change([](ConfCar& s) { setCell(s, 3, 0, 1); })
+        << QVector<ParameterDifference>{{3, -1, 0, 1, false},
+                                        {25, 0, 0, 5, false},
+                                        {25, 1, 2, 3, false},
+                                        {25, 2, 3.5, 1.51, false},
+                                        {38, -1, 5, 0, false}}
+        << 1e-9;
+    QTest::newRow("a bit, by its own identifier")
+        << Change([](ConfCar& s) { setCell(s, 1, 0, 0x10); })
+        << QVector<ParameterDifference>{{64, -1, 0, 1, false}} << 0.0;
+    QTest::newRow("a bit no identifier stands for: the word")
+        << Change([](ConfCar& s) { setCell(s, 1, 0, 0x20); })
+        << QVector<ParameterDifference>{{1, -1, 0, 32, true}} << 0.0;
+    QTest::newRow("both: the bit and the word")
+        << Change([](ConfCar& s) { setCell(s, 1, 0, 0x30); })
+        << QVector<ParameterDifference>{{1, -1, 0, 48, true}, {64, -1, 0, 1, false}} << 0.0;
+    QTest::newRow("a field of a word")
+        << Change([](ConfCar& s) { setCell(s, 22, 0, 250); })
+        << QVector<ParameterDifference>{{70, -1, 1, 0, false}} << 0.0;
+    // 20 x raw div 1000 shows 0 for both, yet the ECU would change.
+    QTest::newRow("a cell whose shown value does not change")
+        << Change([](ConfCar& s) { setCell(s, 7, 0, 2); })
+        << QVector<ParameterDifference>{{7, -1, 0, 2, true}} << 0.0;
+    QTest::newRow("cells outside the file are not compared")
+        << Change([](ConfCar& s) { setCell(s, 74, 0, 99); }) << QVector<ParameterDifference>{}
+        << 0.0;
+}
+
+void TestConfigurationComparison::differences()
+{
+    QFETCH(Change, change);
+    QFETCH(QVector<ParameterDifference>, expected);
+    QFETCH(double, tolerance);
+
+    ConfCar before;
+    ConfCar after;
+    change(after);
+    const QVector<ParameterDifference> found = ConfigurationComparison::compare(before, after);
+
+    QCOMPARE(found.size(), expected.size());
+    for (int i = 0; i < found.size(); ++i) {
+        const ParameterDifference& got = found[i];
+        const ParameterDifference& want = expected[i];
+        const bool same = got.id == want.id && got.index == want.index &&
+                          got.rawOnly == want.rawOnly &&
+                          std::abs(got.before - want.before) <= tolerance &&
+                          std::abs(got.after - want.after) <= tolerance;
+        QVERIFY2(
+            same,
+            qPrintable(QStringLiteral("got %1, want %2").arg(describe(found), describe(expected))));
+    }
+    QCOMPARE(ConfigurationComparison::sameCells(before, after),
+             QTest::currentDataTag() == QByteArray("identical") ||
+                 QTest::currentDataTag() == QByteArray("cells outside the file are not compared"));
+}
+
+void TestConfigurationComparison::comparingReadsNothingFromTheEcu()
+{
+    // 40 and 53 are read from the ECU on every GetParameter; a comparison
+    // must show what the store holds instead.
+    ConfCar before;
+    ConfCar after;
+    setCell(after, 40, 0, 90);
+    const QVector<ParameterDifference> found = ConfigurationComparison::compare(before, after);
+    QCOMPARE(found, (QVector<ParameterDifference>{{40, -1, 100, 90, false}}));
+}
+
+void TestConfigurationComparison::backupNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QDateTime>("taken");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("version");
+
+    const QDateTime taken(QDate(2026, 12, 16), QTime(14, 30, 12));
+    QTest::newRow("plain") << "2026-12-16_143012_k0_v31.mrv" << true << taken << 0 << 31;
+    QTest::newRow("second copy") << "2026-12-16_143012_k35_v2_2.mrv" << true << taken << 35 << 2;
+    QTest::newRow("other extension")
+        << "2026-12-16_143012_k0_v31.vkt" << false << QDateTime() << 0 << 0;
+    QTest::newRow("no time") << "2026-12-16_k0_v31.mrv" << false << QDateTime() << 0 << 0;
+    QTest::newRow("impossible date")
+        << "2026-13-45_143012_k0_v31.mrv" << false << QDateTime() << 0 << 0;
+    QTest::newRow("user's file") << "cliente.mrv" << false << QDateTime() << 0 << 0;
+}
+
+void TestConfigurationComparison::backupNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, valid);
+    QFETCH(QDateTime, taken);
+    QFETCH(int, kind);
+    QFETCH(int, version);
+
+    BackupEntry entry;
+    QCOMPARE(ConfigurationBackups::parseFileName(name, &entry), valid);
+    if (!valid)
+        return;
+    QCOMPARE(entry.taken, taken);
+    QCOMPARE(entry.ecuKind, kind);
+    QCOMPARE(entry.ecuVersion, version);
+    if (!name.contains(QStringLiteral("_2.")))
+        QCOMPARE(ConfigurationBackups::fileNameFor(taken, kind, version), name);
+}
+
+void TestConfigurationComparison::backupIsWhatASaveWrites()
+{
+    QTemporaryDir folder;
+    ConfCar store;
+    store.secondKind = true;
+    setCell(store, 5, 0, 33);
+    const ConfigurationBackups backups(folder.filePath(QStringLiteral("Backup")));
+    QString written;
+    const QDateTime now(QDate(2026, 12, 16), QTime(9, 5, 7));
+    QCOMPARE(backups.save(store, now, nullptr, &written), ConfigurationBackups::Result::Written);
+    // Not connected: the header says kind 2, version 0.
+    QCOMPARE(QFileInfo(written).fileName(), QStringLiteral("2026-12-16_090507_k2_v0.mrv"));
+
+    store.SetFileName(folder.filePath(QStringLiteral("saved.mrv")));
+    QVERIFY(store.SaveFile());
+    QCOMPARE(contentOf(written), contentOf(store.FileName()));
+}
+
+void TestConfigurationComparison::unchangedEcuMakesNoSecondCopy()
+{
+    QTemporaryDir folder;
+    const ConfigurationBackups backups(folder.path());
+    ConfCar store;
+    const QDateTime first(QDate(2026, 12, 16), QTime(10, 0, 0));
+    QCOMPARE(backups.save(store, first), ConfigurationBackups::Result::Written);
+    QCOMPARE(backups.save(store, first.addSecs(60)), ConfigurationBackups::Result::Unchanged);
+
+    setCell(store, 5, 0, 30);
+    QCOMPARE(backups.save(store, first.addSecs(120)), ConfigurationBackups::Result::Written);
+    // Back to the first configuration: only the newest copy counts, so the
+    // return is kept as well.
+    setCell(store, 5, 0, 18);
+    QCOMPARE(backups.save(store, first.addSecs(180)), ConfigurationBackups::Result::Written);
+    QCOMPARE(backups.list().size(), 3);
+
+    // Another ECU (another kind in the header) gets its own first copy.
+    store.secondKind = true;
+    QCOMPARE(backups.save(store, first.addSecs(240)), ConfigurationBackups::Result::Written);
+}
+
+void TestConfigurationComparison::copiesOfOneSecondAreKeptApart()
+{
+    QTemporaryDir folder;
+    const ConfigurationBackups backups(folder.path());
+    ConfCar store;
+    const QDateTime now(QDate(2026, 12, 16), QTime(10, 0, 0));
+    QString firstPath;
+    QString secondPath;
+    QCOMPARE(backups.save(store, now, nullptr, &firstPath), ConfigurationBackups::Result::Written);
+    const QByteArray firstContent = contentOf(firstPath);
+    setCell(store, 5, 0, 30);
+    QCOMPARE(backups.save(store, now, nullptr, &secondPath), ConfigurationBackups::Result::Written);
+
+    QVERIFY(firstPath != secondPath);
+    QCOMPARE(contentOf(firstPath), firstContent);
+    const QVector<BackupEntry> entries = backups.list();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[0].path, secondPath);
+}
+
+void TestConfigurationComparison::listIsNewestFirstAndSkipsOtherFiles()
+{
+    QTemporaryDir folder;
+    const QStringList names = {"2026-12-15_235959_k0_v31.mrv", "2026-12-16_000001_k2_v7.mrv",
+                               "2025-01-01_120000_k0_v31.mrv", "notes.txt", "cliente.mrv"};
+    for (const QString& name : names) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("2026-12-17_000000_k0_v1.mrv")));
+
+    QStringList listed;
+    for (const BackupEntry& entry : ConfigurationBackups(folder.path()).list())
+        listed << QFileInfo(entry.path).fileName();
+    QCOMPARE(listed, (QStringList{"2026-12-16_000001_k2_v7.mrv", "2026-12-15_235959_k0_v31.mrv",
+                                  "2025-01-01_120000_k0_v31.mrv"}));
+}
+
+void TestConfigurationComparison::failedBackupSaysWhy()
+{
+    QTemporaryDir folder;
+    // A file where the folder should be: the folder cannot be made.
+    const QString blocked = folder.filePath(QStringLiteral("Backup"));
+    QFile file(blocked);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    ConfCar store;
+    QString why;
+    QCOMPARE(ConfigurationBackups(blocked).save(store, QDateTime::currentDateTime(), &why),
+             ConfigurationBackups::Result::Failed);
+    QVERIFY(!why.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestConfigurationComparison)
+#include "tst_configurationcomparison.moc"
