@@ -4,6 +4,7 @@
 #include "ParameterTable.h"
 
 #include <algorithm>
+#include <array>
 
 using ParameterTable::Kind;
 
@@ -36,10 +37,16 @@ Holding holdingOf(int id)
 // them, and listed itself only for bits none of them covers.
 bool holdsOtherIdentifiers(int id)
 {
-    for (int other = 0; other < ParameterTable::IdentifierCount; ++other)
-        if (other != id && holdingOf(other).holder == id)
-            return true;
-    return false;
+    static const auto holders = [] {
+        std::array<bool, ParameterTable::IdentifierCount> holds{};
+        for (int other = 0; other < ParameterTable::IdentifierCount; ++other) {
+            const int holder = holdingOf(other).holder;
+            if (holder != other)
+                holds[size_t(holder)] = true;
+        }
+        return holds;
+    }();
+    return holders[size_t(id)];
 }
 
 void compareScalars(const ConfCar& before, const ConfCar& after,

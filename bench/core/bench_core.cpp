@@ -1,8 +1,12 @@
-// The cost of saving and loading a whole configuration file, and of one
-// single-value round trip through the store.
+// The cost of saving and loading a whole configuration file, of one
+// single-value round trip through the store, of comparing two
+// configurations and of keeping a backup.
 #include "ConfCar.h"
+#include "ConfigurationBackups.h"
+#include "ConfigurationComparison.h"
 #include "FakeLink.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -44,6 +48,81 @@ void setAndGetParameter(benchmark::State& state)
     }
 }
 BENCHMARK(setAndGetParameter);
+
+// The defaults with several values changed: a scalar, array elements, a bit
+// no parameter shows, and an inverted throttle sensor, which changes every
+// throttle voltage shown.
+ConfCar changedConfiguration()
+{
+    FakeLink link;
+    ConfCar store(QStringLiteral("bench.mrv"), &link);
+    store.SetParameter(56, 2500);
+    store.SetParameter(58, 70);
+    store.SetElement(25, 1, 1.5);
+    store.SetElement(61, 3, 140);
+    store.SetOpticalSensor(true);
+    store.SetParameter(3, 1);
+    return store.detachedCopy();
+}
+
+void compareConfigurations(benchmark::State& state)
+{
+    const ConfCar before;
+    const ConfCar after = changedConfiguration();
+    qsizetype differences = 0;
+    for (auto _ : state) {
+        const QVector<ParameterDifference> found = ConfigurationComparison::compare(before, after);
+        differences = found.size();
+        benchmark::DoNotOptimize(found.constData());
+    }
+    state.counters["differences"] = double(differences);
+}
+BENCHMARK(compareConfigurations);
+
+// A backup that is written: the folder holds an older copy of another
+// configuration of the same ECU, so every save lists the folder, reads that
+// copy and writes a new file. The new file is removed untimed, so the
+// folder, and what each save does, stays the same.
+void writeBackup(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const ConfigurationBackups backups(dir.path());
+    const QDateTime earlier(QDate(2026, 1, 1), QTime(8, 0));
+    ConfCar older = changedConfiguration();
+    backups.save(older, earlier);
+    ConfCar store;
+    const QDateTime now = earlier.addSecs(60);
+    for (auto _ : state) {
+        QString writtenPath;
+        if (backups.save(store, now, nullptr, &writtenPath) !=
+            ConfigurationBackups::Result::Written) {
+            state.SkipWithError("the backup was not written");
+            break;
+        }
+        state.PauseTiming();
+        QFile::remove(writtenPath);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(writeBackup);
+
+// A backup of a configuration that the newest copy already holds: the check
+// that finds it unchanged and writes nothing.
+void unchangedBackupCheck(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const ConfigurationBackups backups(dir.path());
+    ConfCar store;
+    const QDateTime now(QDate(2026, 1, 1), QTime(8, 0));
+    backups.save(store, now);
+    for (auto _ : state) {
+        if (backups.save(store, now.addSecs(60)) != ConfigurationBackups::Result::Unchanged) {
+            state.SkipWithError("the unchanged configuration was written again");
+            break;
+        }
+    }
+}
+BENCHMARK(unchangedBackupCheck);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -53,12 +53,19 @@ private slots:
     void liveShowsTheCorrectedIdleTps();
     void accessCodeIsStoredHashed_data();
     void accessCodeIsStoredHashed();
+    void diffExitsAndPrints_data();
+    void diffExitsAndPrints();
+    void diffSendsNothing();
     void helpExplainsEverything();
 
 private:
     QString startSim(const QStringList& arguments = {"--engine", "0"});
-    Run cli(const QStringList& arguments, const QByteArray& input = {});
+    Run cli(const QStringList& arguments, const QByteArray& input = {},
+            const QStringList& environmentItems = {});
     QString file(const QString& name) const { return m_folder.filePath(name); }
+    bool writeFile(const QString& name, const QByteArray& text) const;
+    void writeDiffFiles();
+    void saveEcuFiles(const QString& port);
 
     EcuSimProcess m_sim;
     QTemporaryDir m_folder;
@@ -83,7 +90,8 @@ QString TestMiravoCli::startSim(const QStringList& arguments)
     return m_sim.path();
 }
 
-Run TestMiravoCli::cli(const QStringList& arguments, const QByteArray& input)
+Run TestMiravoCli::cli(const QStringList& arguments, const QByteArray& input,
+                       const QStringList& environmentItems)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -92,6 +100,8 @@ Run TestMiravoCli::cli(const QStringList& arguments, const QByteArray& input)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), file(QStringLiteral("config")));
     // Without a port every command would search the serial ports: point at nothing.
     environment.insert(QStringLiteral("MIRAVO_PORT"), QStringLiteral("/dev/no-such-port"));
+    for (const QString& item : environmentItems)
+        environment.insert(item.section('=', 0, 0), item.section('=', 1));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(MIRAVO_BIN_DIR "/miravo-cli"), arguments);
     process.write(input);
@@ -435,14 +445,185 @@ void TestMiravoCli::accessCodeIsStoredHashed()
     }
 }
 
+bool TestMiravoCli::writeFile(const QString& name, const QByteArray& text) const
+{
+    QFile target(file(name));
+    return target.open(QIODevice::WriteOnly) && target.write(text) == text.size();
+}
+
+static QByteArray readAll(const QString& path)
+{
+    QFile source(path);
+    return source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+}
+
+// The configuration file text with one record replaced ("56 56 57" replaces
+// the record of 56). With shortened, the text ends after that record, as an
+// older, shorter file does. Empty when the text has no such record.
+static QByteArray withRecord(const QByteArray& text, const QByteArray& record,
+                             bool shortened = false)
+{
+    const QByteArray start = record.left(record.indexOf(' ') + 1);
+    QList<QByteArray> lines = text.split('\n');
+    // The first two lines are the start line and the header.
+    for (int line = 2; line < lines.size(); ++line) {
+        if (!lines[line].startsWith(start))
+            continue;
+        lines[line] = record + '\r';
+        if (shortened)
+            lines = lines.mid(0, line + 1) << QByteArray();
+        return lines.join('\n');
+    }
+    return {};
+}
+
+// Files derived from the program's defaults; the records changed are
+// engine speed 56 (period count 60: 2000 rpm, 57: 2100 rpm), element 1 of
+// the throttle voltages 25 (count 102: 2 V, 77: 1.51 V) and bit 5 of word
+// 1, which no parameter of its own shows.
+void TestMiravoCli::writeDiffFiles()
+{
+    const QByteArray defaults = readAll(QStringLiteral(MIRAVO_TEST_DATA_DIR "/defaults.vkt"));
+    QVERIFY(defaults.contains("\r\n56 56 60\r\n"));
+    QVERIFY(defaults.contains("\r\n25 12569 0 102 178 \r\n"));
+    QVERIFY(defaults.contains("\r\n1 1 0\r\n"));
+    const QByteArray changed = withRecord(withRecord(defaults, "56 56 57"), "25 12569 0 77 178 ");
+    QVERIFY(writeFile(QStringLiteral("defaults.mrv"), defaults));
+    QVERIFY(writeFile(QStringLiteral("same.mrv"), defaults));
+    QVERIFY(writeFile(QStringLiteral("changed.mrv"), changed));
+    QVERIFY(writeFile(QStringLiteral("optical.mrv"), withRecord(defaults, "1 1 32")));
+    QVERIFY(writeFile(QStringLiteral("damaged.mrv"), withRecord(defaults, "56 56 fast")));
+    QFile::remove(file(QStringLiteral("missing.mrv")));
+}
+
+// A file saved from the ECU, after one value that is not the factory one
+// was set: a diff that compared a file with the defaults, not with the ECU,
+// would list it. Then the same file with engine speed 56 set to 2100 rpm,
+// whole and ending after that record.
+void TestMiravoCli::saveEcuFiles(const QString& port)
+{
+    QCOMPARE(cli({"--port", port, "set", "61", "3", "140"}).out, QStringLiteral("140\n"));
+    QCOMPARE(cli({"--port", port, "get", "56"}).out, QStringLiteral("2000\n"));
+    QCOMPARE(cli({"--port", port, "save", file(QStringLiteral("ecu.mrv"))}).exitCode, 0);
+    const QByteArray saved = readAll(file(QStringLiteral("ecu.mrv")));
+    const QByteArray changed = withRecord(saved, "56 56 57");
+    QVERIFY(!changed.isEmpty());
+    QVERIFY(writeFile(QStringLiteral("ecu-56.mrv"), changed));
+    QVERIFY(writeFile(QStringLiteral("ecu-short.mrv"), withRecord(saved, "56 56 57", true)));
+}
+
+void TestMiravoCli::diffExitsAndPrints_data()
+{
+    // File names are in the test's folder. Rows with ecu run against the
+    // simulated ECU; the others have no port that opens, so a row of two
+    // files proves that it needs none.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("ecu");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QStringList>("errorMentions"); // empty: nothing on standard error
+
+    QTest::newRow("identical files")
+        << QStringList{"defaults.mrv", "same.mrv"} << false << 0 << "" << QStringList{};
+    QTest::newRow("a value and an element") << QStringList{"defaults.mrv", "changed.mrv"} << false
+                                            << 1 << "25[1] 2 1.51\n56 2000 2100\n"
+                                            << QStringList{};
+    QTest::newRow("first file is before") << QStringList{"changed.mrv", "defaults.mrv"} << false
+                                          << 1 << "25[1] 1.51 2\n56 2100 2000\n"
+                                          << QStringList{};
+    QTest::newRow("bits no parameter shows")
+        << QStringList{"defaults.mrv", "optical.mrv"} << false << 1 << "1 raw 0 32\n"
+        << QStringList{};
+    QTest::newRow("missing first file") << QStringList{"missing.mrv", "defaults.mrv"} << false << 4
+                                        << "" << QStringList{"missing.mrv"};
+    QTest::newRow("damaged second file") << QStringList{"defaults.mrv", "damaged.mrv"} << false << 4
+                                         << "" << QStringList{"damaged.mrv", "record 57"};
+    QTest::newRow("ECU and its own file")
+        << QStringList{"ecu.mrv"} << true << 0 << "" << QStringList{};
+    QTest::newRow("ECU and one changed value")
+        << QStringList{"ecu-56.mrv"} << true << 1 << "56 2000 2100\n"
+        << QStringList{};
+    QTest::newRow("ECU and a shorter file")
+        << QStringList{"ecu-short.mrv"} << true << 1 << "56 2000 2100\n"
+        << QStringList{};
+    QTest::newRow("ECU and a damaged file")
+        << QStringList{"damaged.mrv"} << true << 4 << "" << QStringList{"damaged.mrv", "record 57"};
+    QTest::newRow("ECU and a missing file")
+        << QStringList{"missing.mrv"} << true << 4 << "" << QStringList{"missing.mrv"};
+    QTest::newRow("no connection")
+        << QStringList{"defaults.mrv"} << false << 3 << "" << QStringList{"cannot open the port"};
+    QTest::newRow("no file") << QStringList{} << false << 2 << ""
+                             << QStringList{"wrong number of arguments for diff"};
+    QTest::newRow("three files") << QStringList{"defaults.mrv", "same.mrv", "changed.mrv"} << false
+                                 << 2 << "" << QStringList{"wrong number of arguments for diff"};
+}
+
+void TestMiravoCli::diffExitsAndPrints()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, ecu);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QStringList, errorMentions);
+    writeDiffFiles();
+    if (QTest::currentTestFailed())
+        return;
+    QStringList all{"diff"};
+    if (ecu) {
+        const QString port = startSim();
+        saveEcuFiles(port);
+        if (QTest::currentTestFailed())
+            return;
+        all = QStringList{"--port", port} + all;
+    }
+    for (const QString& name : arguments)
+        all << file(name);
+    // A locale with a decimal comma: the lines still have decimal points.
+    const Run run = cli(all, {}, {"LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8"});
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, out);
+    if (errorMentions.isEmpty()) {
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    } else {
+        QVERIFY2(oneErrorLine(run), qPrintable(run.err));
+        for (const QString& mention : errorMentions)
+            QVERIFY2(run.err.contains(mention), qPrintable(run.err));
+    }
+}
+
+void TestMiravoCli::diffSendsNothing()
+{
+    const QString log = file(QStringLiteral("diff.log"));
+    QFile::remove(log);
+    const QString port = startSim({"--engine", "0", "--log", log});
+    const QString saved = file(QStringLiteral("sent.mrv"));
+    QCOMPARE(cli({"--port", port, "save", saved}).exitCode, 0);
+    const QByteArray changed = withRecord(readAll(saved), "56 56 57");
+    QVERIFY(!changed.isEmpty());
+    QVERIFY(writeFile(QStringLiteral("sent.mrv"), changed));
+
+    const Run run = cli({"--port", port, "diff", saved});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QStringLiteral("56 2000 2100\n"));
+    QCOMPARE(cli({"--port", port, "get", "56"}).out, QStringLiteral("2000\n"));
+    QFile requests(log);
+    QVERIFY(requests.open(QIODevice::ReadOnly));
+    const QByteArray logged = requests.readAll();
+    // Reads only: no WRITE (0x11), no WRITE_ELEMENT (0x12).
+    QVERIFY(logged.contains("request 0x10"));
+    QVERIFY2(!logged.contains("request 0x11") && !logged.contains("request 0x12"),
+             logged.constData());
+}
+
 void TestMiravoCli::helpExplainsEverything()
 {
     const Run run = cli({"--help"});
     QCOMPARE(run.exitCode, 0);
     for (const char* word :
          {"ident", "save FILE", "load FILE", "get ID [INDEX]", "set ID VALUE", "set ID INDEX VALUE",
-          "live [--count N]", "erase --yes", "access-code", "--port", "MIRAVO_PORT", "Exit status",
-          "A negative number after the command is an argument"})
+          "live [--count N]", "erase --yes", "diff FILE", "diff FILE1 FILE2",
+          "ID[INDEX] BEFORE AFTER", "ID raw BEFORE AFTER", "access-code", "--port", "MIRAVO_PORT",
+          "Exit status", "A negative number after the command is an argument"})
         QVERIFY2(run.out.contains(QLatin1String(word)), word);
 }
 

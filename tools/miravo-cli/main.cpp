@@ -4,6 +4,7 @@
 
 #include "AccessCode.h"
 #include "ConfCar.h"
+#include "ConfigurationComparison.h"
 #include "ConnectionSequence.h"
 #include "EcuLink.h"
 #include "EditorRules.h"
@@ -26,6 +27,7 @@ enum ExitCode
 {
     Done = 0,
     Refused = 1,
+    Different = 1, // diff: the two configurations differ
     UsageError = 2,
     NoConnection = 3,
     FileError = 4,
@@ -53,6 +55,11 @@ Commands:
                          N times (default 10), ten times a second; the idle TPS as the
                          program's live view shows it (fixed-idle hysteresis, inverted sensor)
   erase --yes            erases the ECU's stored configuration (back to the factory values)
+  diff FILE              reads the whole configuration and prints what loading FILE would
+                         change in the ECU (the file applied on top of what the ECU holds);
+                         nothing is sent
+  diff FILE1 FILE2       prints how FILE2 differs from FILE1, each loaded onto the program's
+                         default values; no port is opened
   access-code            sets the access code of the customer code entry; asks for it twice
                          (from a terminal without echo, otherwise two lines of standard input)
 
@@ -66,17 +73,27 @@ Options:
 A negative number after the command is an argument, not an option: "set 58 -10" sets
 -10 degrees.
 
-Every command but ident and access-code checks the identification as the program does:
-ECU kinds 0, 2 and 35 are accepted.
+Every command but ident, access-code and diff FILE1 FILE2 checks the identification as the
+program does: ECU kinds 0, 2 and 35 are accepted.
+
+diff prints one line per value that differs, ordered by ID and INDEX, and nothing when
+none does. BEFORE is the ECU (or FILE1), AFTER what FILE (or FILE2) gives. Fields are
+separated by one space; numbers have a decimal point, whatever the locale:
+  ID BEFORE AFTER              a parameter's shown values: "56 2000 2100"
+  ID[INDEX] BEFORE AFTER       an element of an array parameter: "25[1] 2 1.51"
+  ID raw BEFORE AFTER          the raw values, when the shown ones are the same (or the
+  ID[INDEX] raw BEFORE AFTER   parameter shows none) but the ECU would still change: "1 raw 0 32"
+800000 stands for no value, as in get.
 
 Exit status:
-  0  done
-  1  the value does not fit the parameter, or the ECU refused (a value, the erase)
+  0  done; for diff: no difference
+  1  the value does not fit the parameter, or the ECU refused (a value, the erase); for diff:
+     the configurations differ
   2  usage error
   3  no connection: the port could not be opened, the ECU is silent, the identification was
      refused, or the connection was lost during the command (then no file is written and
      nothing more is sent)
-  4  the file could not be read or written
+  4  the file could not be read or written, or it is damaged
 )";
 
 // Thrown to leave with an exit status and one line on standard error.
@@ -189,6 +206,47 @@ Target targetOf(const QStringList& arguments, bool forSet)
     return target;
 }
 
+// One diff line, see HelpText: scripts split it on spaces.
+QString differenceLine(const ParameterDifference& difference)
+{
+    QString name = QString::number(difference.id);
+    if (difference.index >= 0)
+        name += QStringLiteral("[%1]").arg(difference.index);
+    if (difference.rawOnly)
+        name += QStringLiteral(" raw");
+    return QStringLiteral("%1 %2 %3")
+        .arg(name, numberText(difference.before), numberText(difference.after));
+}
+
+// What a store would hold after loading a file: read onto a copy, never sent.
+ConfCar withFile(const ConfCar& base, const QString& fileName)
+{
+    ConfCar incoming = base.detachedCopy();
+    incoming.SetFileName(fileName);
+    QString errorText;
+    if (!incoming.ReadFile(&errorText))
+        fail(FileError, QStringLiteral("cannot read %1: %2").arg(fileName, errorText));
+    return incoming;
+}
+
+int printDifferences(const ConfCar& before, const ConfCar& after)
+{
+    const QVector<ParameterDifference> differences =
+        ConfigurationComparison::compare(before, after);
+    for (const ParameterDifference& difference : differences)
+        print(differenceLine(difference));
+    return differences.isEmpty() ? Done : Different;
+}
+
+// Two files need no ECU: each is loaded onto the defaults, as into a program
+// just started.
+int diffFiles(const QString& first, const QString& second)
+{
+    const ConfCar before = withFile(ConfCar(), first);
+    const ConfCar after = withFile(ConfCar(), second);
+    return printDifferences(before, after);
+}
+
 class Companion
 {
 public:
@@ -207,6 +265,7 @@ private:
     void ident();
     void save(const QString& fileName);
     void load(const QString& fileName);
+    int diff(const QString& fileName);
     void get(const Target& target);
     void set(const Target& target, double value);
     void live(int count);
@@ -222,8 +281,8 @@ private:
 void Companion::checkArguments(const QString& command, const QStringList& arguments) const
 {
     static const QHash<QString, QPair<int, int>> counts = {
-        {"ident", {0, 0}}, {"save", {1, 1}}, {"load", {1, 1}}, {"get", {1, 2}},
-        {"set", {2, 3}},   {"live", {0, 0}}, {"erase", {0, 0}}};
+        {"ident", {0, 0}}, {"save", {1, 1}}, {"load", {1, 1}}, {"diff", {1, 2}},
+        {"get", {1, 2}},   {"set", {2, 3}},  {"live", {0, 0}}, {"erase", {0, 0}}};
     const auto found = counts.find(command);
     if (found == counts.end())
         fail(UsageError, QStringLiteral("unknown command \"%1\"").arg(command));
@@ -319,6 +378,15 @@ void Companion::load(const QString& fileName)
     if (unsent > 0)
         fail(Refused,
              QStringLiteral("the ECU did not take %1 values of %2").arg(unsent).arg(fileName));
+}
+
+int Companion::diff(const QString& fileName)
+{
+    readAll();
+    // A load applies the file on top of what the store holds: the copy shows
+    // what the ECU would hold afterwards.
+    const ConfCar incoming = withFile(m_store, fileName);
+    return printDifferences(m_store, incoming);
 }
 
 void Companion::get(const Target& target)
@@ -429,13 +497,19 @@ int Companion::run(const QString& command, const QStringList& arguments, int liv
         value = EditorRules::roundToStep(realArgument(arguments.last()), gridOf(target.id),
                                          EditorRules::Ties::Up);
 
+    if (command == "diff" && arguments.size() == 2)
+        return diffFiles(arguments.at(0), arguments.at(1));
+
     connect(command != "ident");
+    int result = Done;
     if (command == "ident")
         ident();
     else if (command == "save")
         save(arguments.at(0));
     else if (command == "load")
         load(arguments.at(0));
+    else if (command == "diff")
+        result = diff(arguments.at(0));
     else if (command == "get")
         get(target);
     else if (command == "set")
@@ -445,7 +519,7 @@ int Companion::run(const QString& command, const QStringList& arguments, int liv
     else if (command == "erase")
         erase();
     m_link->Disconnect();
-    return Done;
+    return result;
 }
 
 // QCommandLineParser takes every argument that starts with "-" for an

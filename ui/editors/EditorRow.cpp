@@ -21,6 +21,27 @@ const char* unitKey(RowUnit unit)
     return nullptr;
 }
 
+const char* unitDesignText(RowUnit unit)
+{
+    switch (unit) {
+    case RowUnit::Volt:
+        return "V";
+    case RowUnit::Giri:
+        return "rpm";
+    case RowUnit::Secondi:
+        return "s";
+    case RowUnit::MilliSec:
+        return "ms";
+    case RowUnit::Gradi:
+        return "\u00b0C";
+    case RowUnit::Passi:
+        return "passi";
+    case RowUnit::None:
+        break;
+    }
+    return "";
+}
+
 void EditorList::showPopup()
 {
     m_open = true;

@@ -29,6 +29,8 @@ enum class RowUnit
 
 // The dictionary key of a unit text; null for none.
 const char* unitKey(RowUnit unit);
+// The unit's text while the dictionary gives none.
+const char* unitDesignText(RowUnit unit);
 constexpr int UnitTextLength = 5;
 
 // A row handler's mode: after the row was filled from the store, or after

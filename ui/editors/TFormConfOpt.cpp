@@ -154,6 +154,11 @@ TFormConfOpt::TFormConfOpt(QWidget* owner, ConfCar* confCar, EcuLink* link)
 
 TFormConfOpt::~TFormConfOpt() = default;
 
+const EditorRow* TFormConfOpt::rows()
+{
+    return OptionalRows;
+}
+
 const TranslationTable& TFormConfOpt::translationTable()
 {
     static const TranslationTable table = [] {

@@ -59,6 +59,8 @@ public:
     ~TFormConfOpt() override;
 
     static const TranslationTable& translationTable();
+    // The rows, in table order (RowTotal of them).
+    static const EditorRow* rows();
 
     // In: the low byte is the page to open on. Out: the page it was closed on.
     int Tag = 0;

@@ -247,6 +247,11 @@ TFormConfSw::TFormConfSw(QWidget* owner, ConfCar* confCar, EcuLink* link)
 
 TFormConfSw::~TFormConfSw() = default;
 
+const EditorRow* TFormConfSw::rows()
+{
+    return SoftwareRows;
+}
+
 const TranslationTable& TFormConfSw::translationTable()
 {
     static const TranslationTable table = [] {

@@ -76,6 +76,8 @@ public:
     ~TFormConfSw() override;
 
     static const TranslationTable& translationTable();
+    // The rows, in table order (RowTotal of them).
+    static const EditorRow* rows();
 
     // In: the low byte is the page to open on. Out: the page it was closed on.
     int Tag = 0;

@@ -9,6 +9,7 @@
 #include "EcuLink.h"
 #include "EmulationWave.h"
 #include "Globals.h"
+#include "files/Backups.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -571,6 +572,8 @@ void TFormVettura::ButtonAzzeraClick()
 void TFormVettura::eraseEcu()
 {
     Platform::WaitCursor hourglass;
+    // The configuration the erase wipes is kept first.
+    Backups::keep(*m_confCar);
     if (!m_link || !m_link->WriteElement(0, 0, 0)) {
         hourglass.restore();
         Platform::showError(this, kept(KeyEraseRefused), windowTitle());
@@ -579,6 +582,8 @@ void TFormVettura::eraseEcu()
     waitWithoutInput();
     m_confCar->LoadDefaults();
     const bool complete = m_confCar->ReadAllFromEcu();
+    if (complete)
+        Backups::keep(*m_confCar);
     m_editor->restoreCurrentCaption();
     fillWindow();
     eepromErased = true;

@@ -2,11 +2,14 @@
 
 #include "TFormFile.h"
 
+#include "Backups.h"
 #include "ConfCar.h"
+#include "ConfigurationComparison.h"
+#include "DifferenceReportWindow.h"
 #include "EcuLink.h"
 #include "GlobalData.h"
 #include "Globals.h"
-#include "lang/TModuloLingua.h"
+#include "lang/DictionarySession.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
@@ -22,6 +25,8 @@ const char* const DesignLoadFailureText = "Impossibile caricare il file di confi
 const char* const DesignSaveFailureText = "Impossibile salvare il file di configurazione %1.";
 const char* const DesignNotSentText = "File caricato ma non inviato: la centralina non è connessa.";
 const char* const DesignRefusedText = "La centralina non ha accettato %1 valori del file.";
+const char* const DesignSameFileText =
+    "Il file è uguale alla configurazione della centralina: non viene inviato nulla.";
 const char* const DesignNotReadBackText =
     "La configurazione della centralina non è stata riletta completamente.";
 
@@ -34,17 +39,7 @@ constexpr int FailureTextLength = 100;
 // dictionary has none.
 QString messageText(const char* key, const char* designText)
 {
-    TModuloLingua* dictionary = TModuloLingua::instance();
-    if (!dictionary || !dictionary->DictionaryReady)
-        return QString::fromUtf8(designText);
-    const bool wasOpen = dictionary->IsDictionaryOpen();
-    if (!wasOpen && !dictionary->OpenDictionary())
-        return QString::fromUtf8(designText);
-    const std::optional<QString> text =
-        dictionary->Translate(QString::fromLatin1(key), FailureTextLength);
-    if (!wasOpen)
-        dictionary->CloseDictionary();
-    return text ? *text : QString::fromUtf8(designText);
+    return DictionarySession().text(key, FailureTextLength, QString::fromUtf8(designText));
 }
 
 // "title|*.ext|title|*.ext" as the dialog's name filters "title (*.ext)".
@@ -156,6 +151,8 @@ void reportUnsent(QWidget* parent, const QString& caption, int unsent)
     Platform::WaitCursor waitCursor;
     const bool readBack = store && store->ReadAllFromEcu();
     waitCursor.restore();
+    if (readBack)
+        Backups::keep(*store);
     if (!readBack)
         text += QLatin1String("\n\n") + messageText("MessConfNonRiletta", DesignNotReadBackText);
     Platform::showError(parent, text, caption);
@@ -174,11 +171,56 @@ bool saveConfiguration(const QString& path, QString* errorText)
     return runOnPath([=](ConfCar& store) { return store.SaveFile(errorText); }, path, errorText);
 }
 
+namespace {
+
+// Before a file overwrites a connected ECU: the values that would change,
+// and the user's yes. The store stands for the ECU, which it mirrors after
+// the complete read of the connection.
+LoadResult confirmOverwrite(QWidget* parent, const QString& caption, const QString& path,
+                            const QString& failureTemplate, ConfCar& store)
+{
+    // A load keeps every value the file leaves out, so the file is read
+    // over a copy of what the ECU holds.
+    ConfCar incoming = store.detachedCopy();
+    incoming.SetFileName(path);
+    QString errorText;
+    if (!incoming.ReadFile(&errorText)) {
+        reportFailure(parent, caption, failureTemplate, path,
+                      problemText(incoming.lastFileProblem()));
+        return LoadResult::NotRead;
+    }
+    const QVector<ParameterDifference> differences =
+        ConfigurationComparison::compare(store, incoming);
+    if (differences.isEmpty()) {
+        Platform::showInformation(parent, messageText("MessFileUguale", DesignSameFileText),
+                                  caption);
+        return LoadResult::Unchanged;
+    }
+    if (!DifferenceReportWindow::confirm(parent, differences))
+        return LoadResult::Declined;
+    Backups::keep(store);
+    return LoadResult::Sent;
+}
+
+bool overwritesAnEcu()
+{
+    EcuLink* link = Globals::link();
+    return !demoModeFlag() && link && link->IsConnected() && Globals::confCar();
+}
+
+} // namespace
+
 LoadResult loadAndSend(QWidget* parent, const QString& caption, const QString& path,
                        const QString& failureTemplate)
 {
     if (parent)
         parent->repaint();
+    if (overwritesAnEcu()) {
+        const LoadResult confirmed =
+            confirmOverwrite(parent, caption, path, failureTemplate, *Globals::confCar());
+        if (confirmed != LoadResult::Sent)
+            return confirmed;
+    }
     Platform::WaitCursor waitCursor;
     QString errorText;
     int unsent = 0;

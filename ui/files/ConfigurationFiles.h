@@ -51,12 +51,17 @@ bool saveConfiguration(const QString& path, QString* errorText = nullptr);
 // How loading a file ended.
 enum class LoadResult
 {
-    NotRead, // the file could not be read: nothing changed
-    Sent,    // read, and every value reached the ECU
-    NotSent  // read into the store, but values did not reach the ECU
+    NotRead,   // the file could not be read: nothing changed
+    Sent,      // read, and every value reached the ECU
+    NotSent,   // read into the store, but values did not reach the ECU
+    Unchanged, // the connected ECU already holds the file: nothing sent
+    Declined   // the user answered No to the differences: nothing sent
 };
 
-// Loads path and sends it, and tells the user (boxes titled caption) what
+// Loads path and sends it. Over a connected ECU (not in demo mode) it first
+// shows what would change and sends only on Yes, after a backup of the
+// ECU's configuration; a file the ECU already holds is said so and not sent.
+// It tells the user (boxes titled caption) what
 // went wrong: the failure of a file that cannot be read (failureTemplate,
 // as reportFailure), a file kept but not sent because the ECU is not
 // connected, or how many values a connected ECU refused; in that last case

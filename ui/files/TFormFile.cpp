@@ -1,5 +1,7 @@
 #include "TFormFile.h"
 
+#include "BackupListWindow.h"
+#include "Backups.h"
 #include "ConfigurationFiles.h"
 #include "TFormApriFile.h"
 #include "TFormFileSalva.h"
@@ -24,7 +26,8 @@
 namespace {
 
 constexpr int ClientWidth = 536;
-constexpr int ClientHeight = 185;
+// Four buttons: the design's three and the backups.
+constexpr int ClientHeight = 239;
 constexpr int ButtonLeft = 104;
 constexpr int ButtonWidth = 340;
 constexpr int ButtonHeight = 41;
@@ -38,14 +41,23 @@ constexpr int ArrowWidth = 52;
 const TranslationTable& TFormFile::translationTable()
 {
     static const TranslationTable table = {
-        captionOf("ButtonCaricaConf", 30), captionOf("ButtonSalvaConf", 30),
-        captionOf("ButtonEsci", 20),       windowCaption("FinestraGestioneFiles", 70),
-        keptText("MessNoFiles", 70),       keptText("FinestraCarica", 70),
-        keptText("ButtonCarica", 20),      keptText("ButtonOk", 15),
-        keptText("ButtonAnnulla", 15),     keptText("FinestraSalva", 70),
-        keptText("LabelNomeFile", 50),     keptText("MessSovraFile", 50),
-        keptText("MessFileEsiste", 50),    keptText("MessErrCaricaFile", 100),
+        captionOf("ButtonCaricaConf", 30),
+        captionOf("ButtonSalvaConf", 30),
+        captionOf("ButtonEsci", 20),
+        captionOf("ButtonBackup", 30),
+        windowCaption("FinestraGestioneFiles", 70),
+        keptText("MessNoFiles", 70),
+        keptText("FinestraCarica", 70),
+        keptText("ButtonCarica", 20),
+        keptText("ButtonOk", 15),
+        keptText("ButtonAnnulla", 15),
+        keptText("FinestraSalva", 70),
+        keptText("LabelNomeFile", 50),
+        keptText("MessSovraFile", 50),
+        keptText("MessFileEsiste", 50),
+        keptText("MessErrCaricaFile", 100),
         keptText("MessErrSalvaFile", 100),
+        keptText("MessNoBackup", 70),
     };
     return table;
 }
@@ -84,10 +96,12 @@ void TFormFile::buildControls()
     };
     ButtonCaricaConf = makeButton("ButtonCaricaConf", "&Carica configurazione", 0);
     ButtonSalvaConf = makeButton("ButtonSalvaConf", "&Salva configurazione", 1);
-    ButtonEsci = makeButton("ButtonEsci", "&Esci", 2);
+    ButtonBackup = makeButton("ButtonBackup", "Co&pie di sicurezza", 2);
+    ButtonEsci = makeButton("ButtonEsci", "&Esci", 3);
 
     connect(ButtonCaricaConf, &QPushButton::clicked, this, &TFormFile::ButtonCaricaConfClick);
     connect(ButtonSalvaConf, &QPushButton::clicked, this, &TFormFile::ButtonSalvaConfClick);
+    connect(ButtonBackup, &QPushButton::clicked, this, &TFormFile::ButtonBackupClick);
     connect(ButtonEsci, &QPushButton::clicked, this, &QDialog::reject);
 
     ButtonCaricaConf->setFocus();
@@ -114,6 +128,7 @@ void TFormFile::applyTranslation()
          QString::fromUtf8(ConfigurationFiles::DesignLoadFailureText)},
         {QStringLiteral("MessErrSalvaFile"),
          QString::fromUtf8(ConfigurationFiles::DesignSaveFailureText)},
+        {QStringLiteral("MessNoBackup"), QStringLiteral("Non ci sono copie di sicurezza.")},
     };
     runTranslationBlock(this, translationTable(), FileManagementErrorCode, &kept);
 
@@ -126,6 +141,7 @@ void TFormFile::applyTranslation()
     LabelNomeFile = kept.value(QStringLiteral("LabelNomeFile"));
     MessErrCaricaFile = kept.value(QStringLiteral("MessErrCaricaFile"));
     MessErrSalvaFile = kept.value(QStringLiteral("MessErrSalvaFile"));
+    MessNoBackup = kept.value(QStringLiteral("MessNoBackup"));
     OverwriteText = QLatin1Char('\n') + kept.value(QStringLiteral("MessFileEsiste")) +
                     QLatin1String("\n\n") + kept.value(QStringLiteral("MessSovraFile"));
 }
@@ -150,12 +166,30 @@ void TFormFile::ButtonCaricaConfClick()
     list.selectFile(0);
     if (Platform::execModal(list) != QDialog::Accepted)
         return;
-    const QString path = list.selectedPath();
+    loadChosenFile(list.selectedPath());
+}
+
+void TFormFile::ButtonBackupClick()
+{
+    const QVector<BackupEntry> backups = ConfigurationBackups(Backups::folder()).list();
+    if (backups.isEmpty()) {
+        Platform::showInformation(this, MessNoBackup, windowTitle());
+        return;
+    }
+    BackupListWindow list(backups, this);
+    if (Platform::execModal(list) != QDialog::Accepted)
+        return;
+    loadChosenFile(list.selectedPath());
+}
+
+void TFormFile::loadChosenFile(const QString& path)
+{
     if (path.isEmpty())
         return;
-
     switch (ConfigurationFiles::loadAndSend(this, windowTitle(), path, MessErrCaricaFile)) {
     case ConfigurationFiles::LoadResult::NotRead:
+    case ConfigurationFiles::LoadResult::Unchanged:
+    case ConfigurationFiles::LoadResult::Declined:
         return;
     case ConfigurationFiles::LoadResult::Sent:
         accept();

@@ -25,6 +25,8 @@ public:
 
     void ButtonCaricaConfClick();
     void ButtonSalvaConfClick();
+    // The list of the backups; the chosen one loads as any file does.
+    void ButtonBackupClick();
     // The enter handler of the three buttons: the arrow moves beside button.
     void ButtonCaricaConfEnter(QPushButton* button);
 
@@ -40,12 +42,14 @@ public:
     QString LabelNomeFile;
     QString MessErrCaricaFile;
     QString MessErrSalvaFile;
+    QString MessNoBackup;
     // "\n" + "MessFileEsiste" + "\n\n" + "MessSovraFile".
     QString OverwriteText;
 
     QLabel* LabelFreccia = nullptr;
     QPushButton* ButtonCaricaConf = nullptr;
     QPushButton* ButtonSalvaConf = nullptr;
+    QPushButton* ButtonBackup = nullptr;
     QPushButton* ButtonEsci = nullptr;
 
 protected:
@@ -54,4 +58,5 @@ protected:
 private:
     void buildControls();
     void applyTranslation();
+    void loadChosenFile(const QString& path);
 };

@@ -16,6 +16,7 @@
 #include "editors/TFormDiagnosi.h"
 #include "editors/TFormIndicatore.h"
 #include "editors/TFormVettura.h"
+#include "files/Backups.h"
 #include "lang/TModuloLingua.h"
 #include "platform/Platform.h"
 #include "view/TFormVisualizza.h"
@@ -157,6 +158,7 @@ TFormMain::TFormMain(const QStringList& arguments, const QString& programFolder,
 
 TFormMain::~TFormMain()
 {
+    Backups::setFailureReporter({});
     delete m_dictionary.data();
 }
 
@@ -317,6 +319,18 @@ void TFormMain::createStatusBar()
         StatusBarMain->addWidget(label);
         m_statusPanels[panel] = label;
     }
+    // Shown only while the last backup failed: a box would stop the
+    // connection it guards.
+    StatusBackup = new QLabel(StatusBarMain);
+    StatusBackup->setObjectName(QStringLiteral("StatusBackup"));
+    StatusBackup->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    StatusBackup->hide();
+    StatusBarMain->addWidget(StatusBackup, 1);
+    Backups::setFailureReporter([this](const QString& text) {
+        StatusBackup->setText(text);
+        StatusBackup->setToolTip(text);
+        StatusBackup->setVisible(!text.isEmpty());
+    });
     setStatusBar(StatusBarMain);
     // Made visible by the start-up once the language is chosen.
     StatusBarMain->hide();
@@ -530,7 +544,9 @@ void TFormMain::runStartupConnection()
                                           QStringLiteral(" (%1)").arg(m_identification[0]));
         showProgressWindow(*m_startupProgress);
     }
-    if (!store->ReadAllFromEcu())
+    if (store->ReadAllFromEcu())
+        Backups::keep(*store);
+    else
         reportIncompleteRead(m_startupProgress.get(), Platform::applicationTitle());
     // The link reports the new connection to whichever window is active,
     // which at start-up is the progress window: take the state from the link.
@@ -557,9 +573,10 @@ void TFormMain::ActionConnettiExecute()
     progress.setMessage(keptText(KeptLabelCaricaDati));
     progress.CompletedText = keptText(KeptMessCompletato);
     showProgressWindow(progress);
-    if (store->ReadAllFromEcu())
+    if (store->ReadAllFromEcu()) {
         closeProgressWindow(progress);
-    else
+        Backups::keep(*store);
+    } else
         reportIncompleteRead(&progress, caption);
 }
 

@@ -212,6 +212,8 @@ private:
     std::array<QAction*, EntryCount> EntryActions{};
     std::array<QLabel*, StatusPanelCount> m_statusPanels{};
     QStatusBar* StatusBarMain = nullptr;
+    // Why the last backup failed; hidden while backups succeed.
+    QLabel* StatusBackup = nullptr;
     QMenuBar* MainMenu1 = nullptr;
 
     QAction* ActionVisualizza = nullptr;

@@ -30,4 +30,14 @@ void centreOnScreen(QWidget* window)
     window->move(frame.topLeft());
 }
 
+void fitToScreen(QWidget* window, const QSize& preferred)
+{
+    const QWidget* owner = window->parentWidget() ? window->parentWidget() : window;
+    const QScreen* screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    // A tenth of the screen is left for the window frame and the task bar.
+    window->resize(preferred.boundedTo(available.size() * 9 / 10));
+    centreOnScreen(window);
+}
+
 } // namespace Platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 class QDialog;
@@ -16,5 +17,9 @@ void setFixedDialogFrame(QDialog& dialog, const QString& caption, int width, int
 // Moves the window so that its frame is centred on the available area of
 // its screen.
 void centreOnScreen(QWidget* window);
+
+// Gives a resizable window its preferred size, or less on a screen too
+// small for it, and centres it.
+void fitToScreen(QWidget* window, const QSize& preferred);
 
 } // namespace Platform

@@ -1,7 +1,10 @@
 // The configuration file commands of the main window and the file management
 // windows, against the real parameter store in temporary folders.
 
+#include "files/BackupListWindow.h"
+#include "files/Backups.h"
 #include "files/ConfigurationFiles.h"
+#include "files/DifferenceReportWindow.h"
 #include "files/TFormApriFile.h"
 #include "files/TFormFile.h"
 #include "files/TFormFileSalva.h"
@@ -9,6 +12,7 @@
 #include "platform/Modal.h"
 
 #include "ConfCar.h"
+#include "ConfigurationBackups.h"
 #include "FakeLink.h"
 #include "GlobalData.h"
 #include "Globals.h"
@@ -21,7 +25,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest/QtTest>
 
 #include <shapefil.h>
@@ -52,6 +58,24 @@ const QList<QPair<QString, QString>> DictionaryRows = {
     {"MotivoFileVuoto", "The file is empty."},
     {"MotivoIntestazione", "The header of the file is damaged."},
     {"MotivoNonFile", "Not a file: nothing replaced."},
+    {"ButtonBackup", "&Backups"},
+    {"MessNoBackup", "No backups."},
+    {"FinestraBackup", "ECU backups"},
+    {"ColonnaData", "Date"},
+    {"ColonnaOra", "Time"},
+    {"ColonnaCentralina", "ECU"},
+    {"TestoCentralina", "kind %1, version %2"},
+    {"FinestraDifferenze", "Differences"},
+    {"LabelDifferenze", "Send the file?"},
+    {"ButtonSi", "&Yes"},
+    {"ButtonNo", "&No"},
+    {"ColonnaParametro", "Parameter"},
+    {"ColonnaFile", "File"},
+    {"MessFileUguale", "The ECU already holds this file."},
+    {"LabelCilindri", "Ignition type or cylinders"},
+    {"ComboCilindri1", "4 cylinders"},
+    {"UnitaGiri", "rpm"},
+    {"LabelGiriCambio", "Change-over speed"},
 };
 
 // The test dictionary, without the row of leftOut.
@@ -86,7 +110,16 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+enum class ReportAnswer
+{
+    Yes,       // Shift+Tab from No, then Enter
+    EnterOnNo, // Enter on the default button
+    Escape
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(ReportAnswer)
 
 class TestFileWindows : public QObject
 {
@@ -132,6 +165,13 @@ private slots:
     void manageFilesReturnsTheFileName_data();
     void manageFilesReturnsTheFileName();
     void managedLoadNotTakenByTheEcuNamesNoFile();
+
+    void reportDecidesWhatIsSent_data();
+    void reportDecidesWhatIsSent();
+    void fileTheEcuHoldsIsNotSent();
+    void damagedFileOverAnEcuShowsNoReport();
+    void backupsListNewestFirstAndLoad();
+    void noBackupsShowsNotice();
     void failureTextAlwaysNamesTheFile_data();
     void failureTextAlwaysNamesTheFile();
     void fileNameOfStripsEitherSeparator_data();
@@ -140,6 +180,16 @@ private slots:
 private:
     QString configFolder() const { return m_programFolder->path() + "/Configurazioni"; }
     QString configFile(const QString& name) const { return configFolder() + '/' + name; }
+    QString backupFolder() const { return m_programFolder->path() + "/Backup"; }
+    QStringList backupNames() const
+    {
+        return QDir(backupFolder()).entryList(QDir::Files, QDir::Name);
+    }
+    // Answers the next difference report with keys, as a user would; keeps
+    // the texts of its rows.
+    void answerReport(ReportAnswer answer, QList<QStringList>* rows = nullptr);
+    // A saved configuration with the given raw cells.
+    QByteArray configurationWithCells(const QList<QPair<int, int>>& cells);
     // A saved configuration whose cell of identifier 2 holds value.
     QByteArray configurationWith(int value);
     int cellOf2() const { return *m_store->SlotOf(2); }
@@ -172,6 +222,7 @@ void TestFileWindows::init()
     m_link = std::make_unique<FakeLink>();
     m_store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), m_link.get());
     Globals::install(m_store.get(), m_globalData.get(), m_link.get());
+    Backups::setFolder(backupFolder());
 
     QVERIFY(writeDictionary(m_programFolder->filePath("Dizionario.dbf")));
     m_dictionary = std::make_unique<TModuloLingua>();
@@ -189,6 +240,38 @@ void TestFileWindows::cleanup()
     m_link.reset();
     m_globalData.reset();
     m_programFolder.reset();
+}
+
+void TestFileWindows::answerReport(ReportAnswer answer, QList<QStringList>* rows)
+{
+    m_platform.modals.expectWindow<DifferenceReportWindow>(
+        [answer, rows](DifferenceReportWindow& report) {
+            if (rows)
+                for (int row = 0; row < report.TableDifferenze->rowCount(); ++row)
+                    rows->append(report.rowTexts(row));
+            QTRY_VERIFY(report.ButtonNo->hasFocus());
+            switch (answer) {
+            case ReportAnswer::Yes:
+                QTest::keyClick(report.ButtonNo, Qt::Key_Backtab);
+                QVERIFY(report.ButtonSi->hasFocus());
+                QTest::keyClick(report.ButtonSi, Qt::Key_Return);
+                break;
+            case ReportAnswer::EnterOnNo:
+                QTest::keyClick(report.ButtonNo, Qt::Key_Return);
+                break;
+            case ReportAnswer::Escape:
+                QTest::keyClick(report.ButtonNo, Qt::Key_Escape);
+                break;
+            }
+        });
+}
+
+QByteArray TestFileWindows::configurationWithCells(const QList<QPair<int, int>>& cells)
+{
+    ConfCar copy = m_store->detachedCopy();
+    for (const auto& [id, raw] : cells)
+        *copy.SlotOf(id) = raw;
+    return copy.fileText();
 }
 
 QByteArray TestFileWindows::configurationWith(int value)
@@ -238,15 +321,16 @@ void TestFileWindows::missingKeyKeepsDesignTexts()
 void TestFileWindows::windowsLookAsDesigned()
 {
     TFormFile window;
-    QCOMPARE(window.size(), QSize(536, 185));
+    QCOMPARE(window.size(), QSize(536, 239));
     QVERIFY(window.font().bold());
     QCOMPARE(window.font().pixelSize(), 16);
     QCOMPARE(window.LabelFreccia->text(), QString(QChar(0x21E8)));
     QCOMPARE(window.LabelFreccia->font().pixelSize(), 37);
     QVERIFY(window.LabelFreccia->geometry().right() < window.ButtonCaricaConf->x());
     QVERIFY(window.ButtonCaricaConf->y() < window.ButtonSalvaConf->y());
-    QVERIFY(window.ButtonSalvaConf->y() < window.ButtonEsci->y());
-    QVERIFY(window.ButtonEsci->geometry().bottom() < 185);
+    QVERIFY(window.ButtonSalvaConf->y() < window.ButtonBackup->y());
+    QVERIFY(window.ButtonBackup->y() < window.ButtonEsci->y());
+    QVERIFY(window.ButtonEsci->geometry().bottom() < 239);
 
     TFormApriFile list;
     QCOMPARE(list.size(), QSize(536, 348));
@@ -289,9 +373,13 @@ void TestFileWindows::arrowFollowsTheFocusedButton()
     QVERIFY(window.ButtonSalvaConf->hasFocus());
     QCOMPARE(window.LabelFreccia->y(), window.ButtonSalvaConf->y());
     QTest::keyClick(window.ButtonSalvaConf, Qt::Key_Down);
+    QVERIFY(window.ButtonBackup->hasFocus());
+    QCOMPARE(window.LabelFreccia->y(), window.ButtonBackup->y());
+    QTest::keyClick(window.ButtonBackup, Qt::Key_Down);
     QVERIFY(window.ButtonEsci->hasFocus());
     QCOMPARE(window.LabelFreccia->y(), window.ButtonEsci->y());
     QTest::keyClick(window.ButtonEsci, Qt::Key_Up);
+    QTest::keyClick(window.ButtonBackup, Qt::Key_Up);
     QTest::keyClick(window.ButtonSalvaConf, Qt::Key_Up);
     QVERIFY(window.ButtonCaricaConf->hasFocus());
     QCOMPARE(window.LabelFreccia->y(), window.ButtonCaricaConf->y());
@@ -744,6 +832,8 @@ void TestFileWindows::openCommandTellsWhatReachedTheEcu()
     m_link->readValues[2] = {50};
     m_link->failAllReads = readBackFails;
     ConfigurationFiles::setDemoMode(demo);
+    if (connected)
+        answerReport(ReportAnswer::Yes);
     if (!messageParts.isEmpty())
         m_platform.messages.expect(QMessageBox::Ok);
     ConfigurationFileDialog dialog;
@@ -845,11 +935,129 @@ void TestFileWindows::managedLoadNotTakenByTheEcuNamesNoFile()
         [](TFormFile& window) { window.ButtonCaricaConf->click(); });
     m_platform.modals.expectWindow<TFormApriFile>(
         [](TFormApriFile& list) { list.ButtonCarica->click(); });
+    answerReport(ReportAnswer::Yes);
     m_platform.messages.expect(QMessageBox::Ok);
     QCOMPARE(ConfigurationFiles::manageFiles(nullptr), std::nullopt);
     QVERIFY(m_platform.messages.last().text.contains(QStringLiteral("1 valori")));
     // The store holds what the ECU gave back, not the refused file value.
     QVERIFY(!m_link->callsStartingWith("ReadParameter").isEmpty());
+}
+
+// --- before a file overwrites a connected ECU
+
+void TestFileWindows::reportDecidesWhatIsSent_data()
+{
+    QTest::addColumn<ReportAnswer>("answer");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("Yes sends") << ReportAnswer::Yes << true;
+    QTest::newRow("Enter keeps the default No") << ReportAnswer::EnterOnNo << false;
+    QTest::newRow("Esc sends nothing") << ReportAnswer::Escape << false;
+}
+
+void TestFileWindows::reportDecidesWhatIsSent()
+{
+    QFETCH(ReportAnswer, answer);
+    QFETCH(bool, sent);
+    const QString path = m_programFolder->filePath("golf.mrv");
+    QVERIFY(writeFile(path, configurationWithCells({{2, 36}, {56, 50}})));
+    m_link->connected = true;
+    const QByteArray ecuBefore = m_store->fileText();
+    m_link->clearCalls();
+
+    QList<QStringList> rows;
+    answerReport(answer, &rows);
+    ConfigurationFileDialog dialog;
+    m_platform.files.nextFileName(path);
+    const std::optional<QString> name = ConfigurationFiles::openWithDialog(nullptr, dialog);
+
+    // Captions and list items as the editors show them; an item the
+    // dictionary lacks keeps its design text.
+    QCOMPARE(rows, (QList<QStringList>{{"Ignition type or cylinders", "biBobina", "4 cylinders"},
+                                       {"Change-over speed", "2000 rpm", "2400 rpm"}}));
+    QCOMPARE(name, sent ? std::optional<QString>("golf.mrv") : std::nullopt);
+    QCOMPARE(m_link->callsStartingWith("Write").isEmpty(), !sent);
+    QCOMPARE(cellOf2(), sent ? 36 : 50);
+    // The ECU's configuration is kept before the file replaces it.
+    const QStringList backups = backupNames();
+    QCOMPARE(backups.size(), sent ? 1 : 0);
+    if (sent)
+        QCOMPARE(readFile(backupFolder() + '/' + backups[0]), ecuBefore);
+}
+
+void TestFileWindows::fileTheEcuHoldsIsNotSent()
+{
+    const QString path = m_programFolder->filePath("uguale.mrv");
+    QVERIFY(writeFile(path, m_store->fileText()));
+    m_link->connected = true;
+    m_platform.messages.expect(QMessageBox::Ok);
+    ConfigurationFileDialog dialog;
+    m_platform.files.nextFileName(path);
+    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, dialog), std::nullopt);
+    QCOMPARE(m_platform.messages.last().text, QString("The ECU already holds this file."));
+    QCOMPARE(m_platform.messages.last().icon, QMessageBox::Information);
+    QVERIFY(m_link->callsStartingWith("Write").isEmpty());
+    QVERIFY(backupNames().isEmpty());
+}
+
+void TestFileWindows::damagedFileOverAnEcuShowsNoReport()
+{
+    const QString path = m_programFolder->filePath("rotto.mrv");
+    QVERIFY(writeFile(path, "#define start  \"VKT ConfigFile\"\r\nnot a header\r\n"));
+    m_link->connected = true;
+    m_platform.messages.expect(QMessageBox::Ok);
+    ConfigurationFileDialog dialog;
+    m_platform.files.nextFileName(path);
+    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, dialog), std::nullopt);
+    QVERIFY2(m_platform.messages.last().text.endsWith("The header of the file is damaged."),
+             qPrintable(m_platform.messages.last().text));
+    QVERIFY(m_link->callsStartingWith("Write").isEmpty());
+    QCOMPARE(m_store->FileName(), QString("default.vkt"));
+}
+
+void TestFileWindows::backupsListNewestFirstAndLoad()
+{
+    const ConfigurationBackups backups(backupFolder());
+    ConfCar older = m_store->detachedCopy();
+    ConfCar newer = m_store->detachedCopy();
+    *newer.SlotOf(2) = 36;
+    const QDateTime taken(QDate(2026, 12, 16), QTime(14, 30, 12));
+    QString newerPath;
+    QCOMPARE(backups.save(older, taken.addDays(-1)), ConfigurationBackups::Result::Written);
+    QCOMPARE(backups.save(newer, taken, nullptr, &newerPath),
+             ConfigurationBackups::Result::Written);
+    m_link->connected = true;
+
+    m_platform.modals.expectWindow<TFormFile>(
+        [](TFormFile& window) { window.ButtonBackup->click(); });
+    QStringList firstRow;
+    m_platform.modals.expectWindow<BackupListWindow>([&firstRow](BackupListWindow& list) {
+        QCOMPARE(list.windowTitle(), QString("ECU backups"));
+        QCOMPARE(list.backupCount(), 2);
+        const QTreeWidgetItem* first = list.ListBackup->topLevelItem(0);
+        for (int column = 0; column < 3; ++column)
+            firstRow << first->text(column);
+        QTest::keyClick(list.ListBackup, Qt::Key_Return);
+    });
+    answerReport(ReportAnswer::Yes);
+    QCOMPARE(ConfigurationFiles::manageFiles(nullptr),
+             std::optional<QString>(QFileInfo(newerPath).fileName()));
+
+    QCOMPARE(firstRow.value(1), QString("14:30:12"));
+    QCOMPARE(firstRow.value(2), QString("kind 0, version 0"));
+    QCOMPARE(cellOf2(), 36);
+    QCOMPARE(m_store->FileName(), newerPath);
+}
+
+void TestFileWindows::noBackupsShowsNotice()
+{
+    m_platform.modals.expectWindow<TFormFile>([](TFormFile& window) {
+        window.ButtonBackup->click();
+        QTest::keyClick(window.ButtonBackup, Qt::Key_Escape);
+    });
+    m_platform.messages.expect(QMessageBox::Ok);
+    QCOMPARE(ConfigurationFiles::manageFiles(nullptr), std::nullopt);
+    QCOMPARE(m_platform.messages.last().text, QString("No backups."));
+    QCOMPARE(m_platform.messages.last().icon, QMessageBox::Information);
 }
 
 void TestFileWindows::failureTextAlwaysNamesTheFile_data()

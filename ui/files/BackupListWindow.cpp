@@ -1,0 +1,119 @@
+#include "BackupListWindow.h"
+
+#include "platform/DialogFrame.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int PreferredWidth = 560;
+constexpr int PreferredHeight = 400;
+constexpr int HeaderLength = 30;
+
+struct Column
+{
+    const char* key;
+    const char* designText;
+};
+constexpr Column Columns[] = {
+    {"ColonnaData", "Data"}, {"ColonnaOra", "Ora"}, {"ColonnaCentralina", "Centralina"}};
+constexpr int ColumnCount = 3;
+const char* const KeyEcu = "TestoCentralina";
+
+} // namespace
+
+const TranslationTable& BackupListWindow::translationTable()
+{
+    static const TranslationTable table = {
+        windowCaption("FinestraBackup", 70),
+        captionOf("ButtonCarica", 20),
+        captionOf("ButtonEsci", 20),
+        keptText(Columns[0].key, HeaderLength),
+        keptText(Columns[1].key, HeaderLength),
+        keptText(Columns[2].key, HeaderLength),
+        keptText(KeyEcu, 40),
+    };
+    return table;
+}
+
+BackupListWindow::BackupListWindow(const QVector<BackupEntry>& backups, QWidget* parent)
+    : QDialog(parent), m_backups(backups)
+{
+    setObjectName(QStringLiteral("BackupListWindow"));
+    buildControls();
+    KeptTexts kept;
+    for (const Column& column : Columns)
+        kept.insert(QLatin1String(column.key), QString::fromUtf8(column.designText));
+    kept.insert(QLatin1String(KeyEcu), QStringLiteral("tipo %1, versione %2"));
+    runTranslationBlock(this, translationTable(), FileManagementErrorCode, &kept);
+    QStringList headers;
+    for (const Column& column : Columns)
+        headers << kept.value(QLatin1String(column.key));
+    ListBackup->setHeaderLabels(headers);
+    fill(backups, kept.value(QLatin1String(KeyEcu)));
+    Platform::fitToScreen(this, QSize(PreferredWidth, PreferredHeight));
+    ListBackup->setFocus();
+}
+
+BackupListWindow::~BackupListWindow() = default;
+
+void BackupListWindow::buildControls()
+{
+    setWindowTitle(QStringLiteral("Copie di sicurezza delle centraline"));
+    auto* layout = new QVBoxLayout(this);
+    ListBackup = new QTreeWidget(this);
+    ListBackup->setObjectName(QStringLiteral("ListBackup"));
+    ListBackup->setColumnCount(ColumnCount);
+    ListBackup->setRootIsDecorated(false);
+    ListBackup->setUniformRowHeights(true);
+    ListBackup->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    layout->addWidget(ListBackup, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    ButtonCarica = new QPushButton(QStringLiteral("&Carica"), this);
+    ButtonCarica->setObjectName(QStringLiteral("ButtonCarica"));
+    ButtonCarica->setDefault(true);
+    ButtonEsci = new QPushButton(QStringLiteral("&Esci"), this);
+    ButtonEsci->setObjectName(QStringLiteral("ButtonEsci"));
+    buttons->addWidget(ButtonCarica);
+    buttons->addWidget(ButtonEsci);
+    layout->addLayout(buttons);
+
+    connect(ButtonCarica, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ButtonEsci, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ListBackup, &QTreeWidget::itemActivated, this, [this] { accept(); });
+}
+
+void BackupListWindow::fill(const QVector<BackupEntry>& backups, const QString& ecuTemplate)
+{
+    const QLocale locale = QLocale::system();
+    for (const BackupEntry& backup : backups) {
+        QString ecu = ecuTemplate;
+        ecu = ecu.contains(QLatin1String("%2"))
+                  ? ecu.arg(backup.ecuKind).arg(backup.ecuVersion)
+                  : QStringLiteral("%1 %2").arg(backup.ecuKind).arg(backup.ecuVersion);
+        auto* item = new QTreeWidgetItem(
+            ListBackup, {locale.toString(backup.taken.date(), QLocale::ShortFormat),
+                         backup.taken.time().toString(QStringLiteral("HH:mm:ss")), ecu});
+        item->setToolTip(0, backup.path);
+    }
+    if (ListBackup->topLevelItemCount() > 0)
+        ListBackup->setCurrentItem(ListBackup->topLevelItem(0));
+}
+
+QString BackupListWindow::selectedPath() const
+{
+    const int row = ListBackup->indexOfTopLevelItem(ListBackup->currentItem());
+    return row >= 0 && row < m_backups.size() ? m_backups[row].path : QString();
+}
+
+int BackupListWindow::backupCount() const
+{
+    return ListBackup->topLevelItemCount();
+}

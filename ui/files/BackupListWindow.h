@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ConfigurationBackups.h"
+#include "lang/TranslationBlock.h"
+
+#include <QDialog>
+
+class QPushButton;
+class QTreeWidget;
+
+// The backups of the backup folder, newest first, with the date, the time
+// and the ECU each was taken from. exec() returns Accepted with one
+// selected ("Carica", Enter or a double click).
+class BackupListWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static const TranslationTable& translationTable();
+
+    explicit BackupListWindow(const QVector<BackupEntry>& backups, QWidget* parent = nullptr);
+    ~BackupListWindow() override;
+
+    // The selected backup's path; empty when none is selected.
+    QString selectedPath() const;
+    int backupCount() const;
+
+    QTreeWidget* ListBackup = nullptr;
+    QPushButton* ButtonCarica = nullptr;
+    QPushButton* ButtonEsci = nullptr;
+
+private:
+    void buildControls();
+    void fill(const QVector<BackupEntry>& backups, const QString& ecuTemplate);
+
+    QVector<BackupEntry> m_backups;
+};

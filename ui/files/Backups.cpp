@@ -1,0 +1,66 @@
+#include "Backups.h"
+
+#include "ConfCar.h"
+#include "ConfigurationBackups.h"
+#include "EcuLink.h"
+#include "lang/DictionarySession.h"
+
+namespace Backups {
+
+namespace {
+
+constexpr int MessageLength = 70;
+
+QString& folderSetting()
+{
+    static QString folder;
+    return folder;
+}
+
+FailureReporter& reporterSetting()
+{
+    static FailureReporter reporter;
+    return reporter;
+}
+
+void report(const QString& text)
+{
+    if (reporterSetting())
+        reporterSetting()(text);
+}
+
+} // namespace
+
+QString folder()
+{
+    return folderSetting().isEmpty() ? ConfigurationBackups::defaultFolder() : folderSetting();
+}
+
+void setFolder(const QString& folder)
+{
+    folderSetting() = folder;
+}
+
+void keep(ConfCar& store)
+{
+    EcuLink* link = store.link();
+    if (!link || !link->IsConnected())
+        return;
+    QString why;
+    if (ConfigurationBackups(folder()).save(store, QDateTime::currentDateTime(), &why) !=
+        ConfigurationBackups::Result::Failed) {
+        report(QString());
+        return;
+    }
+    const DictionarySession dictionary;
+    const QString text = dictionary.text(KeyFailed, MessageLength,
+                                         QStringLiteral("Copia di sicurezza non salvata: %1"));
+    report(text.contains(QLatin1String("%1")) ? text.arg(why) : text + QLatin1Char(' ') + why);
+}
+
+void setFailureReporter(FailureReporter reporter)
+{
+    reporterSetting() = std::move(reporter);
+}
+
+} // namespace Backups

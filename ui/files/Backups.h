@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class ConfCar;
+
+// The program's automatic copies of ECU configurations: taken after every
+// complete read and before a load or an erase changes a connected ECU. A
+// copy that cannot be written never stops the work it guards; the main
+// window shows why in its status bar.
+namespace Backups {
+
+// The folder of the copies: the user's application data "Backup" folder
+// until set otherwise (tests keep theirs in a temporary folder).
+QString folder();
+void setFolder(const QString& folder);
+
+// Keeps a copy of the store's configuration when an ECU is connected (a
+// configuration that came from no ECU is no backup). Reports the outcome
+// to the failure reporter: the text of a failure, or an empty text once a
+// copy was kept again.
+void keep(ConfCar& store);
+
+using FailureReporter = std::function<void(const QString& text)>;
+void setFailureReporter(FailureReporter reporter);
+
+constexpr const char* KeyFailed = "MessBackupFallito";
+
+} // namespace Backups

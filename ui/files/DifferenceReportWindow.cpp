@@ -1,0 +1,143 @@
+#include "DifferenceReportWindow.h"
+
+#include "editors/ParameterWording.h"
+#include "lang/DictionarySession.h"
+#include "platform/DialogFrame.h"
+#include "platform/Modal.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int PreferredWidth = 760;
+constexpr int PreferredHeight = 480;
+constexpr int ColumnCount = 3;
+constexpr int HeaderLength = 30;
+
+struct Column
+{
+    const char* key;
+    const char* designText;
+};
+constexpr Column Columns[ColumnCount] = {{"ColonnaParametro", "Parametro"},
+                                         {"ColonnaCentralina", "Centralina"},
+                                         {"ColonnaFile", "File"}};
+
+} // namespace
+
+const TranslationTable& DifferenceReportWindow::translationTable()
+{
+    static const TranslationTable table = {
+        windowCaption("FinestraDifferenze", 70),
+        captionOf("LabelDifferenze", 100),
+        captionOf("ButtonSi", 15),
+        captionOf("ButtonNo", 15),
+        keptText(Columns[0].key, HeaderLength),
+        keptText(Columns[1].key, HeaderLength),
+        keptText(Columns[2].key, HeaderLength),
+    };
+    return table;
+}
+
+DifferenceReportWindow::DifferenceReportWindow(const QVector<ParameterDifference>& differences,
+                                               QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DifferenceReportWindow"));
+    buildControls();
+    KeptTexts kept;
+    for (const Column& column : Columns)
+        kept.insert(QLatin1String(column.key), QString::fromUtf8(column.designText));
+    // The report must still show when the dictionary fails: the design
+    // texts stay, and the failure is shown as for every window.
+    runTranslationBlock(this, translationTable(), FileManagementErrorCode, &kept);
+    QStringList headers;
+    for (const Column& column : Columns)
+        headers << kept.value(QLatin1String(column.key));
+    TableDifferenze->setHorizontalHeaderLabels(headers);
+    fill(differences);
+    Platform::fitToScreen(this, QSize(PreferredWidth, PreferredHeight));
+    ButtonNo->setFocus();
+}
+
+DifferenceReportWindow::~DifferenceReportWindow() = default;
+
+bool DifferenceReportWindow::confirm(QWidget* parent,
+                                     const QVector<ParameterDifference>& differences)
+{
+    DifferenceReportWindow window(differences, parent);
+    return Platform::execModal(window) == QDialog::Accepted;
+}
+
+void DifferenceReportWindow::buildControls()
+{
+    setWindowTitle(QStringLiteral("Differenze tra centralina e file"));
+    auto* layout = new QVBoxLayout(this);
+
+    LabelDifferenze = new QLabel(
+        QStringLiteral(
+            "Questi valori della centralina cambieranno. Inviare il file alla centralina?"),
+        this);
+    LabelDifferenze->setObjectName(QStringLiteral("LabelDifferenze"));
+    LabelDifferenze->setWordWrap(true);
+    layout->addWidget(LabelDifferenze);
+
+    TableDifferenze = new QTableWidget(0, ColumnCount, this);
+    TableDifferenze->setObjectName(QStringLiteral("TableDifferenze"));
+    TableDifferenze->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TableDifferenze->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TableDifferenze->verticalHeader()->hide();
+    TableDifferenze->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    TableDifferenze->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    TableDifferenze->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    TableDifferenze->setWordWrap(false);
+    layout->addWidget(TableDifferenze, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    ButtonSi = new QPushButton(QStringLiteral("&Sì"), this);
+    ButtonSi->setObjectName(QStringLiteral("ButtonSi"));
+    ButtonNo = new QPushButton(QStringLiteral("&No"), this);
+    ButtonNo->setObjectName(QStringLiteral("ButtonNo"));
+    ButtonNo->setDefault(true);
+    buttons->addWidget(ButtonSi);
+    buttons->addWidget(ButtonNo);
+    layout->addLayout(buttons);
+
+    connect(ButtonSi, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ButtonNo, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void DifferenceReportWindow::fill(const QVector<ParameterDifference>& differences)
+{
+    const DictionarySession dictionary;
+    const ParameterWording wording(dictionary);
+    TableDifferenze->setRowCount(differences.size());
+    for (int row = 0; row < differences.size(); ++row) {
+        const ParameterDifference& difference = differences[row];
+        const QString texts[ColumnCount] = {
+            wording.caption(difference.id, difference.index),
+            wording.valueText(difference.id, difference.index, difference.before,
+                              difference.rawOnly),
+            wording.valueText(difference.id, difference.index, difference.after,
+                              difference.rawOnly),
+        };
+        for (int column = 0; column < ColumnCount; ++column)
+            TableDifferenze->setItem(row, column, new QTableWidgetItem(texts[column]));
+    }
+}
+
+QStringList DifferenceReportWindow::rowTexts(int row) const
+{
+    QStringList texts;
+    for (int column = 0; column < ColumnCount; ++column) {
+        const QTableWidgetItem* item = TableDifferenze->item(row, column);
+        texts << (item ? item->text() : QString());
+    }
+    return texts;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ConfigurationComparison.h"
+#include "lang/TranslationBlock.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+// Shown before a file overwrites a connected ECU: every value that would
+// change, as the ECU holds it and as the file has it, and the question
+// whether to send. No is the default: Enter, Esc and closing the window
+// send nothing. exec() returns Accepted only for Yes.
+class DifferenceReportWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static const TranslationTable& translationTable();
+
+    DifferenceReportWindow(const QVector<ParameterDifference>& differences,
+                           QWidget* parent = nullptr);
+    ~DifferenceReportWindow() override;
+
+    // Shows the report modally; true when the user chose Yes.
+    static bool confirm(QWidget* parent, const QVector<ParameterDifference>& differences);
+
+    // The report's rows as texts: parameter, value in the ECU, value in the
+    // file.
+    QStringList rowTexts(int row) const;
+
+    QLabel* LabelDifferenze = nullptr;
+    QTableWidget* TableDifferenze = nullptr;
+    QPushButton* ButtonSi = nullptr;
+    QPushButton* ButtonNo = nullptr;
+
+private:
+    void buildControls();
+    void fill(const QVector<ParameterDifference>& differences);
+};
