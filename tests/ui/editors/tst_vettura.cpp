@@ -2,6 +2,7 @@
 // yellow wires, level sensor, lambda emulation), the second kind's layout
 // and the erasing of the ECU.
 #include "ConfCar.h"
+#include "ConfigurationBackups.h"
 #include "EmulationWave.h"
 #include "FakeLink.h"
 #include "Globals.h"
@@ -11,12 +12,15 @@
 #include "TFormEmulazione.h"
 #include "TFormSensore.h"
 #include "TFormVettura.h"
+#include "files/Backups.h"
 #include "platform/Platform.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -71,6 +75,9 @@ private:
 
     FakeLink m_link;
     std::unique_ptr<ConfCar> m_store;
+    std::unique_ptr<QTemporaryDir> m_backupFolder;
+    // The backups kept so far, oldest first.
+    QStringList backupTexts() const;
     std::unique_ptr<TFormVettura> m_window;
     std::unique_ptr<ShippedDictionary> m_dictionary;
     PlatformAnswerers m_platform;
@@ -90,6 +97,19 @@ void TestVettura::init()
     m_link.connected = true;
     m_store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), &m_link);
     Globals::install(m_store.get(), nullptr, &m_link);
+    m_backupFolder = std::make_unique<QTemporaryDir>();
+    Backups::setFolder(m_backupFolder->path());
+}
+
+QStringList TestVettura::backupTexts() const
+{
+    QStringList texts;
+    for (const BackupEntry& entry : ConfigurationBackups(m_backupFolder->path()).list()) {
+        QFile file(entry.path);
+        texts.prepend(file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll())
+                                                     : QString());
+    }
+    return texts;
 }
 
 void TestVettura::cleanup()
@@ -479,6 +499,7 @@ void TestVettura::eraseAnsweredNo()
     QCOMPARE(m_platform.messages.last().text, m_dictionary->text(QStringLiteral("MessCancEe")));
     QVERIFY(writes().isEmpty());
     QVERIFY(!m_window->eepromErased);
+    QVERIFY(backupTexts().isEmpty());
 }
 
 void TestVettura::eraseRefused()
@@ -494,6 +515,8 @@ void TestVettura::eraseRefused()
     QCOMPARE(m_platform.messages.last().icon, QMessageBox::Critical);
     QVERIFY(m_link.callsStartingWith(QStringLiteral("ReadParameter")).isEmpty());
     QVERIFY(!m_window->eepromErased);
+    // The copy is taken before the erase is tried.
+    QCOMPARE(backupTexts().size(), 1);
 }
 
 void TestVettura::eraseReadsTheEcuBack_data()
@@ -528,6 +551,13 @@ void TestVettura::eraseReadsTheEcuBack()
     QCOMPARE(list(TFormVettura::RowCilindri)->currentIndex(), readFails ? 6 : 3);
     QCOMPARE(m_window->editor().edit(TFormVettura::RowGiriCambio)->text(), QStringLiteral("2000"));
     QCOMPARE(QApplication::focusWidget(), list(TFormVettura::RowCilindri));
+    // The car's configuration was kept before the erase, and the ECU's new
+    // one after a complete read.
+    const QStringList backups = backupTexts();
+    QCOMPARE(backups.size(), readFails ? 1 : 2);
+    QVERIFY(backups.first().contains(QStringLiteral("\r\n56 56 40\r\n")));
+    if (!readFails)
+        QVERIFY(backups.last().contains(QStringLiteral("\r\n2 2 22\r\n")));
 }
 
 void TestVettura::eraseWaitTakesNoInput()

@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "files/Backups.h"
+
 #include "DictionarySource.h"
 #include "Globals.h"
 #include "TestPaths.h"
@@ -98,6 +100,8 @@ void MainWindowFixture::reset(int storedLanguage)
         stored.setValue(QStringLiteral("Language"), storedLanguage);
         stored.setValue(QStringLiteral("Stat1"), 0);
     }
+    backupParent = std::make_unique<QTemporaryDir>();
+    Backups::setFolder(backupFolder());
     link = std::make_unique<FakeLink>();
     store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), link.get());
     store->setProgressSink(&progress);
@@ -105,6 +109,16 @@ void MainWindowFixture::reset(int storedLanguage)
     globals = std::make_unique<GlobalData>(ok, [](const QString&) { return true; });
     globals->discard();
     Globals::install(store.get(), globals.get(), link.get());
+}
+
+QString MainWindowFixture::backupFolder() const
+{
+    return backupParent->filePath(QStringLiteral("Backup"));
+}
+
+QStringList MainWindowFixture::backupNames() const
+{
+    return QDir(backupFolder()).entryList(QDir::Files, QDir::Name);
 }
 
 bool MainWindowFixture::verify()

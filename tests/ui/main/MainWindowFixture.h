@@ -65,8 +65,13 @@ public:
     // Delivers a WM_LINKSTATE to the window as the link would.
     static void postLinkState(TFormMain& window, bool connected);
 
+    // The backups the window kept, by name.
+    QStringList backupNames() const;
+    QString backupFolder() const;
+
     TemporarySettings settings;
     PlatformAnswerers platform;
+    std::unique_ptr<QTemporaryDir> backupParent;
     std::unique_ptr<FakeLink> link;
     std::unique_ptr<ConfCar> store;
     std::unique_ptr<GlobalData> globals;

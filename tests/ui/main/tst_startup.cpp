@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -155,6 +156,8 @@ private slots:
     void incompleteRead();
     void reloadAfterAnIncompleteRead();
     void reloadItemRunsTheSequence();
+    void completeReadsAreBackedUp();
+    void failedBackupShowsInTheStatusBar();
     void disconnect();
 
     void linkState_data();
@@ -669,6 +672,48 @@ void TestStartup::reloadItemRunsTheSequence()
     QVERIFY(!fixture.link->callsStartingWith("ReadParameter").isEmpty());
 }
 
+void TestStartup::completeReadsAreBackedUp()
+{
+    FakeLink& link = *fixture.link;
+    setIdentification(link, 33, 35, 0, 9);
+    auto window = fixture.startShown({});
+    QCOMPARE(fixture.backupNames().size(), 1);
+    QVERIFY2(fixture.backupNames().first().endsWith("_k35_v9.mrv"),
+             qPrintable(fixture.backupNames().first()));
+
+    // The same ECU read again, unchanged: no second copy.
+    actionNamed(*window, "MenuRileggi")->trigger();
+    QCOMPARE(fixture.backupNames().size(), 1);
+
+    link.readValues.insert(2, {36});
+    actionNamed(*window, "MenuRileggi")->trigger();
+    QCOMPARE(fixture.backupNames().size(), 2);
+    QVERIFY(window->findChild<QLabel*>("StatusBackup")->isHidden());
+}
+
+void TestStartup::failedBackupShowsInTheStatusBar()
+{
+    // A file where the backup folder should be: no copy can be written.
+    QFile blocker(fixture.backupFolder());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto window = fixture.startShown({});
+
+    // No box stops the connection; the status bar tells why.
+    auto* status = window->findChild<QLabel*>("StatusBackup");
+    QVERIFY(!status->isHidden());
+    const QString failed = shippedText("MessBackupFallito");
+    QVERIFY2(status->text().startsWith(failed.left(failed.indexOf(QLatin1String("%1")))),
+             qPrintable(status->text()));
+    QCOMPARE(window->statusText(0), shippedText("MessConn"));
+
+    QVERIFY(QFile::remove(fixture.backupFolder()));
+    fixture.link->readValues.insert(2, {36});
+    actionNamed(*window, "MenuRileggi")->trigger();
+    QVERIFY(status->isHidden());
+    QCOMPARE(fixture.backupNames().size(), 1);
+}
+
 void TestStartup::incompleteRead_data()
 {
     QTest::addColumn<QString>("path");
@@ -741,6 +786,8 @@ void TestStartup::incompleteRead()
     QTRY_VERIFY(window->findChildren<TFormAttesa*>().isEmpty());
     // The store kept what it held, although parameter 2 was read.
     QCOMPARE(fixture.store->GetParameter(2), atStartup ? 6.0 : held);
+    // Only complete reads are kept: here the start-up's, before a reload.
+    QCOMPARE(fixture.backupNames().size(), path == QLatin1String("reload") ? 1 : 0);
     QVERIFY(link.calls.contains(QStringLiteral("ReadParameter(2)")));
     if (atStartup) {
         QCOMPARE(window->statusText(0), shippedText(lineLost ? "MessNoConn" : "MessConn", column));
