@@ -29,7 +29,7 @@ bool fitsByte(int value)
 
 } // namespace
 
-SerialEcuLink::SerialEcuLink() = default;
+SerialEcuLink::SerialEcuLink(TransportFactory factory) : m_factory(std::move(factory)) {}
 
 SerialEcuLink::~SerialEcuLink()
 {
@@ -94,11 +94,13 @@ SimEcu& SerialEcuLink::builtInEcu()
 bool SerialEcuLink::openPort(const QString& port)
 {
     std::unique_ptr<Transport> transport;
-    if (port == PortChoice::SimPort)
+    if (m_factory)
+        transport = m_factory(port);
+    else if (port == PortChoice::SimPort)
         transport = std::make_unique<SimTransport>(builtInEcu());
     else
         transport = std::make_unique<SerialTransport>(port);
-    return useTransport(std::move(transport), PortChoice::portNumberOf(port));
+    return transport && useTransport(std::move(transport), PortChoice::portNumberOf(port));
 }
 
 bool SerialEcuLink::useTransport(std::unique_ptr<Transport> transport, int portNumber)

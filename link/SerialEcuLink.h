@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 
 class SimEcu;
@@ -22,7 +23,12 @@ public:
     static constexpr int Repeats = 2;
     static constexpr int FailedExchangesUntilGone = 3;
 
-    SerialEcuLink();
+    // Makes the line for a port name: a test hands in its own lines; by
+    // default "sim" is the built-in simulated ECU and anything else a
+    // serial device.
+    using TransportFactory = std::function<std::unique_ptr<Transport>(const QString& port)>;
+
+    explicit SerialEcuLink(TransportFactory factory = {});
     ~SerialEcuLink();
     SerialEcuLink(const SerialEcuLink&) = delete;
     SerialEcuLink& operator=(const SerialEcuLink&) = delete;
@@ -61,6 +67,7 @@ private:
     void setConnected(bool connected);
     SimEcu& builtInEcu();
 
+    TransportFactory m_factory;
     std::unique_ptr<Transport> m_transport;
     std::unique_ptr<SimEcu> m_builtInEcu;
     LinkScreen* m_screen = nullptr;

@@ -1,6 +1,8 @@
+#include "FaultyTransport.h"
 #include "Frames.h"
 #include "ScriptedTransport.h"
 #include "SerialEcuLink.h"
+#include "SimEcu.h"
 
 #include <QTest>
 
@@ -24,7 +26,51 @@ QByteArray readAnswer()
     return encodeResponse(Command::Read, Status::Done, bytes("010032"));
 }
 
+using Faults = QMap<int, LineFault>;
+
+class StateRecorder final : public LinkScreen
+{
+public:
+    void LinkStateChanged(bool connected) override { states << connected; }
+    QList<bool> states;
+};
+
+SimOptions quietEngine()
+{
+    SimOptions options;
+    options.engineRunning = false;
+    return options;
+}
+
+// A link talking to a simulated ECU through a faulty line, past its HELLO:
+// the plan counts requests from the first one after the connection.
+struct FaultyLine
+{
+    SimEcu ecu{quietEngine()};
+    LinePlan plan;
+    StateRecorder recorder;
+    SerialEcuLink link;
+
+    bool connect()
+    {
+        link.AttachScreen(&recorder);
+        if (!link.useTransport(std::make_unique<FaultyTransport>(ecu, plan), 0) ||
+            link.StartCommunication() != 1)
+            return false;
+        plan.sent.clear();
+        return true;
+    }
+    int read(int code)
+    {
+        int cell = Untouched;
+        link.ReadParameter(code, &cell);
+        return cell;
+    }
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(LineFault)
 
 // The link's exchanges on a scripted line: which answers it takes, and how
 // often it asks, decided by the bytes alone and never by a clock.
@@ -35,6 +81,11 @@ class TestLinkExchange : public QObject
 private slots:
     void answersAmongJunk_data();
     void answersAmongJunk();
+    void faultsCostExactlyTheirRepeats_data();
+    void faultsCostExactlyTheirRepeats();
+    void lostWriteAnswerIsSentAgain();
+    void threeFailedExchangesCloseTheLineOnce();
+    void connectTakesTheLineFromTheFactory();
 };
 
 void TestLinkExchange::answersAmongJunk_data()
@@ -78,6 +129,98 @@ void TestLinkExchange::answersAmongJunk()
     QCOMPARE(cell, read ? 50 : Untouched);
     QCOMPARE(script.sent, Pieces(requests, encodeRequest(Command::Read, bytes("02"))));
     QVERIFY(script.pieces.isEmpty());
+}
+
+void TestLinkExchange::faultsCostExactlyTheirRepeats_data()
+{
+    QTest::addColumn<Faults>("faults");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<int>("requests");
+
+    using F = LineFault;
+    QTest::newRow("clean line") << Faults{} << true << 1;
+    QTest::newRow("answer lost once") << Faults{{1, F::Lose}} << true << 2;
+    QTest::newRow("answer garbled once") << Faults{{1, F::Garble}} << true << 2;
+    // The late answer lands during the repeat; the repeat's own answer is
+    // then stale and must not be taken for the next request's.
+    QTest::newRow("answer late once") << Faults{{1, F::Late}} << true << 2;
+    QTest::newRow("request not taken once") << Faults{{1, F::RefuseSend}} << true << 2;
+    QTest::newRow("lost, then garbled") << Faults{{1, F::Lose}, {2, F::Garble}} << true << 3;
+    QTest::newRow("every try fails")
+        << Faults{{1, F::Lose}, {2, F::Garble}, {3, F::RefuseSend}} << false << 3;
+}
+
+void TestLinkExchange::faultsCostExactlyTheirRepeats()
+{
+    QFETCH(Faults, faults);
+    QFETCH(bool, read);
+    QFETCH(int, requests);
+    FaultyLine line;
+    QVERIFY(line.connect());
+    line.plan.faults = faults;
+
+    QCOMPARE(line.read(2), read ? 50 : Untouched);
+    QCOMPARE(line.plan.requests(), requests);
+    // The next exchange takes its own answer, whatever came late before.
+    QCOMPARE(line.read(56), 60);
+    QCOMPARE(line.plan.requests(), requests + 1);
+    QCOMPARE(line.link.IsConnected(), 1);
+    QCOMPARE(line.recorder.states, QList<bool>{true});
+}
+
+void TestLinkExchange::lostWriteAnswerIsSentAgain()
+{
+    FaultyLine line;
+    QVERIFY(line.connect());
+    // The ECU stored the value, but the link never heard so: it asks again,
+    // and the ECU takes the same value a second time.
+    line.plan.faults = {{1, LineFault::Lose}};
+    QVERIFY(line.link.WriteParameter(2, 36));
+    QCOMPARE(line.plan.requests(), 2);
+    QCOMPARE(line.plan.sent.at(0), line.plan.sent.at(1));
+    QCOMPARE(line.read(2), 36);
+}
+
+void TestLinkExchange::threeFailedExchangesCloseTheLineOnce()
+{
+    FaultyLine line;
+    QVERIFY(line.connect());
+    for (int request = 1; request <= 9; ++request)
+        line.plan.faults.insert(request, LineFault::Lose);
+    for (int exchange = 1; exchange <= 3; ++exchange) {
+        QCOMPARE(line.link.IsConnected(), 1);
+        QCOMPARE(line.read(2), Untouched);
+    }
+    // Each failed exchange is one request and its two repeats.
+    QCOMPARE(line.plan.requests(), 9);
+    QCOMPARE(line.link.IsConnected(), 0);
+    QCOMPARE(line.recorder.states, (QList<bool>{true, false}));
+    // Closed: nothing more is sent, nothing more is reported.
+    QVERIFY(!line.link.WriteParameter(2, 36));
+    unsigned char identification[4];
+    QVERIFY(!line.link.ReadIdentification(identification));
+    line.link.Disconnect();
+    QCOMPARE(line.plan.requests(), 9);
+    QCOMPARE(line.recorder.states, (QList<bool>{true, false}));
+}
+
+void TestLinkExchange::connectTakesTheLineFromTheFactory()
+{
+    SimEcu ecu{quietEngine()};
+    LinePlan plan;
+    QStringList ports;
+    SerialEcuLink link([&](const QString& port) {
+        ports << port;
+        return std::make_unique<FaultyTransport>(ecu, plan);
+    });
+    const QByteArray kept = qgetenv("MIRAVO_PORT");
+    qputenv("MIRAVO_PORT", "/dev/ttyUSB3");
+    const bool connected = link.Connect() && link.StartCommunication() == 1;
+    qputenv("MIRAVO_PORT", kept);
+    QVERIFY(connected);
+    QCOMPARE(ports, QStringList{"/dev/ttyUSB3"});
+    QCOMPARE(plan.requests(), 1);
+    QCOMPARE(link.PortNumber(), 100); // a USB adapter
 }
 
 QTEST_GUILESS_MAIN(TestLinkExchange)

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Transport.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+
+class SimEcu;
+
+// What goes wrong with one request on the line.
+enum class LineFault
+{
+    RefuseSend, // the line does not take the request: the ECU never sees it
+    Lose,       // the ECU acts on the request, but its answer is lost
+    Garble,     // the answer arrives with one bit flipped
+    Late        // the answer comes after the deadline, while the next request is sent
+};
+
+// The faults of a line, by request number (the first request sent is 1),
+// and what the link sent.
+struct LinePlan
+{
+    QMap<int, LineFault> faults;
+    QList<QByteArray> sent;
+    int requests() const { return int(sent.size()); }
+};
+
+// A line to an in-process simulated ECU that spoils exactly the requests a
+// test names. No clock: silence is reported at once, so the repeat and loss
+// rules are tested exactly and fast.
+class FaultyTransport final : public Transport
+{
+public:
+    FaultyTransport(SimEcu& ecu, LinePlan& plan) : m_ecu(ecu), m_plan(plan) {}
+    bool open() override;
+    void close() override;
+    bool isOpen() const override { return m_open; }
+    bool send(const QByteArray& bytes, QDeadlineTimer deadline) override;
+    bool receive(QDeadlineTimer deadline, QByteArray* bytes) override;
+    void discardInput() override { m_arrived.clear(); }
+    QString name() const override { return QStringLiteral("faulty"); }
+
+private:
+    SimEcu& m_ecu;
+    LinePlan& m_plan;
+    QByteArray m_arrived;
+    // An answer that missed its deadline; it arrives after the next send.
+    QByteArray m_late;
+    bool m_open = false;
+};
