@@ -41,6 +41,9 @@ private slots:
     void numbers();
 
     void accessCode();
+    void accessCodeKeyDerivation_data();
+    void accessCodeKeyDerivation();
+    void accessCodeSetBeforeStillVerifies();
     void accessCodeLimits_data();
     void accessCodeLimits();
 
@@ -187,6 +190,38 @@ void TestSettings::accessCode()
     QVERIFY(stored().value("AccessCode").toString() != kept);
     AccessCode::clear();
     QVERIFY(!AccessCode::isSet());
+}
+
+void TestSettings::accessCodeKeyDerivation_data()
+{
+    QTest::addColumn<QByteArray>("secret");
+    QTest::addColumn<QByteArray>("salt");
+    QTest::addColumn<int>("rounds");
+    QTest::addColumn<QByteArray>("key");
+    // The published PBKDF2-HMAC-SHA256 vector (RFC 7914, section 11).
+    QTest::newRow("published vector")
+        << QByteArray("passwd") << QByteArray("salt") << 1
+        << QByteArray::fromHex("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+                               "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
+}
+
+void TestSettings::accessCodeKeyDerivation()
+{
+    QFETCH(QByteArray, secret);
+    QFETCH(QByteArray, salt);
+    QFETCH(int, rounds);
+    QFETCH(QByteArray, key);
+    QCOMPARE(AccessCode::deriveKey(secret, salt, rounds, int(key.size())).toHex(), key.toHex());
+}
+
+void TestSettings::accessCodeSetBeforeStillVerifies()
+{
+    // Stored by the program's earlier, hand-written derivation.
+    stored().setValue("AccessCode",
+                      "pbkdf2-sha256$60000$f9266c38e8bbc477008b06b6f342fa68$"
+                      "04c126d70d78d091907a549c7f9b78f19d9759da3ce9f15c5de86d025733a243");
+    QVERIFY(AccessCode::verify("Officina7"));
+    QVERIFY(!AccessCode::verify("Officina8"));
 }
 
 void TestSettings::accessCodeLimits_data()

@@ -1,7 +1,7 @@
 #include "AccessCode.h"
 
 #include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
+#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStringList>
@@ -16,24 +16,6 @@ constexpr int hashBytes = 32;
 QSettings openSettings()
 {
     return QSettings(QStringLiteral("VKT srl"), QStringLiteral("InterfacciaVKT"));
-}
-
-// PBKDF2 with HMAC-SHA-256, one block (32 bytes of output).
-QByteArray derive(const QByteArray& secret, const QByteArray& salt, int rounds)
-{
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, secret);
-    mac.addData(salt);
-    mac.addData(QByteArray("\x00\x00\x00\x01", 4));
-    QByteArray block = mac.result();
-    QByteArray result = block;
-    for (int round = 1; round < rounds; ++round) {
-        mac.reset();
-        mac.addData(block);
-        block = mac.result();
-        for (int i = 0; i < result.size(); ++i)
-            result[i] = char(result[i] ^ block[i]);
-    }
-    return result;
 }
 
 bool sameBytes(const QByteArray& a, const QByteArray& b)
@@ -68,6 +50,12 @@ bool readStored(StoredHash* stored)
 
 namespace AccessCode {
 
+QByteArray deriveKey(const QByteArray& secret, const QByteArray& salt, int rounds, int length)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, secret, salt, rounds,
+                                              quint64(length));
+}
+
 bool isSet()
 {
     StoredHash stored;
@@ -79,7 +67,9 @@ bool verify(const QString& candidate)
     StoredHash stored;
     if (!readStored(&stored))
         return false;
-    return sameBytes(derive(candidate.toUtf8(), stored.salt, stored.rounds), stored.hash);
+    return sameBytes(
+        AccessCode::deriveKey(candidate.toUtf8(), stored.salt, stored.rounds, hashBytes),
+        stored.hash);
 }
 
 bool set(const QString& code, QString* errorText)
@@ -93,7 +83,7 @@ bool set(const QString& code, QString* errorText)
     QByteArray salt(saltBytes, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()),
                                           saltBytes / int(sizeof(quint32)));
-    const QByteArray hash = derive(code.toUtf8(), salt, iterations);
+    const QByteArray hash = deriveKey(code.toUtf8(), salt, iterations, hashBytes);
     QSettings settings = openSettings();
     settings.setValue(
         settingKey, QStringLiteral("%1$%2$%3$%4")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The access code that unlocks the customer code entry. It is kept in the
@@ -16,5 +17,8 @@ bool verify(const QString& candidate);
 bool set(const QString& code, QString* errorText = nullptr);
 // Removes the access code.
 void clear();
+
+// PBKDF2 with HMAC-SHA-256: length bytes of key from a secret and a salt.
+QByteArray deriveKey(const QByteArray& secret, const QByteArray& salt, int rounds, int length);
 
 } // namespace AccessCode
