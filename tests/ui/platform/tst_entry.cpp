@@ -177,7 +177,9 @@ private slots:
         QVERIFY(stranger.waitForConnected(2000));
         stranger.write("format c:\n");
         QVERIFY(stranger.waitForBytesWritten(2000));
-        QTest::qWait(100); // nothing to wait for: the message must have no effect
+        // The first copy hangs up once it has read a line: by then the
+        // message has had whatever effect it was going to have.
+        QVERIFY(stranger.waitForDisconnected(2000));
         QCOMPARE(activations, 1);
     }
 
