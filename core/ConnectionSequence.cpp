@@ -2,11 +2,16 @@
 
 #include "EcuLink.h"
 
+#include <algorithm>
+
 namespace ConnectionSequence {
 
 namespace {
 constexpr int SecondKind = 2;
 constexpr int AcceptedKinds[] = {0, SecondKind, 35};
+constexpr int UsbPortNumber = 100;
+// Longer than any device name a port has.
+constexpr int PortNameBufferSize = 256;
 
 // A line was opened but the ECU will not be worked with: close it again.
 Outcome closed(EcuLink& link, Result result, const IdentificationBlock& identification = {})
@@ -42,6 +47,17 @@ Outcome run(EcuLink& link)
     if (!isAcceptedKind(identification[1]))
         return closed(link, Result::Refused, identification);
     return Outcome{Result::Accepted, identification};
+}
+
+QString portName(EcuLink& link)
+{
+    char buffer[PortNameBufferSize] = {};
+    const int length = link.PortName(buffer, PortNameBufferSize);
+    if (length > 0)
+        return QString::fromUtf8(buffer, std::min(length, PortNameBufferSize - 1));
+    const int number = link.PortNumber();
+    return number == UsbPortNumber ? QStringLiteral("USB")
+                                   : QStringLiteral("COM") + QString::number(number + 1);
 }
 
 } // namespace ConnectionSequence

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
 
 class EcuLink;
@@ -41,5 +43,10 @@ bool isSecondKind(int kind);
 // Runs the whole sequence. On every result but Accepted the link is left
 // disconnected: a line that was opened is closed again.
 Outcome run(EcuLink& link);
+
+// The port the link uses, as its user knows it: the link's own name for it;
+// from a link that gives none, "USB" for port number 100 and "COM" with the
+// port number plus one otherwise.
+QString portName(EcuLink& link);
 
 } // namespace ConnectionSequence

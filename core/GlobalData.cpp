@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 const QString organization = QStringLiteral("VKT srl");
@@ -10,6 +12,7 @@ const QString application = QStringLiteral("InterfacciaVKT");
 const QString mainPathKey = QStringLiteral("MainPath");
 const QString languageKey = QStringLiteral("Language");
 const QString stat1Key = QStringLiteral("Stat1");
+const QString configurationsFolderName = QStringLiteral("Configurazioni");
 
 QString withoutTrailingSeparator(QString path)
 {
@@ -30,6 +33,20 @@ bool readNumber(const QSettings& settings, const QString& key, int* value)
         *value = number;
     return ok;
 }
+
+// None of the program's values is stored: the first run of a fresh install.
+// Other keys (the access code miravo-cli may have set) do not count.
+bool nothingStored(const QSettings& settings)
+{
+    return !settings.contains(mainPathKey) && !settings.contains(languageKey) &&
+           !settings.contains(stat1Key);
+}
+
+bool isWritableFolder(const QString& path)
+{
+    const QFileInfo folder(path);
+    return folder.isDir() && folder.isWritable();
+}
 } // namespace
 
 const char* const GlobalData::ReadFailureQuestion =
@@ -37,37 +54,70 @@ const char* const GlobalData::ReadFailureQuestion =
 
 QString GlobalData::configurationsFolderOf(const QString& mainPath)
 {
-    return QDir(mainPath).filePath(QStringLiteral("Configurazioni"));
+    const QString besideProgram = QDir(mainPath).filePath(configurationsFolderName);
+    // A portable copy and the build folder keep their configurations with
+    // them; the folder of an installed program is not the user's to write.
+    if (isWritableFolder(besideProgram) ||
+        (!QFileInfo::exists(besideProgram) && isWritableFolder(mainPath)))
+        return besideProgram;
+    return userConfigurationsFolder();
+}
+
+QString GlobalData::userConfigurationsFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(configurationsFolderName);
 }
 
 GlobalData::GlobalData(bool& ok, const ContinueQuestion& askToContinue)
 {
     ok = true;
-    m_mainPath = withoutTrailingSeparator(QDir::currentPath());
-    m_configurationsPath = configurationsFolderOf(m_mainPath);
-
-    QSettings settings(organization, application);
-    if (settings.status() != QSettings::NoError)
+    setMainPath(QDir::currentPath());
+    switch (load()) {
+    case Stored::Complete:
         return;
-
-    m_mainPath = withoutTrailingSeparator(settings.value(mainPathKey).toString());
-    m_configurationsPath = configurationsFolderOf(m_mainPath);
-    const bool readAll =
-        readNumber(settings, languageKey, &m_language) && readNumber(settings, stat1Key, &m_stat1);
-    if (readAll)
-        return;
-
-    const QString programFolder = withoutTrailingSeparator(QCoreApplication::applicationDirPath());
-    if (!programFolder.isEmpty() && programFolder.toLower() != m_mainPath.toLower()) {
-        m_mainPath = programFolder;
-        // Keep the two folders in step, or configurations would go to the
-        // root of the drive.
-        m_configurationsPath = configurationsFolderOf(m_mainPath);
+    case Stored::Nothing:
+        // A first run: the defaults, written as an installer would have.
+        takeProgramFolder();
+        if (save())
+            return;
+        break;
+    case Stored::Unusable:
+        takeProgramFolder();
+        break;
     }
     if (askToContinue && !askToContinue(QString::fromUtf8(ReadFailureQuestion))) {
         ok = false;
         m_discarded = true;
     }
+}
+
+GlobalData::Stored GlobalData::load()
+{
+    QSettings settings(organization, application);
+    if (settings.status() != QSettings::NoError)
+        return Stored::Unusable;
+    if (nothingStored(settings))
+        return Stored::Nothing;
+    setMainPath(settings.value(mainPathKey).toString());
+    const bool readAll =
+        readNumber(settings, languageKey, &m_language) && readNumber(settings, stat1Key, &m_stat1);
+    return readAll ? Stored::Complete : Stored::Unusable;
+}
+
+void GlobalData::takeProgramFolder()
+{
+    const QString programFolder = withoutTrailingSeparator(QCoreApplication::applicationDirPath());
+    if (!programFolder.isEmpty() && programFolder.toLower() != m_mainPath.toLower())
+        setMainPath(programFolder);
+}
+
+void GlobalData::setMainPath(const QString& path)
+{
+    m_mainPath = withoutTrailingSeparator(path);
+    // The configurations folder always follows, or configurations would go
+    // to the root of the drive.
+    m_configurationsPath = configurationsFolderOf(m_mainPath);
 }
 
 GlobalData::~GlobalData()
@@ -106,8 +156,7 @@ bool GlobalData::SetPath(int kind, const QString& source)
 {
     if (kind != MainPathKind)
         return false;
-    m_mainPath = withoutTrailingSeparator(source);
-    m_configurationsPath = configurationsFolderOf(m_mainPath);
+    setMainPath(source);
     return true;
 }
 

@@ -22,15 +22,19 @@ public:
         Stat1Kind = 16
     };
 
-    // Asked when a stored value could not be read; true means go on.
+    // Asked when stored settings cannot be read or hold values that do not
+    // work; true means go on.
     using ContinueQuestion = std::function<bool(const QString& text)>;
 
     // The question's text.
     static const char* const ReadFailureQuestion;
 
-    // Loads the settings. When a stored value cannot be read, askToContinue
-    // is asked (no callback: go on); on No, ok becomes false, the caller ends
-    // the program and nothing is written back.
+    // Loads the settings. With none stored at all (a first run) it writes
+    // the defaults at once, the program folder as MainPath. When stored
+    // settings cannot be read, lack a value or hold one that is not a whole
+    // number, or when the first run's defaults cannot be written,
+    // askToContinue is asked (no callback: go on); on No, ok becomes false,
+    // the caller ends the program and nothing is written back.
     GlobalData(bool& ok, const ContinueQuestion& askToContinue = {});
     // Writes the settings back, unless discard() was called.
     ~GlobalData();
@@ -48,9 +52,25 @@ public:
     // Writes the settings now; false when the store could not be written.
     bool save() const;
 
+    // The configurations folder for a MainPath: "Configurazioni" in it when
+    // that can be written (a portable copy, the build folder), else
+    // userConfigurationsFolder().
     static QString configurationsFolderOf(const QString& mainPath);
+    // "Configurazioni" in the user's writable application data folder.
+    static QString userConfigurationsFolder();
 
 private:
+    enum class Stored
+    {
+        Nothing,  // none of the values: a first run
+        Complete, // every value read
+        Unusable, // unreadable, incomplete or not a number
+    };
+    Stored load();
+    // MainPath becomes the program's folder, when known.
+    void takeProgramFolder();
+    void setMainPath(const QString& path);
+
     QString m_mainPath;
     QString m_configurationsPath;
     int m_language = 0;

@@ -56,4 +56,23 @@ int portNumberOf(const QString& port)
     return 0;
 }
 
+QString portNameFor(const QString& port, bool usbAdapter, PortNaming naming)
+{
+    if (port == SimPort)
+        return QStringLiteral("SIM");
+    if (naming == PortNaming::Windows) {
+        if (usbAdapter)
+            return QStringLiteral("USB");
+        // "\\.\COM12", the form that opens ports above COM9, is COM12 to its user.
+        return port.section(QLatin1Char('\\'), -1).toUpper();
+    }
+    static const QString devicesFolder = QStringLiteral("/dev/");
+    return port.startsWith(devicesFolder) ? port.mid(devicesFolder.size()) : port;
+}
+
+QString portNameOf(const QString& port)
+{
+    return portNameFor(port, portNumberOf(port) == UsbPortNumber, NativeNaming);
+}
+
 } // namespace PortChoice

@@ -26,4 +26,25 @@ QStringList autoCandidates();
 // The port number of a device name or path.
 int portNumberOf(const QString& port);
 
+// How the system names serial ports to its users.
+enum class PortNaming
+{
+    Windows, // "COM3"
+    Unix,    // the device: "ttyUSB0", "pts/3"
+};
+constexpr PortNaming NativeNaming =
+#ifdef Q_OS_WIN
+    PortNaming::Windows;
+#else
+    PortNaming::Unix;
+#endif
+
+// The name the program shows for a port: "SIM" for the built-in simulated
+// ECU; under Windows "USB" for a USB adapter (whose COM number changes from
+// socket to socket) and the COM name otherwise; elsewhere the device's name
+// without "/dev/", which already tells a USB adapter ("ttyUSB0").
+QString portNameFor(const QString& port, bool usbAdapter, PortNaming naming);
+// The same for a port of this system.
+QString portNameOf(const QString& port);
+
 } // namespace PortChoice

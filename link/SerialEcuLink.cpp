@@ -6,6 +6,7 @@
 
 #include <QtDebug>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Frames;
@@ -45,6 +46,16 @@ bool SerialEcuLink::isOpen() const
 int SerialEcuLink::PortNumber()
 {
     return m_portNumber;
+}
+
+int SerialEcuLink::PortName(char* buffer, int size)
+{
+    if (buffer && size > 0) {
+        const int copied = std::min(size - 1, int(m_portName.size()));
+        std::memcpy(buffer, m_portName.constData(), size_t(copied));
+        buffer[copied] = '\0';
+    }
+    return int(m_portName.size());
 }
 
 // The set-up values the program passes once after creation change nothing here.
@@ -100,15 +111,18 @@ bool SerialEcuLink::openPort(const QString& port)
         transport = std::make_unique<SimTransport>(builtInEcu());
     else
         transport = std::make_unique<SerialTransport>(port);
-    return transport && useTransport(std::move(transport), PortChoice::portNumberOf(port));
+    return transport && useTransport(std::move(transport), PortChoice::portNumberOf(port),
+                                     PortChoice::portNameOf(port));
 }
 
-bool SerialEcuLink::useTransport(std::unique_ptr<Transport> transport, int portNumber)
+bool SerialEcuLink::useTransport(std::unique_ptr<Transport> transport, int portNumber,
+                                 const QString& portName)
 {
     if (!transport->open())
         return false;
     m_transport = std::move(transport);
     m_portNumber = portNumber;
+    m_portName = portName.toUtf8();
     m_failedInARow = 0;
     return true;
 }

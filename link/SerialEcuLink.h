@@ -4,6 +4,7 @@
 #include "Frames.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -47,10 +48,13 @@ public:
     bool ReadIdentification(unsigned char* buffer) override;
     bool Connect() override;
     bool DriveIndicator(int value, int second) override;
+    int PortName(char* buffer, int size) override;
 
     // Opens the line on a transport made elsewhere (a test's scripted line),
-    // as Connect opens the configured port.
-    bool useTransport(std::unique_ptr<Transport> transport, int portNumber);
+    // as Connect opens the configured port. A line without a name leaves
+    // PortName empty.
+    bool useTransport(std::unique_ptr<Transport> transport, int portNumber,
+                      const QString& portName = QString());
 
 private:
     bool isOpen() const;
@@ -74,6 +78,8 @@ private:
     bool m_connected = false;
     int m_failedInARow = 0;
     int m_portNumber = -1;
+    // PortName's answer, UTF-8.
+    QByteArray m_portName;
     int m_optionA = 0;
     int m_optionB = 0;
 };

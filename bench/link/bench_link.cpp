@@ -68,6 +68,7 @@ public:
         count(2, 0);
         return m_link->DriveIndicator(value, second);
     }
+    int PortName(char* buffer, int size) override { return m_link->PortName(buffer, size); }
 
 private:
     void count(int requestPayload, int answerPayload)

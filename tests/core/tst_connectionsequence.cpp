@@ -27,6 +27,8 @@ private slots:
     void outcome();
     void kinds_data();
     void kinds();
+    void portName_data();
+    void portName();
 };
 
 void TestConnectionSequence::outcome_data()
@@ -114,6 +116,46 @@ void TestConnectionSequence::kinds()
     QFETCH(bool, second);
     QCOMPARE(ConnectionSequence::isAcceptedKind(kind), accepted);
     QCOMPARE(ConnectionSequence::isSecondKind(kind), second);
+}
+
+void TestConnectionSequence::portName_data()
+{
+    QTest::addColumn<QString>("linkName");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("calls");
+    // The link's own name wins: the number of a simulated ECU or a
+    // pseudo-terminal means nothing to the user.
+    QTest::newRow("simulated ECU") << "SIM" << 255 << "SIM"
+                                   << "PortName";
+    QTest::newRow("Linux device") << "ttyUSB0" << 100 << "ttyUSB0"
+                                  << "PortName";
+    QTest::newRow("pseudo-terminal") << "pts/7" << 207 << "pts/7"
+                                     << "PortName";
+    QTest::newRow("Windows") << "COM3" << 2 << "COM3"
+                             << "PortName";
+    QTest::newRow("longer than any device name")
+        << QString(300, 'x') << 0 << QString(255, 'x') << "PortName";
+    // A link that names nothing: the number as the user knows it.
+    QTest::newRow("no name, port 0") << "" << 0 << "COM1"
+                                     << "PortName,PortNumber";
+    QTest::newRow("no name, port 3") << "" << 3 << "COM4"
+                                     << "PortName,PortNumber";
+    QTest::newRow("no name, USB") << "" << 100 << "USB"
+                                  << "PortName,PortNumber";
+}
+
+void TestConnectionSequence::portName()
+{
+    QFETCH(QString, linkName);
+    QFETCH(int, number);
+    QFETCH(QString, shown);
+    QFETCH(QString, calls);
+    FakeLink link;
+    link.portName = linkName;
+    link.portNumber = number;
+    QCOMPARE(ConnectionSequence::portName(link), shown);
+    QCOMPARE(callNames(link.calls).join(','), calls);
 }
 
 QTEST_GUILESS_MAIN(TestConnectionSequence)

@@ -4,6 +4,11 @@
 #include "TemporarySettings.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -34,10 +39,14 @@ private slots:
     void init();
 
     void allValuesPresent();
-    void missingValueAsks_data();
-    void missingValueAsks();
+    void firstRunWritesTheDefaultsWithoutAsking_data();
+    void firstRunWritesTheDefaultsWithoutAsking();
+    void unusableSettingsAsk_data();
+    void unusableSettingsAsk();
     void answerNoWritesNothing();
     void paths();
+    void configurationsFolder_data();
+    void configurationsFolder();
     void numbers();
 
     void accessCode();
@@ -58,9 +67,10 @@ void TestSettings::init()
 
 void TestSettings::allValuesPresent()
 {
+    QTemporaryDir programFolder;
     {
         QSettings settings = stored();
-        settings.setValue("MainPath", "/opt/miravo");
+        settings.setValue("MainPath", programFolder.path());
         settings.setValue("Language", 3);
         settings.setValue("Stat1", 17);
     }
@@ -72,9 +82,9 @@ void TestSettings::allValuesPresent()
         QCOMPARE(question.asked, 0);
         QString path;
         QVERIFY(data.GetPath(1, path));
-        QCOMPARE(path, QStringLiteral("/opt/miravo"));
+        QCOMPARE(path, programFolder.path());
         QVERIFY(data.GetPath(3, path));
-        QCOMPARE(path, QStringLiteral("/opt/miravo/Configurazioni"));
+        QCOMPARE(path, programFolder.filePath("Configurazioni"));
         QCOMPARE(data.GetNumber(11), 3);
         QCOMPARE(data.GetNumber(16), 17);
         data.SetNumber(11, 2);
@@ -83,28 +93,69 @@ void TestSettings::allValuesPresent()
     QCOMPARE(stored().value("Stat1").toInt(), 17);
 }
 
-void TestSettings::missingValueAsks_data()
+void TestSettings::firstRunWritesTheDefaultsWithoutAsking_data()
 {
-    QTest::addColumn<QString>("missing");
-    QTest::addColumn<int>("language");
-    QTest::newRow("first run") << QString() << 0;
-    QTest::newRow("Stat1 missing") << QStringLiteral("Stat1") << 4;
-    QTest::newRow("Language not a number") << QStringLiteral("Language") << 0;
+    QTest::addColumn<bool>("accessCodeSet");
+    QTest::newRow("nothing stored") << false;
+    // miravo-cli may set the access code before the program first runs.
+    QTest::newRow("only the access code") << true;
 }
 
-void TestSettings::missingValueAsks()
+void TestSettings::firstRunWritesTheDefaultsWithoutAsking()
 {
-    QFETCH(QString, missing);
+    QFETCH(bool, accessCodeSet);
+    if (accessCodeSet)
+        QVERIFY(AccessCode::set("Officina7"));
+    Question question;
+    bool ok = false;
+    GlobalData data(ok, question.callback());
+    QVERIFY(ok);
+    QCOMPARE(question.asked, 0);
+    QCOMPARE(data.GetNumber(11), 0);
+    QCOMPARE(data.GetNumber(16), 0);
+    QString path;
+    data.GetPath(1, path);
+    QCOMPARE(path, QCoreApplication::applicationDirPath());
+    // Written at once, as an installer would have, not only at the end.
+    QCOMPARE(stored().value("MainPath").toString(), QCoreApplication::applicationDirPath());
+    QCOMPARE(stored().value("Language").toString(), QStringLiteral("0"));
+    QCOMPARE(stored().value("Stat1").toString(), QStringLiteral("0"));
+    QCOMPARE(AccessCode::isSet(), accessCodeSet);
+}
+
+void TestSettings::unusableSettingsAsk_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("language");
+    QTest::newRow("Stat1 missing") << QStringLiteral("Stat1") << 4;
+    QTest::newRow("Language missing") << QStringLiteral("Language") << 0;
+    QTest::newRow("only MainPath") << QStringLiteral("Language,Stat1") << 0;
+    QTest::newRow("Language not a number") << QStringLiteral("Language=four") << 0;
+    QTest::newRow("Stat1 not a number") << QStringLiteral("Stat1=2.5") << 4;
+    QTest::newRow("file that cannot be read") << QStringLiteral("file") << 0;
+}
+
+void TestSettings::unusableSettingsAsk()
+{
+    QFETCH(QString, damage);
     QFETCH(int, language);
-    if (!missing.isEmpty()) {
+    {
         QSettings settings = stored();
         settings.setValue("MainPath", "/somewhere/else");
         settings.setValue("Language", 4);
         settings.setValue("Stat1", 5);
-        if (missing == "Language")
-            settings.setValue("Language", "four");
-        else
-            settings.remove(missing);
+        for (const QString& part : damage.split(',')) {
+            if (part.contains('='))
+                settings.setValue(part.section('=', 0, 0), part.section('=', 1));
+            else if (part != "file")
+                settings.remove(part);
+        }
+    }
+    if (damage == "file") {
+        QFile file(stored().fileName());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        // Every value is there, but the file is damaged.
+        file.write("[General\nMainPath=/somewhere/else\nLanguage=4\nStat1=5\n");
     }
     Question question;
     bool ok = false;
@@ -121,14 +172,21 @@ void TestSettings::missingValueAsks()
         data.GetPath(3, path);
         QCOMPARE(path, QCoreApplication::applicationDirPath() + "/Configurazioni");
     }
+    if (damage == "file")
+        return;
     // Answered Yes: all three values are written at the end.
     QCOMPARE(stored().value("MainPath").toString(), QCoreApplication::applicationDirPath());
-    QVERIFY(stored().contains("Language"));
+    QCOMPARE(stored().value("Language").toInt(), language);
     QVERIFY(stored().contains("Stat1"));
 }
 
 void TestSettings::answerNoWritesNothing()
 {
+    {
+        QSettings settings = stored();
+        settings.setValue("MainPath", "/somewhere/else");
+        settings.setValue("Language", "four");
+    }
     Question question;
     question.answer = false;
     bool ok = true;
@@ -137,28 +195,93 @@ void TestSettings::answerNoWritesNothing()
         QVERIFY(!ok);
     }
     QCOMPARE(question.asked, 1);
-    QVERIFY(stored().allKeys().isEmpty());
+    QCOMPARE(stored().allKeys(), (QStringList{"Language", "MainPath"}));
+    QCOMPARE(stored().value("Language").toString(), QStringLiteral("four"));
+    QCOMPARE(stored().value("MainPath").toString(), QStringLiteral("/somewhere/else"));
 }
 
 void TestSettings::paths()
 {
+    QTemporaryDir programFolder;
     bool ok = false;
     GlobalData data(ok);
-    QVERIFY(data.SetPath(1, "/data/miravo/"));
+    QVERIFY(data.SetPath(1, programFolder.path() + "/"));
     QString path = "untouched";
     QVERIFY(data.GetPath(3, path));
-    QCOMPARE(path, QStringLiteral("/data/miravo/Configurazioni"));
+    QCOMPARE(path, programFolder.filePath("Configurazioni"));
     QVERIFY(!data.SetPath(3, "/elsewhere"));
     QVERIFY(data.GetPath(1, path));
-    QCOMPARE(path, QStringLiteral("/data/miravo"));
+    QCOMPARE(path, programFolder.path());
     path = "untouched";
     QVERIFY(!data.GetPath(2, path));
     QCOMPARE(path, QStringLiteral("untouched"));
     // No length limit on paths.
     const QString longPath = "/" + QString(400, 'a');
     QVERIFY(data.SetPath(1, longPath));
+    QVERIFY(data.GetPath(1, path));
+    QCOMPARE(path, longPath);
+}
+
+void TestSettings::configurationsFolder_data()
+{
+    QTest::addColumn<QString>("programFolder"); // inside a fresh temporary folder
+    QTest::addColumn<QString>("prepare");
+    QTest::addColumn<bool>("besideTheProgram");
+    // A portable copy and the build folder.
+    QTest::newRow("writable program folder") << "miravo"
+                                             << "" << true;
+    QTest::newRow("writable folder already there") << "miravo"
+                                                   << "folder" << true;
+    // An install under /usr or /opt.
+    QTest::newRow("program folder not writable") << "miravo"
+                                                 << "read-only program" << false;
+    QTest::newRow("folder there, not writable") << "miravo"
+                                                << "read-only folder" << false;
+    QTest::newRow("a file in the way") << "miravo"
+                                       << "file" << false;
+    QTest::newRow("program folder missing") << "missing/miravo"
+                                            << "" << false;
+}
+
+void TestSettings::configurationsFolder()
+{
+    QFETCH(QString, programFolder);
+    QFETCH(QString, prepare);
+    QFETCH(bool, besideTheProgram);
+    QTemporaryDir root;
+    const QString program = root.filePath(programFolder);
+    const QString beside = program + "/Configurazioni";
+    if (!programFolder.startsWith("missing"))
+        QVERIFY(QDir().mkpath(program));
+    if (prepare.contains("folder"))
+        QVERIFY(QDir().mkpath(beside));
+    if (prepare == "file") {
+        QFile file(beside);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString readOnly = prepare == "read-only program" ? program : beside;
+    if (prepare.startsWith("read-only")) {
+        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
+        if (QFileInfo(readOnly).isWritable())
+            QSKIP("this user writes into read-only folders");
+    }
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+
+    bool ok = false;
+    GlobalData data(ok);
+    QVERIFY(data.SetPath(1, program));
+    QString path;
     QVERIFY(data.GetPath(3, path));
-    QCOMPARE(path, longPath + "/Configurazioni");
+    if (besideTheProgram) {
+        QCOMPARE(path, beside);
+        return;
+    }
+    QCOMPARE(path, GlobalData::userConfigurationsFolder());
+    QVERIFY(path.startsWith(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    QVERIFY(path.endsWith("/Configurazioni"));
+    QVERIFY(!path.startsWith(root.path()));
 }
 
 void TestSettings::numbers()

@@ -54,10 +54,15 @@ private slots:
     void builtInSimulatedEcu();
     void portNumbers_data();
     void portNumbers();
+    void portNames_data();
+    void portNames();
+    void portNameIsCutToTheBuffer();
 
 private:
     // Starts ecu-sim with these arguments and points MIRAVO_PORT at it.
     void startSim(const QStringList& arguments = {});
+    // The link's PortName.
+    QString portName();
     void connectToSim(const QStringList& arguments = {});
     Cells read(int code, int count);
     // A log file for ecu-sim that holds nothing yet.
@@ -136,6 +141,8 @@ void TestSerialLink::operationsWithoutConnectionFailAtOnce()
     int size = 20;
     int cell = Untouched;
     QCOMPARE(m_link->IsConnected(), 0);
+    // No port was opened: there is no name to give.
+    QCOMPARE(portName(), QString());
     QCOMPARE(m_link->StartCommunication(), 0);
     QVERIFY(!m_link->ReadParameter(2, &cell));
     QCOMPARE(cell, Untouched);
@@ -169,6 +176,7 @@ void TestSerialLink::connectsIdentifiesAndReportsEachChangeOnce()
              QByteArray("\x09\x23\x00\x2a", 4));
     const int terminal = m_sim->path().section('/', -1).toInt();
     QCOMPARE(m_link->PortNumber(), PortChoice::PseudoTerminalBase + terminal);
+    QCOMPARE(portName(), QStringLiteral("pts/%1").arg(terminal));
 
     // Asked again while open: nothing changes, nothing is reported again.
     QVERIFY(m_link->Connect());
@@ -410,6 +418,7 @@ void TestSerialLink::builtInSimulatedEcu()
     qputenv(PortChoice::SimOptionsVariable, "kind=2,version=31,silent-after=5");
     QVERIFY(m_link->Connect());
     QCOMPARE(m_link->PortNumber(), PortChoice::SimPortNumber);
+    QCOMPARE(portName(), QStringLiteral("SIM"));
     QCOMPARE(m_link->StartCommunication(), 1);
     unsigned char identification[4] = {};
     QVERIFY(m_link->ReadIdentification(identification));
@@ -445,6 +454,52 @@ void TestSerialLink::portNumbers()
     QFETCH(QString, port);
     QFETCH(int, number);
     QCOMPARE(PortChoice::portNumberOf(port), number);
+}
+
+void TestSerialLink::portNames_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("usbAdapter");
+    QTest::addColumn<bool>("windows");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Linux serial port") << "/dev/ttyS0" << false << false << "ttyS0";
+    QTest::newRow("Linux USB adapter") << "/dev/ttyUSB0" << true << false << "ttyUSB0";
+    QTest::newRow("Linux modem-class adapter") << "/dev/ttyACM1" << true << false << "ttyACM1";
+    QTest::newRow("pseudo-terminal") << "/dev/pts/7" << false << false << "pts/7";
+    QTest::newRow("device without its folder") << "ttyS3" << false << false << "ttyS3";
+    QTest::newRow("Windows COM3") << "COM3" << false << true << "COM3";
+    QTest::newRow("Windows COM12 by its device path") << "\\\\.\\COM12" << false << true << "COM12";
+    QTest::newRow("Windows lower case") << "com4" << false << true << "COM4";
+    QTest::newRow("Windows USB adapter") << "COM7" << true << true << "USB";
+    QTest::newRow("simulated ECU, Linux") << "sim" << false << false << "SIM";
+    QTest::newRow("simulated ECU, Windows") << "sim" << false << true << "SIM";
+}
+
+void TestSerialLink::portNames()
+{
+    QFETCH(QString, port);
+    QFETCH(bool, usbAdapter);
+    QFETCH(bool, windows);
+    QFETCH(QString, name);
+    const auto naming = windows ? PortChoice::PortNaming::Windows : PortChoice::PortNaming::Unix;
+    QCOMPARE(PortChoice::portNameFor(port, usbAdapter, naming), name);
+}
+
+void TestSerialLink::portNameIsCutToTheBuffer()
+{
+    qputenv(PortChoice::PortVariable, "sim");
+    QVERIFY(m_link->Connect());
+    char buffer[3] = {'x', 'x', 'x'};
+    QCOMPARE(m_link->PortName(buffer, 3), 3);
+    QCOMPARE(QByteArray(buffer), QByteArray("SI"));
+    QCOMPARE(m_link->PortName(nullptr, 0), 3);
+}
+
+QString TestSerialLink::portName()
+{
+    char buffer[64] = {};
+    const int length = m_link->PortName(buffer, sizeof buffer);
+    return QString::fromUtf8(buffer, length);
 }
 
 QTEST_GUILESS_MAIN(TestSerialLink)

@@ -119,3 +119,15 @@ bool FakeLink::DriveIndicator(int value, int second)
     record(QStringLiteral("DriveIndicator(%1,%2)").arg(value).arg(second));
     return indicatorResult;
 }
+
+int FakeLink::PortName(char* buffer, int size)
+{
+    record(QStringLiteral("PortName(%1)").arg(size));
+    const QByteArray name = portName.toUtf8();
+    if (buffer && size > 0) {
+        const int copied = std::min(size - 1, int(name.size()));
+        std::memcpy(buffer, name.constData(), size_t(copied));
+        buffer[copied] = '\0';
+    }
+    return int(name.size());
+}

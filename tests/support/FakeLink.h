@@ -34,9 +34,12 @@ public:
     bool ReadIdentification(unsigned char* buffer) override;
     bool Connect() override;
     bool DriveIndicator(int value, int second) override;
+    int PortName(char* buffer, int size) override;
 
     // --- script
     int portNumber = 0;
+    // PortName's answer; empty, as before a port was opened, by default.
+    QString portName;
     bool connected = false;
     bool connectResult = true;
     int startResult = 1;

@@ -250,7 +250,9 @@ void TFormVettura::buildForm()
     titleFont.setBold(true);
     LabelConfVettura->setFont(titleFont);
     LabelConfVettura->setAlignment(Qt::AlignCenter);
-    LabelConfVettura->setGeometry(0, 8, DesignWidth, 32);
+    // Over the scroll box, centred as it is: a maximised window's frame
+    // leaves less than the screen's width inside.
+    LabelConfVettura->setGeometry(16, 8, DesignWidth - 32, 32);
 
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));

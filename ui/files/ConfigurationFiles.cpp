@@ -29,6 +29,8 @@ const char* const DesignSameFileText =
     "Il file è uguale alla configurazione della centralina: non viene inviato nulla.";
 const char* const DesignNotReadBackText =
     "La configurazione della centralina non è stata riletta completamente.";
+const char* const DesignFolderFailureText =
+    "Impossibile creare la cartella delle configurazioni %1.";
 
 namespace {
 
@@ -63,10 +65,15 @@ Platform::FileDialogOptions dialogOptions(const ConfigurationFileDialog& dialog)
     return options;
 }
 
-void takeConfigurationsFolder(ConfigurationFileDialog& dialog)
+void takeConfigurationsFolder(QWidget* parent, ConfigurationFileDialog& dialog)
 {
-    if (dialog.initialFolder.isEmpty())
-        dialog.initialFolder = configurationsFolder();
+    if (!dialog.initialFolder.isEmpty())
+        return;
+    QString why;
+    dialog.initialFolder = configurationsFolder(&why);
+    // The dialog opens all the same: any other folder will do.
+    if (!why.isEmpty())
+        Platform::showError(parent, why, Platform::applicationTitle());
 }
 
 // A message with a number in place of its %1 (or after it, when a
@@ -259,7 +266,7 @@ void reportFailure(QWidget* parent, const QString& caption, const QString& messa
 
 std::optional<QString> openWithDialog(QWidget* mainWindow, ConfigurationFileDialog& openDialog)
 {
-    takeConfigurationsFolder(openDialog);
+    takeConfigurationsFolder(mainWindow, openDialog);
     const QString path = Platform::getOpenFileName(mainWindow, dialogOptions(openDialog));
     if (path.isEmpty())
         return std::nullopt;
@@ -273,7 +280,7 @@ std::optional<QString> openWithDialog(QWidget* mainWindow, ConfigurationFileDial
 
 std::optional<QString> saveWithDialog(QWidget* mainWindow, ConfigurationFileDialog& saveDialog)
 {
-    takeConfigurationsFolder(saveDialog);
+    takeConfigurationsFolder(mainWindow, saveDialog);
     const QString path = Platform::getSaveFileName(mainWindow, dialogOptions(saveDialog));
     if (path.isEmpty())
         return std::nullopt;
@@ -289,6 +296,13 @@ std::optional<QString> saveWithDialog(QWidget* mainWindow, ConfigurationFileDial
 
 std::optional<QString> manageFiles(QWidget* mainWindow)
 {
+    // The window works inside that folder only.
+    QString why;
+    if (configurationsFolder(&why).isEmpty()) {
+        if (!why.isEmpty())
+            Platform::showError(mainWindow, why, Platform::applicationTitle());
+        return std::nullopt;
+    }
     TFormFile window(mainWindow);
     if (Platform::execModal(window) != QDialog::Accepted)
         return std::nullopt;
@@ -296,15 +310,22 @@ std::optional<QString> manageFiles(QWidget* mainWindow)
     return fileNameOf(store ? store->FileName() : QString());
 }
 
-QString configurationsFolder()
+QString configurationsFolder(QString* errorText)
 {
     const GlobalData* settings = Globals::globalData();
     QString folder;
     if (!settings || !settings->GetPath(GlobalData::ConfigurationsPathKind, folder) ||
         folder.isEmpty())
         return QString();
-    QDir().mkpath(folder);
-    return folder;
+    if (QDir().mkpath(folder))
+        return folder;
+    if (errorText) {
+        const QString text = messageText("MessErrCartellaConf", DesignFolderFailureText);
+        const QString shownFolder = QDir::toNativeSeparators(folder);
+        *errorText = text.contains(QLatin1String("%1")) ? text.arg(shownFolder)
+                                                        : text + QLatin1Char(' ') + shownFolder;
+    }
+    return QString();
 }
 
 QString fileNameOf(const QString& path)

@@ -28,7 +28,8 @@ struct ConfigurationFileDialog
 namespace ConfigurationFiles {
 
 // "Apri" (ActionApriExecute): the open dialog, then the store loads the chosen
-// file and sends it to the ECU.
+// file and sends it to the ECU. The dialog starts in the configurations
+// folder; one that cannot be created is reported before the dialog opens.
 std::optional<QString> openWithDialog(QWidget* mainWindow, ConfigurationFileDialog& openDialog);
 
 // "Salva" (ActionSalvaExecute): the save dialog (it asks before overwriting),
@@ -37,7 +38,8 @@ std::optional<QString> saveWithDialog(QWidget* mainWindow, ConfigurationFileDial
 
 // "Gestione File" (ActionGestioneFileExecute): the file management window
 // TFormFile, modal; when it loaded or saved a file, the name of the store's
-// current file.
+// current file. A configurations folder that cannot be created is reported
+// instead, and the window does not open.
 std::optional<QString> manageFiles(QWidget* mainWindow);
 
 // Loads path into the store (which sends it to the ECU) or saves the store to
@@ -83,9 +85,11 @@ void reportFailure(QWidget* parent, const QString& caption, const QString& messa
 extern const char* const DesignLoadFailureText; // "MessErrCaricaFile"
 extern const char* const DesignSaveFailureText; // "MessErrSalvaFile"
 
-// The configurations folder of the settings ("<MainPath>/Configurazioni"),
-// created with any missing parents. Empty when the settings are not installed.
-QString configurationsFolder();
+// The configurations folder of the settings (GetPath kind 3: beside the
+// program, or in the user's data folder), created with any missing parents.
+// Empty when the settings are not installed, or when the folder cannot be
+// created; errorText then says so in the user's language, naming the folder.
+QString configurationsFolder(QString* errorText = nullptr);
 
 // The file name of a path, without its folder ("C:\a\b.mrv" and "/a/b.mrv"
 // both give "b.mrv").

@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/WaitCursor.h"
+#include "view/TFormGrafico.h"
 
 #include <QDir>
 #include <QEvent>
@@ -26,8 +27,8 @@
 namespace {
 
 constexpr int ClientWidth = 536;
-// Four buttons: the design's three and the backups.
-constexpr int ClientHeight = 239;
+// Five buttons: the design's three, the backups and the datalog chart.
+constexpr int ClientHeight = 293;
 constexpr int ButtonLeft = 104;
 constexpr int ButtonWidth = 340;
 constexpr int ButtonHeight = 41;
@@ -58,6 +59,7 @@ const TranslationTable& TFormFile::translationTable()
         keptText("MessErrCaricaFile", 100),
         keptText("MessErrSalvaFile", 100),
         keptText("MessNoBackup", 70),
+        captionOf("ButtonDatalog", 30),
     };
     return table;
 }
@@ -97,11 +99,13 @@ void TFormFile::buildControls()
     ButtonCaricaConf = makeButton("ButtonCaricaConf", "&Carica configurazione", 0);
     ButtonSalvaConf = makeButton("ButtonSalvaConf", "&Salva configurazione", 1);
     ButtonBackup = makeButton("ButtonBackup", "Co&pie di sicurezza", 2);
-    ButtonEsci = makeButton("ButtonEsci", "&Esci", 3);
+    ButtonDatalog = makeButton("ButtonDatalog", "Grafico &datalog", 3);
+    ButtonEsci = makeButton("ButtonEsci", "&Esci", 4);
 
     connect(ButtonCaricaConf, &QPushButton::clicked, this, &TFormFile::ButtonCaricaConfClick);
     connect(ButtonSalvaConf, &QPushButton::clicked, this, &TFormFile::ButtonSalvaConfClick);
     connect(ButtonBackup, &QPushButton::clicked, this, &TFormFile::ButtonBackupClick);
+    connect(ButtonDatalog, &QPushButton::clicked, this, &TFormFile::ButtonDatalogClick);
     connect(ButtonEsci, &QPushButton::clicked, this, &QDialog::reject);
 
     ButtonCaricaConf->setFocus();
@@ -182,6 +186,11 @@ void TFormFile::ButtonBackupClick()
     loadChosenFile(list.selectedPath());
 }
 
+void TFormFile::ButtonDatalogClick()
+{
+    TFormGrafico::openWithDialog(this);
+}
+
 void TFormFile::loadChosenFile(const QString& path)
 {
     if (path.isEmpty())
@@ -215,8 +224,7 @@ void TFormFile::ButtonSalvaConfClick()
         ConfigurationFiles::fileNameOf(store ? store->FileName() : QString());
     if (!currentName.isEmpty()) {
         const int point = currentName.lastIndexOf(QLatin1Char('.'));
-        nameWindow.EditNome->setText(point < 0 ? currentName : currentName.left(point));
-        nameWindow.EditNomeKeyUp();
+        nameWindow.ProposeName(point < 0 ? currentName : currentName.left(point));
     }
 
     if (Platform::execModal(nameWindow) != QDialog::Accepted)

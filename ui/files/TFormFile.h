@@ -27,7 +27,9 @@ public:
     void ButtonSalvaConfClick();
     // The list of the backups; the chosen one loads as any file does.
     void ButtonBackupClick();
-    // The enter handler of the three buttons: the arrow moves beside button.
+    // A recorded datalog in the chart window.
+    void ButtonDatalogClick();
+    // The enter handler of the buttons: the arrow moves beside button.
     void ButtonCaricaConfEnter(QPushButton* button);
 
     QString ConfigFolder;
@@ -50,6 +52,7 @@ public:
     QPushButton* ButtonCaricaConf = nullptr;
     QPushButton* ButtonSalvaConf = nullptr;
     QPushButton* ButtonBackup = nullptr;
+    QPushButton* ButtonDatalog = nullptr;
     QPushButton* ButtonEsci = nullptr;
 
 protected:

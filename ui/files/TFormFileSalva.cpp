@@ -1,5 +1,6 @@
 #include "TFormFileSalva.h"
 
+#include "SaveName.h"
 #include "platform/DialogFrame.h"
 
 #include <QEvent>
@@ -14,25 +15,32 @@ namespace {
 constexpr int ClientWidth = 313;
 constexpr int ClientHeight = 114;
 
-// Typing is filtered key by key; this keeps a pasted or dropped text from
-// leading the file out of the configurations folder.
-class FileNameValidator : public QValidator
+} // namespace
+
+// Typing is filtered key by key; a pasted or dropped text goes through the
+// same filter here, character by character, so that no name leads the file
+// out of the configurations folder or differs from what could be typed.
+class TFormFileSalva::NameValidator : public QValidator
 {
 public:
     using QValidator::QValidator;
 
-    State validate(QString& input, int&) const override
+    // The box holds text that no edit brought in (a proposed name).
+    void takeAsIs(const QString& text) { m_shown = text; }
+
+    State validate(QString& input, int& position) const override
     {
-        for (const QChar character : input) {
-            if (character == QLatin1Char('/') || character == QLatin1Char('\\') ||
-                character.unicode() < 0x20)
-                return Invalid;
-        }
+        const SaveName::Edit edit = SaveName::keepTypeable(m_shown, input, position);
+        input = edit.text;
+        position = edit.cursor;
+        m_shown = input;
         return Acceptable;
     }
-};
 
-} // namespace
+private:
+    // What the box showed after the last edit.
+    mutable QString m_shown;
+};
 
 TFormFileSalva::TFormFileSalva(QWidget* parent) : QDialog(parent)
 {
@@ -48,7 +56,8 @@ TFormFileSalva::TFormFileSalva(QWidget* parent) : QDialog(parent)
     EditNome->setObjectName(QStringLiteral("EditNome"));
     EditNome->setGeometry(12, 32, ClientWidth - 24, 28);
     EditNome->setMaxLength(MaxNameLength);
-    EditNome->setValidator(new FileNameValidator(EditNome));
+    m_validator = new NameValidator(EditNome);
+    EditNome->setValidator(m_validator);
     EditNome->installEventFilter(this);
     connect(EditNome, &QLineEdit::textChanged, this, &TFormFileSalva::EditNomeKeyUp);
 
@@ -76,8 +85,14 @@ TFormFileSalva::~TFormFileSalva() = default;
 
 bool TFormFileSalva::IsNameCharacterAllowed(QChar character)
 {
-    const ushort code = character.unicode();
-    return !((code >= 0x21 && code <= 0x2F) || (code >= 0x3A && code <= 0x40) || code == 0x5C);
+    return SaveName::isAllowed(character.unicode());
+}
+
+void TFormFileSalva::ProposeName(const QString& name)
+{
+    m_validator->takeAsIs(name);
+    EditNome->setText(name);
+    EditNomeKeyUp();
 }
 
 bool TFormFileSalva::EditNomeKeyPress(const QString& typedText)

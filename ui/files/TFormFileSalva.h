@@ -27,6 +27,10 @@ public:
     bool EditNomeKeyPress(const QString& typedText);
     // ButtonOk is enabled exactly while the name is not empty.
     void EditNomeKeyUp();
+    // Puts name into the box as it is, even with characters that typing
+    // would refuse (the point of "prova.1"), and enables ButtonOk for it.
+    // Whatever a paste or a drop adds later goes through the typing filter.
+    void ProposeName(const QString& name);
 
     QLabel* Label1 = nullptr;
     QLineEdit* EditNome = nullptr;
@@ -35,4 +39,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class NameValidator;
+    NameValidator* m_validator = nullptr;
 };

@@ -82,13 +82,14 @@ inline TranslationEntry listItem(const char* listName, int itemIndex, const char
 // The error code each window shows when its translation block fails.
 enum TranslationErrorCode
 {
-    LiveViewErrorCode = 1,      // TFormVisualizza
-    VehicleErrorCode = 2,       // TFormVettura, TFormSensore, TFormEmulazione
-    OptionalErrorCode = 3,      // TFormConfOpt
-    SoftwareErrorCode = 4,      // TFormConfSw
-    DiagnosisErrorCode = 5,     // TFormDiagnosi
-    IndicatorErrorCode = 6,     // TFormIndicatore
-    FileManagementErrorCode = 7 // TFormFile
+    LiveViewErrorCode = 1,       // TFormVisualizza
+    VehicleErrorCode = 2,        // TFormVettura, TFormSensore, TFormEmulazione
+    OptionalErrorCode = 3,       // TFormConfOpt
+    SoftwareErrorCode = 4,       // TFormConfSw
+    DiagnosisErrorCode = 5,      // TFormDiagnosi
+    IndicatorErrorCode = 6,      // TFormIndicatore
+    FileManagementErrorCode = 7, // TFormFile
+    ChartErrorCode = 8           // TFormGrafico
 };
 
 struct TranslationOutcome

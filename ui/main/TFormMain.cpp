@@ -19,6 +19,7 @@
 #include "files/Backups.h"
 #include "lang/TModuloLingua.h"
 #include "platform/Platform.h"
+#include "view/TFormGrafico.h"
 #include "view/TFormVisualizza.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -84,11 +86,28 @@ constexpr Edition Editions[] = {
     {"Torvic Loop", "tvl"},  {"Hardel Loop", "ulk"},
 };
 
-const char* const KeptTextKeys[TFormMain::KeptTextCount] = {
-    "LabelVersione",         "MessConn",         "MessNoConn",         "MessErrConn",
-    "MessCompletato",        "LabelCaricaDati",  "FinestraCaricaDati", "MessCpuErrata",
-    "MessErrVersioneCpu",    "LabelStatoErrore", "LabelVersioneCpu",   "LabelAttendere",
-    "MessLetturaIncompleta",
+// The kept texts by their dictionary keys, with the Italian design text each
+// has until a language is applied (a stored language the dictionary lacks
+// applies none).
+struct KeptTextDesign
+{
+    const char* key;
+    const char* designText;
+};
+const KeptTextDesign KeptTextDesigns[TFormMain::KeptTextCount] = {
+    {"LabelVersione", "Versione"},
+    {"MessConn", "Centralina connessa"},
+    {"MessNoConn", "Centralina non connessa"},
+    {"MessErrConn", "Impossibile comunicare con la centralina: controllare il collegamento."},
+    {"MessCompletato", "completato"},
+    {"LabelCaricaDati", "Lettura della configurazione dalla centralina in corso..."},
+    {"FinestraCaricaDati", "Caricamento dati"},
+    {"MessCpuErrata", "Centralina non riconosciuta: tipo non supportato da questo programma."},
+    {"MessErrVersioneCpu", "Impossibile leggere l'identificazione della centralina."},
+    {"LabelStatoErrore", "Errore"},
+    {"LabelVersioneCpu", "Versione centralina"},
+    {"LabelAttendere", "Attendere..."},
+    {"MessLetturaIncompleta", "La configurazione della centralina non è stata letta tutta."},
 };
 
 using Platform::setTextColour;
@@ -147,6 +166,8 @@ TFormMain::TFormMain(const QStringList& arguments, const QString& programFolder,
     setWindowTitle(QStringLiteral("VKT Miravo"));
     resize(DesignWidth, DesignHeight);
     setFocusPolicy(Qt::StrongFocus);
+    for (const KeptTextDesign& design : KeptTextDesigns)
+        m_keptTexts.insert(QString::fromLatin1(design.key), QString::fromUtf8(design.designText));
     createActions();
     createControls();
     createMenuBar();
@@ -275,6 +296,9 @@ void TFormMain::createMenuBar()
     MenuFile = addMenu("MenuFile", "File");
     MenuFile->addAction(ActionApri);
     MenuFile->addAction(ActionSalva);
+    // A recording of the live view, in the chart window.
+    QAction* datalog = addItem(MenuFile, "MenuDatalog", "Apri &datalog...");
+    connect(datalog, &QAction::triggered, this, [this]() { TFormGrafico::openWithDialog(this); });
     MenuFile->addSeparator();
     MenuFile->addAction(ActionEsci);
 
@@ -313,7 +337,7 @@ void TFormMain::createStatusBar()
     for (int panel = 0; panel < StatusPanelCount; ++panel) {
         auto* label = new QLabel(QString::fromUtf8(DesignStatusTexts[panel]), StatusBarMain);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
-        label->setFixedWidth(StatusPanelWidths[panel]);
+        fitStatusPanel(label, panel);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setContentsMargins(2, 0, 2, 0);
         StatusBarMain->addWidget(label);
@@ -606,9 +630,7 @@ void TFormMain::OnLinkState(int lParam)
     if (connected) {
         setStatusText(0, keptText(KeptMessConn));
         EcuLink* link = Globals::link();
-        const int port = link ? link->PortNumber() : 0;
-        setStatusText(1, port == 100 ? QStringLiteral("USB")
-                                     : QStringLiteral("COM") + QString::number(port + 1));
+        setStatusText(1, link ? ConnectionSequence::portName(*link) : QString());
     } else {
         setStatusText(0, keptText(KeptMessNoConn));
         setStatusText(1, QString());
@@ -697,11 +719,24 @@ void TFormMain::LayoutMenu()
         Entries[index]->move(Entries[index]->x(), placed * m_menuSpacing + m_menuFirstTop);
         ++placed;
     }
-    const double exitTop =
-        Platform::screenWidth() * (m_menuSpacing * 1.5) * 0.00125 + Entries[EntryCount - 2]->y();
-    Entries[EntryCount - 1]->move(Entries[EntryCount - 1]->x(),
-                                  static_cast<int>(std::trunc(exitTop)));
+    // The spacing comes from the window's height, which already follows the
+    // screen: the gap above the exit is one and a half spacings on any screen.
+    QLabel* exit = Entries[EntryCount - 1];
+    exit->move(exit->x(), exitEntryTop(static_cast<int>(
+                              std::trunc(m_menuSpacing * 1.5 + Entries[EntryCount - 2]->y()))));
     LabelFreccia->move(LabelFreccia->x(), Entries[highlightedEntry()]->y());
+}
+
+int TFormMain::exitEntryTop(int top) const
+{
+    // Eight entries leave less than a spacing under the seventh: the exit,
+    // and the arrow beside it when it is highlighted, move up rather than
+    // under the status bar or off the screen.
+    if (!m_client->isVisible())
+        return top;
+    const int tallest = std::max(Entries[EntryCount - 1]->height(), LabelFreccia->height());
+    const int lowest = m_client->height() - tallest;
+    return top > lowest ? std::max(lowest, 0) : top;
 }
 
 void TFormMain::highlight(int index, bool on)
@@ -848,6 +883,7 @@ const TranslationTable& TFormMain::translationTable()
         captionOf("MenuDati", 30),
         captionOf("MenuAiuto", 30),
         captionOf("MenuAbout", 30),
+        captionOf("MenuDatalog", 30),
         windowCaption("FinestraPrincipale", 70),
         ::keptText("LabelVersione", 20),
         ::keptText("MessConn", 30),
@@ -868,7 +904,7 @@ const TranslationTable& TFormMain::translationTable()
 
 const char* TFormMain::keptTextKey(KeptText which)
 {
-    return which >= 0 && which < KeptTextCount ? KeptTextKeys[which] : "";
+    return which >= 0 && which < KeptTextCount ? KeptTextDesigns[which].key : "";
 }
 
 QString TFormMain::keptText(KeptText which) const
@@ -918,6 +954,14 @@ QString TFormMain::statusText(int panel) const
 void TFormMain::setStatusText(int panel, const QString& text)
 {
     m_statusPanels[panel]->setText(text);
+    fitStatusPanel(m_statusPanels[panel], panel);
+}
+
+void TFormMain::fitStatusPanel(QLabel* label, int panel) const
+{
+    const int designWidth =
+        Platform::mulDiv(StatusPanelWidths[panel], m_scale.numerator, m_scale.denominator);
+    label->setFixedWidth(std::max(designWidth, label->sizeHint().width()));
 }
 
 void TFormMain::setConfigurationFileName(const QString& path)
@@ -944,8 +988,11 @@ void TFormMain::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!m_scaled) {
         m_scaled = true;
-        if (Platform::scaleToScreenWidth(this))
+        m_scale = Platform::scaleToScreen(this, DesignHeight);
+        if (!m_scale.isOne())
             fitLabelsToText();
+        for (int panel = 0; panel < StatusPanelCount; ++panel)
+            fitStatusPanel(m_statusPanels[panel], panel);
     }
     if (!m_menuBarAttached) {
         m_menuBarAttached = true;
@@ -953,6 +1000,15 @@ void TFormMain::showEvent(QShowEvent* event)
         MainMenu1->show();
     }
     repaint();
+}
+
+void TFormMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // Maximised on a screen wider than the scaled design: the menu stays in
+    // the middle.
+    if (m_constructed)
+        centreMenu();
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionSequence.h"
+#include "ScreenFit.h"
 #include "files/ConfigurationFiles.h"
 #include "lang/TranslationBlock.h"
 
@@ -19,6 +20,7 @@ class QKeyEvent;
 class QLabel;
 class QMenuBar;
 class QObject;
+class QResizeEvent;
 class QShowEvent;
 class QCloseEvent;
 class QMenu;
@@ -151,6 +153,7 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -181,6 +184,10 @@ private:
     void fitLabelsToText();
     void executeAction(QAction* action);
     void setStatusText(int panel, const QString& text);
+    // A panel is its scaled design width, or wider when its text needs it.
+    void fitStatusPanel(QLabel* label, int panel) const;
+    // Where the exit entry goes, given the top the layout asks for.
+    int exitEntryTop(int top) const;
     // Brings panel 0, panel 1 and the connection actions in line with the link.
     void refreshLinkState();
     void requestTermination();
@@ -255,6 +262,8 @@ private:
     bool m_constructed = false;
     bool m_terminateRequested = false;
     bool m_scaled = false;
+    // The factor the window was scaled by when first shown.
+    ScreenFit::Factor m_scale;
     bool m_menuBarAttached = false;
     int m_menuSpacing = 0;
     int m_menuFirstTop = 0;

@@ -1,9 +1,9 @@
 #include "DialogFrame.h"
 
+#include "Scaling.h"
+
 #include <QDialog>
 #include <QFont>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace Platform {
 
@@ -22,19 +22,15 @@ void setFixedDialogFrame(QDialog& dialog, const QString& caption, int width, int
 
 void centreOnScreen(QWidget* window)
 {
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
     QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
+    frame.moveCenter(availableScreenArea(window).center());
     window->move(frame.topLeft());
 }
 
 void fitToScreen(QWidget* window, const QSize& preferred)
 {
     const QWidget* owner = window->parentWidget() ? window->parentWidget() : window;
-    const QScreen* screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const QRect available = availableScreenArea(owner);
     // A tenth of the screen is left for the window frame and the task bar.
     window->resize(preferred.boundedTo(available.size() * 9 / 10));
     centreOnScreen(window);

@@ -10,10 +10,10 @@
 namespace Platform {
 namespace {
 
-int& screenWidthOverride()
+QSize& screenSizeOverride()
 {
-    static int width = 0;
-    return width;
+    static QSize size;
+    return size;
 }
 
 struct ScaledWidget
@@ -56,24 +56,35 @@ void scaleGeometry(QWidget* control, int numerator, int denominator)
     const int top = mulDiv(old.top(), numerator, denominator);
     const int width = mulDiv(old.left() + old.width(), numerator, denominator) - left;
     const int height = mulDiv(old.top() + old.height(), numerator, denominator) - top;
-    if (control->minimumSize() == control->maximumSize())
-        control->setFixedSize(width, height);
+    // A fixed width or height (a status bar panel) would bring a layout back
+    // to the design size.
+    if (control->minimumWidth() == control->maximumWidth())
+        control->setFixedWidth(width);
+    if (control->minimumHeight() == control->maximumHeight())
+        control->setFixedHeight(height);
     control->setGeometry(left, top, width, height);
 }
 
 } // namespace
 
-int screenWidth()
+QRect availableScreenArea(const QWidget* window)
 {
-    if (screenWidthOverride() > 0)
-        return screenWidthOverride();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().width() : DesignScreenWidth;
+    if (!screenSizeOverride().isEmpty())
+        return QRect(QPoint(0, 0), screenSizeOverride());
+    const QScreen* screen =
+        window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry()
+                  : QRect(0, 0, DesignScreenWidth, DesignScreenHeight);
+}
+
+void setScreenSizeForTesting(const QSize& size)
+{
+    screenSizeOverride() = size;
 }
 
 void setScreenWidthForTesting(int width)
 {
-    screenWidthOverride() = width;
+    setScreenSizeForTesting(QSize(width, mulDiv(width, DesignScreenHeight, DesignScreenWidth)));
 }
 
 int mulDiv(int number, int numerator, int denominator)
@@ -112,38 +123,14 @@ void scaleBy(QWidget* window, int numerator, int denominator)
         window->resize(size);
 }
 
-bool scaleToScreenWidth(QWidget* window)
+ScreenFit::Factor scaleToScreen(QWidget* window, int designHeight)
 {
-    const int width = screenWidth();
-    if (width == DesignScreenWidth)
-        return false;
-    scaleBy(window, width, DesignScreenWidth);
-    return true;
-}
-
-bool scaleToScreen(QWidget* window)
-{
-    int width = screenWidth();
-    int height = width * DesignScreenHeight / DesignScreenWidth;
-    if (screenWidthOverride() <= 0) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        if (screen) {
-            width = screen->availableGeometry().width();
-            height = screen->availableGeometry().height();
-        }
-    }
-    // The smaller factor keeps the whole window on a screen of any shape.
-    if (static_cast<long long>(width) * DesignScreenHeight <=
-        static_cast<long long>(height) * DesignScreenWidth) {
-        if (width == DesignScreenWidth)
-            return false;
-        scaleBy(window, width, DesignScreenWidth);
-    } else {
-        if (height == DesignScreenHeight)
-            return false;
-        scaleBy(window, height, DesignScreenHeight);
-    }
-    return true;
+    const QRect available = availableScreenArea(window);
+    const ScreenFit::Factor factor = ScreenFit::factorFor(available.width(), available.height(),
+                                                          DesignScreenWidth, designHeight);
+    if (!factor.isOne())
+        scaleBy(window, factor.numerator, factor.denominator);
+    return factor;
 }
 
 } // namespace Platform

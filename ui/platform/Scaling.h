@@ -1,16 +1,27 @@
 #pragma once
 
+#include "ScreenFit.h"
+
+#include <QRect>
+
+class QSize;
 class QWidget;
 
 namespace Platform {
 
-// Windows are designed for a screen 800 pixels wide.
+// Windows are designed for a screen of 800 x 600 pixels.
 constexpr int DesignScreenWidth = 800;
 constexpr int DesignScreenHeight = 600;
 
-// Width of the screen in pixels (the primary screen), or the width a test set.
-int screenWidth();
-// Tests: pretend the screen is this wide; 0 goes back to the real screen.
+// The area a window may use: the available geometry (without task bars and
+// docks) of the screen the window is on, the primary screen for none; or
+// the area a test set.
+QRect availableScreenArea(const QWidget* window = nullptr);
+// Tests: lay windows out as on a screen whose available area is this size,
+// at 0,0; an empty size goes back to the real screens.
+void setScreenSizeForTesting(const QSize& size);
+// Tests: a 4:3 screen this wide (800 stands for 800 x 600); 0 goes back to
+// the real screens.
 void setScreenWidthForTesting(int width);
 
 // number * numerator / denominator, rounded to the nearest integer (halves
@@ -24,14 +35,10 @@ int mulDiv(int number, int numerator, int denominator);
 // mulDiv(left + width) - left'.
 void scaleBy(QWidget* window, int numerator, int denominator);
 
-// scaleBy(screenWidth(), 800) when the screen is not 800 pixels wide;
-// returns whether it scaled.
-bool scaleToScreenWidth(QWidget* window);
-
-// Scales a window designed for 800 x 600 by the smaller of the width and
-// height factors of the available screen area, so that it fits a wide
-// screen too; a test's screen width stands for a 4:3 screen. Returns
-// whether it scaled.
-bool scaleToScreen(QWidget* window);
+// Scales a window designed for a screen 800 pixels wide and designHeight
+// high by the smaller of the width and height factors of the available area
+// of its screen (ScreenFit::factorFor), so that it fits screens of any
+// shape. Returns the factor; isOne() when nothing changed.
+ScreenFit::Factor scaleToScreen(QWidget* window, int designHeight = DesignScreenHeight);
 
 } // namespace Platform

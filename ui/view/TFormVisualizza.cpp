@@ -7,12 +7,16 @@
 #include "EcuLink.h"
 #include "Globals.h"
 
+#include "files/ConfigurationFiles.h"
+
 #include "platform/Colours.h"
 #include "platform/Fonts.h"
 #include "platform/KeyPreview.h"
 #include "platform/Modal.h"
 #include "platform/Scaling.h"
+#include "platform/WindowMessages.h"
 
+#include <QDateTime>
 #include <QFontInfo>
 #include <QFrame>
 #include <QKeyEvent>
@@ -61,10 +65,19 @@ const char* const KeyGas = "LabelFunzGas";
 const char* const KeyVolt = "UnitaVolt";
 const char* const KeyRpm = "UnitaGiri";
 const char* const KeyNotAvailable = "MessND";
+// The datalog's button, its mark and its messages.
+const char* const KeyRecord = "ButtonRegistra";
+const char* const KeyStop = "ButtonFerma";
+const char* const KeyRecording = "TestoRegistrazione";
+const char* const KeyRecordFailed = "MessErrDatalog";
+const char* const KeyRecordStopped = "MessDatalogInterrotto";
+const char* const KeyNoFolder = "MotivoCartellaDatalog";
+const char* const KeyCannotWrite = "MotivoScrittura";
 
 constexpr int DesignWidth = 798;
 constexpr int DesignHeight = 570;
 constexpr int FontPixelSize = 16;
+constexpr int NoticeFontPixelSize = 30;
 constexpr int NeedlePenWidth = 5;
 
 QLabel* makeCaption(QWidget* parent, const char* name, const QString& text, int left, int top)
@@ -122,6 +135,19 @@ TFormVisualizza::TFormVisualizza(QWidget* owner, ConfCar* confCar, EcuLink* link
     m_keptTexts.insert(QLatin1String(KeyVolt), QStringLiteral("V"));
     m_keptTexts.insert(QLatin1String(KeyRpm), QStringLiteral("rpm"));
     m_keptTexts.insert(QLatin1String(KeyNotAvailable), QStringLiteral("n.d."));
+    m_keptTexts.insert(QLatin1String(KeyRecord), QStringLiteral("&Registra (F9)"));
+    m_keptTexts.insert(QLatin1String(KeyStop), QStringLiteral("&Ferma (F9)"));
+    m_keptTexts.insert(QLatin1String(KeyRecording), QStringLiteral("Registrazione %1"));
+    m_keptTexts.insert(QLatin1String(KeyRecordFailed),
+                       QStringLiteral("Impossibile registrare il datalog %1."));
+    m_keptTexts.insert(QLatin1String(KeyRecordStopped),
+                       QString::fromUtf8("Registrazione interrotta: il file %1 non si può più "
+                                         "scrivere. Le letture finora restano nel file."));
+    m_keptTexts.insert(QLatin1String(KeyNoFolder),
+                       QString::fromUtf8("La cartella dei datalog non si può creare."));
+    m_keptTexts.insert(
+        QLatin1String(KeyCannotWrite),
+        QString::fromUtf8("Il file non si può scrivere: cartella o disco non scrivibili."));
 
     buildForm();
     readStoreValues();
@@ -131,8 +157,16 @@ TFormVisualizza::TFormVisualizza(QWidget* owner, ConfCar* confCar, EcuLink* link
     placeDialLabels();
     translate();
     LabelComm->setText(m_keptTexts.value(QLatin1String(KeyPetrol)));
+    showConnectionState(m_link && m_link->IsConnected() != 0);
+    showRecordingState();
 
     Platform::installKeyPreview(this, [this](QKeyEvent* event) {
+        if (event->key() == Qt::Key_F9) {
+            // Held down, the key would start and stop over and over.
+            if (!event->isAutoRepeat())
+                ButtonRegistraClick();
+            return true;
+        }
         if (event->key() != Qt::Key_F12)
             return false;
         reject();
@@ -177,6 +211,14 @@ const TranslationTable& TFormVisualizza::translationTable()
         keptText(KeyVolt, 5),
         keptText(KeyRpm, 5),
         keptText(KeyNotAvailable, 5),
+        captionOf("LabelNonConnesso", "MessNoConn", 30),
+        keptText(KeyRecord, 20),
+        keptText(KeyStop, 20),
+        keptText(KeyRecording, 30),
+        keptText(KeyRecordFailed, 100),
+        keptText(KeyRecordStopped, 100),
+        keptText(KeyNoFolder, 100),
+        keptText(KeyCannotWrite, 100),
     };
     return table;
 }
@@ -314,6 +356,35 @@ void TFormVisualizza::buildForm()
     ButtonEsci->setAutoDefault(false);
     connect(ButtonEsci, &QPushButton::clicked, this, &QDialog::reject);
 
+    // Recording: the caption says what a press does; the red mark with the
+    // time recorded shows while a datalog is written.
+    ButtonRegistra = new QPushButton(QStringLiteral("&Registra (F9)"), this);
+    ButtonRegistra->setObjectName(QStringLiteral("ButtonRegistra"));
+    ButtonRegistra->setGeometry(8, 532, 190, 32);
+    ButtonRegistra->setAutoDefault(false);
+    connect(ButtonRegistra, &QPushButton::clicked, this, &TFormVisualizza::ButtonRegistraClick);
+    LabelRegistrazione = new QLabel(this);
+    LabelRegistrazione->setObjectName(QStringLiteral("LabelRegistrazione"));
+    LabelRegistrazione->setGeometry(208, 532, 300, 32);
+    LabelRegistrazione->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setTextColour(LabelRegistrazione, Qt::red);
+    LabelRegistrazione->hide();
+
+    // Over the values while the link is down: they are the last ones read.
+    LabelNonConnesso = new QLabel(QStringLiteral("Centralina non connessa"), this);
+    LabelNonConnesso->setObjectName(QStringLiteral("LabelNonConnesso"));
+    QFont noticeFont = font;
+    noticeFont.setPixelSize(NoticeFontPixelSize);
+    LabelNonConnesso->setFont(noticeFont);
+    setTextColour(LabelNonConnesso, Qt::red);
+    LabelNonConnesso->setAlignment(Qt::AlignCenter);
+    LabelNonConnesso->setFrameStyle(QFrame::Box | QFrame::Plain);
+    LabelNonConnesso->setLineWidth(2);
+    LabelNonConnesso->setContentsMargins(16, 8, 16, 8);
+    LabelNonConnesso->setAutoFillBackground(true);
+    LabelNonConnesso->setBackgroundRole(QPalette::Base);
+    LabelNonConnesso->hide();
+
     // Bevels behind everything, as the designer stacks them.
     for (QFrame* bevel : {BevelLambda, BevelTps, BevelGiri, BevelAltri, BevelAltriTitolo, BevelAtt})
         bevel->lower();
@@ -339,7 +410,9 @@ void TFormVisualizza::readStoreValues()
 
 void TFormVisualizza::applyScreenScale()
 {
-    Platform::scaleToScreenWidth(this);
+    // Designed on a screen of 800 x 600: its 570 pixels leave room for the
+    // title bar.
+    m_scale = Platform::scaleToScreen(this, Platform::DesignScreenHeight);
     TrackBarMax->setScale(screenScale());
 }
 
@@ -389,11 +462,38 @@ void TFormVisualizza::translate()
     LabelVisContaGiri->adjustSize();
     LabelVisContaGiri->move(m_dialCentre.x() - LabelVisContaGiri->width() / 2,
                             LabelVisContaGiri->y());
+    placeNotConnectedNotice();
+}
+
+void TFormVisualizza::placeNotConnectedNotice()
+{
+    LabelNonConnesso->adjustSize();
+    QRect notice = LabelNonConnesso->geometry();
+    notice.moveCenter(
+        QPoint(Platform::mulDiv(DesignWidth / 2, m_scale.numerator, m_scale.denominator),
+               Platform::mulDiv(DesignHeight / 2, m_scale.numerator, m_scale.denominator)));
+    LabelNonConnesso->move(notice.topLeft());
+}
+
+void TFormVisualizza::showConnectionState(bool connected)
+{
+    LabelNonConnesso->setVisible(!connected);
+    if (!connected)
+        LabelNonConnesso->raise();
+}
+
+bool TFormVisualizza::event(QEvent* event)
+{
+    if (const auto* message = Platform::WindowMessage::match(event, Platform::WM_LINKSTATE)) {
+        showConnectionState(message->lParam() != 0);
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 double TFormVisualizza::screenScale() const
 {
-    return double(Platform::screenWidth()) / Platform::DesignScreenWidth;
+    return m_scale.value();
 }
 
 int TFormVisualizza::usableTrackLength() const
@@ -405,40 +505,78 @@ int TFormVisualizza::usableTrackLength() const
 
 void TFormVisualizza::Timer1Timer()
 {
-    if (m_link && m_link->IsConnected() != 0) {
-        readFastBlock();
-        if (m_countdown > 0) {
-            --m_countdown;
-        } else {
-            readSlowBlock();
-            refreshSlowDisplays();
-            m_countdown = SlowBlockCountdown;
-        }
-    }
+    const int zoneBefore = m_fast.tpsZone;
+    const LivePoller::Tick tick = m_poller.tick();
+    // The link's message may have gone to another window: the state is
+    // asked on every tick anyway.
+    showConnectionState(tick.connected);
+    if (tick.fastRead)
+        m_shownTpsZone = zoneBefore;
+    if (tick.slowTurn)
+        refreshSlowDisplays();
     refreshFastDisplays();
+    recordTick(tick);
 }
 
-bool TFormVisualizza::readFastBlock()
+// ---------------------------------------------------------------- recording
+
+void TFormVisualizza::ButtonRegistraClick()
 {
-    unsigned char block[LiveBlockSize] = {};
-    int size = LiveBlockSize;
-    if (!m_link->ReadLiveBlock(FastBlock, block, &size))
-        return false;
-    m_shownTpsZone = m_fast.tpsZone;
-    m_fast = decodeFastBlock(block);
-    return true;
+    if (m_datalog.isOpen())
+        stopRecording();
+    else
+        startRecording();
 }
 
-void TFormVisualizza::readSlowBlock()
+void TFormVisualizza::startRecording()
 {
-    unsigned char block[LiveBlockSize] = {};
-    int size = LiveBlockSize;
-    if (!m_link->ReadLiveBlock(SlowBlock, block, &size))
+    const QString folder = Datalog::folderBeside(ConfigurationFiles::configurationsFolder());
+    if (!m_datalog.create(folder, QDateTime::currentDateTime())) {
+        const bool noFolder = m_datalog.error() == DatalogWriter::Error::CannotCreateFolder;
+        ConfigurationFiles::reportFailure(this, windowTitle(), kept(KeyRecordFailed),
+                                          m_datalog.path(),
+                                          kept(noFolder ? KeyNoFolder : KeyCannotWrite));
+    }
+    showRecordingState();
+}
+
+void TFormVisualizza::stopRecording()
+{
+    m_datalog.close();
+    showRecordingState();
+}
+
+// Writes what the tick read; reads nothing of its own.
+void TFormVisualizza::recordTick(const LivePoller::Tick& tick)
+{
+    if (!m_datalog.isOpen())
         return;
-    // Asked of the store on every update, so that the shown value follows it.
-    const IdleTpsCorrection correction =
-        m_confCar ? idleTpsCorrection(*m_confCar) : IdleTpsCorrection{};
-    m_slow = decodeSlowBlock(block, correction);
+    const bool written = m_datalog.record(m_poller, tick);
+    showRecordingState();
+    if (!written)
+        ConfigurationFiles::reportFailure(this, windowTitle(), kept(KeyRecordStopped),
+                                          m_datalog.path(), kept(KeyCannotWrite));
+}
+
+void TFormVisualizza::showRecordingState()
+{
+    const bool recording = m_datalog.isOpen();
+    ButtonRegistra->setText(kept(recording ? KeyStop : KeyRecord));
+    LabelRegistrazione->setVisible(recording);
+    if (!recording)
+        return;
+    const qint64 seconds = m_datalog.elapsedMilliseconds() / 1000;
+    const QString elapsed = QStringLiteral("%1:%2")
+                                .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+                                .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    const QString mark = kept(KeyRecording);
+    LabelRegistrazione->setText(
+        mark.contains(QLatin1String("%1")) ? mark.arg(elapsed) : mark + QLatin1Char(' ') + elapsed);
+}
+
+QString TFormVisualizza::kept(const char* key) const
+{
+    return m_keptTexts.value(QLatin1String(key));
 }
 
 // ---------------------------------------------------------------- displays

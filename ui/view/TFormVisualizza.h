@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Datalog.h"
 #include "LiveDecoding.h"
+#include "LivePoller.h"
+#include "ScreenFit.h"
 #include "lang/TranslationBlock.h"
 
 #include <QColor>
@@ -26,10 +29,10 @@ class TFormVisualizza : public QDialog
 
 public:
     static constexpr int LiveBlockSize = LiveDecoding::BlockSize;
-    static constexpr int TickMilliseconds = 100;
+    static constexpr int TickMilliseconds = LivePoller::TickMilliseconds;
     // Block 1 is read on a tick that finds the countdown at 0, which it then
     // sets to this: one block-1 read every eleventh tick.
-    static constexpr int SlowBlockCountdown = 10;
+    static constexpr int SlowBlockCountdown = LivePoller::SlowBlockCountdown;
 
     // Null confCar or link: the process-wide ones (Globals).
     explicit TFormVisualizza(QWidget* owner, ConfCar* confCar = nullptr, EcuLink* link = nullptr);
@@ -44,13 +47,20 @@ public:
 
     // One poll of the ECU and the repaint it asks for (the timer's handler).
     void Timer1Timer();
+    // Starts or stops recording the readings to a datalog (the button, F9).
+    void ButtonRegistraClick();
 
     // Read-only views of the state, for the window's own tests.
     int rpm() const { return m_fast.rpm; }
     int lambdaCellIndex() const { return m_lambdaIndex; }
     int lambdaLow() const { return m_lambdaRange.low; }
     int lambdaHigh() const { return m_lambdaRange.high; }
-    int slowBlockCountdown() const { return m_countdown; }
+    int slowBlockCountdown() const { return m_poller.countdown(); }
+    bool isRecording() const { return m_datalog.isOpen(); }
+    // The datalog being written, or the last one.
+    QString datalogPath() const { return m_datalog.path(); }
+    // Tests put a file whose disk fills up in place of the recording's.
+    DatalogWriter& datalogWriter() { return m_datalog; }
     QPoint dialCentre() const { return m_dialCentre; }
     int dialRadius() const { return m_dialRadius; }
     // The needle's tip for a speed, from the dial geometry.
@@ -59,6 +69,7 @@ public:
     QTimer* timer() { return &Timer1; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -68,9 +79,15 @@ private:
     void applySecondKindLayout();
     void placeDialLabels();
     void translate();
+    // "Centralina non connessa" over the values while the link is down.
+    void placeNotConnectedNotice();
+    void showConnectionState(bool connected);
 
-    bool readFastBlock();
-    void readSlowBlock();
+    void startRecording();
+    void stopRecording();
+    void recordTick(const LivePoller::Tick& tick);
+    void showRecordingState();
+    QString kept(const char* key) const;
     void refreshSlowDisplays();
     void refreshFastDisplays();
     void refreshLambdaBar();
@@ -90,6 +107,8 @@ private:
     EcuLink* m_link = nullptr;
     QTimer Timer1;
     KeptTexts m_keptTexts;
+    // What the window was scaled by to fit its screen.
+    ScreenFit::Factor m_scale;
 
     // From the store, read once at construction.
     LiveDecoding::LambdaRange m_lambdaRange;
@@ -101,14 +120,17 @@ private:
     int m_offIdleStepsDown = 0; // id 34
     int m_justOffIdleSteps = 0; // id 19
 
-    // Live state: the last values of each block and what the window shows.
-    LiveDecoding::FastValues m_fast;
-    LiveDecoding::SlowValues m_slow;
+    // Live state: the last values of each block (as the poller holds them)
+    // and what the window shows.
+    LivePoller m_poller{m_link, m_confCar};
+    const LiveDecoding::FastValues& m_fast = m_poller.fast();
+    const LiveDecoding::SlowValues& m_slow = m_poller.slow();
     int m_needleSpeed = 0; // where the needle was last asked to be drawn
     int m_shownTpsZone = 0;
     int m_lambdaIndex = 0;
     int m_shownLambdaIndex = 0;
-    int m_countdown = 0;
+    // Open while recording.
+    DatalogWriter m_datalog;
 
     QPoint m_dialCentre;
     int m_dialRadius = 0;
@@ -157,4 +179,7 @@ private:
     QLabel* LabelVisLimInf = nullptr;
     QLabel* LabelLimInf = nullptr;
     QPushButton* ButtonEsci = nullptr;
+    QPushButton* ButtonRegistra = nullptr;
+    QLabel* LabelRegistrazione = nullptr;
+    QLabel* LabelNonConnesso = nullptr;
 };

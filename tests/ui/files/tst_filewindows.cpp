@@ -19,12 +19,15 @@
 #include "PlatformAnswerers.h"
 #include "TemporarySettings.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -60,6 +63,7 @@ const QList<QPair<QString, QString>> DictionaryRows = {
     {"MotivoNonFile", "Not a file: nothing replaced."},
     {"ButtonBackup", "&Backups"},
     {"MessNoBackup", "No backups."},
+    {"ButtonDatalog", "&Datalog chart"},
     {"FinestraBackup", "ECU backups"},
     {"ColonnaData", "Date"},
     {"ColonnaOra", "Time"},
@@ -76,6 +80,7 @@ const QList<QPair<QString, QString>> DictionaryRows = {
     {"ComboCilindri1", "4 cylinders"},
     {"UnitaGiri", "rpm"},
     {"LabelGiriCambio", "Change-over speed"},
+    {"MessErrCartellaConf", "Cannot create the configurations folder %1."},
 };
 
 // The test dictionary, without the row of leftOut.
@@ -144,7 +149,8 @@ private slots:
 
     void nameTypingDropsForbiddenCharacters_data();
     void nameTypingDropsForbiddenCharacters();
-    void pastedPathIsRefused();
+    void pastedOrDroppedNameIsFilteredAsTyped_data();
+    void pastedOrDroppedNameIsFilteredAsTyped();
     void okFollowsTheName();
     void proposedName_data();
     void proposedName();
@@ -172,10 +178,13 @@ private slots:
     void damagedFileOverAnEcuShowsNoReport();
     void backupsListNewestFirstAndLoad();
     void noBackupsShowsNotice();
+    void datalogButtonAsksForARecording();
     void failureTextAlwaysNamesTheFile_data();
     void failureTextAlwaysNamesTheFile();
     void fileNameOfStripsEitherSeparator_data();
     void fileNameOfStripsEitherSeparator();
+    void folderThatCannotBeCreatedIsReported_data();
+    void folderThatCannotBeCreatedIsReported();
 
 private:
     QString configFolder() const { return m_programFolder->path() + "/Configurazioni"; }
@@ -321,7 +330,7 @@ void TestFileWindows::missingKeyKeepsDesignTexts()
 void TestFileWindows::windowsLookAsDesigned()
 {
     TFormFile window;
-    QCOMPARE(window.size(), QSize(536, 239));
+    QCOMPARE(window.size(), QSize(536, 293));
     QVERIFY(window.font().bold());
     QCOMPARE(window.font().pixelSize(), 16);
     QCOMPARE(window.LabelFreccia->text(), QString(QChar(0x21E8)));
@@ -329,8 +338,9 @@ void TestFileWindows::windowsLookAsDesigned()
     QVERIFY(window.LabelFreccia->geometry().right() < window.ButtonCaricaConf->x());
     QVERIFY(window.ButtonCaricaConf->y() < window.ButtonSalvaConf->y());
     QVERIFY(window.ButtonSalvaConf->y() < window.ButtonBackup->y());
-    QVERIFY(window.ButtonBackup->y() < window.ButtonEsci->y());
-    QVERIFY(window.ButtonEsci->geometry().bottom() < 239);
+    QVERIFY(window.ButtonBackup->y() < window.ButtonDatalog->y());
+    QVERIFY(window.ButtonDatalog->y() < window.ButtonEsci->y());
+    QVERIFY(window.ButtonEsci->geometry().bottom() < 293);
 
     TFormApriFile list;
     QCOMPARE(list.size(), QSize(536, 348));
@@ -376,9 +386,13 @@ void TestFileWindows::arrowFollowsTheFocusedButton()
     QVERIFY(window.ButtonBackup->hasFocus());
     QCOMPARE(window.LabelFreccia->y(), window.ButtonBackup->y());
     QTest::keyClick(window.ButtonBackup, Qt::Key_Down);
+    QVERIFY(window.ButtonDatalog->hasFocus());
+    QCOMPARE(window.LabelFreccia->y(), window.ButtonDatalog->y());
+    QTest::keyClick(window.ButtonDatalog, Qt::Key_Down);
     QVERIFY(window.ButtonEsci->hasFocus());
     QCOMPARE(window.LabelFreccia->y(), window.ButtonEsci->y());
     QTest::keyClick(window.ButtonEsci, Qt::Key_Up);
+    QTest::keyClick(window.ButtonDatalog, Qt::Key_Up);
     QTest::keyClick(window.ButtonBackup, Qt::Key_Up);
     QTest::keyClick(window.ButtonSalvaConf, Qt::Key_Up);
     QVERIFY(window.ButtonCaricaConf->hasFocus());
@@ -568,16 +582,78 @@ void TestFileWindows::nameTypingDropsForbiddenCharacters()
     QCOMPARE(name.EditNome->text(), kept.left(kept.size() - 1));
 }
 
-void TestFileWindows::pastedPathIsRefused()
+void TestFileWindows::pastedOrDroppedNameIsFilteredAsTyped_data()
 {
-    TFormFileSalva name;
-    name.EditNome->setText("abc");
-    name.EditNome->insert("../../fuori");
-    QCOMPARE(name.EditNome->text(), QString("abc"));
-    name.EditNome->insert("x\\y");
-    QCOMPARE(name.EditNome->text(), QString("abc"));
-    name.EditNome->insert("d e");
-    QCOMPARE(name.EditNome->text(), QString("abcd e"));
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Ctrl+V, a path") << "Ctrl+V"
+                                    << "abc"
+                                    << "../../fuori"
+                                    << "abcfuori";
+    QTest::newRow("Shift+Insert, a Windows path") << "Shift+Insert"
+                                                  << ""
+                                                  << "C:\\Auto\\Rossi.mrv"
+                                                  << "CAutoRossimrv";
+    QTest::newRow("Ctrl+V, lines") << "Ctrl+V"
+                                   << ""
+                                   << "Officina\nRossi\t2"
+                                   << "OfficinaRossi2";
+    QTest::newRow("Ctrl+V, nothing typeable") << "Ctrl+V"
+                                              << "abc"
+                                              << "./:@"
+                                              << "abc";
+    QTest::newRow("Ctrl+V, all typeable")
+        << "Ctrl+V"
+        << "abc" << QString::fromUtf8("d è_[1]") << QString::fromUtf8("abcd è_[1]");
+    // The proposed name keeps its point: only what comes in is filtered.
+    QTest::newRow("Ctrl+V after a proposed point") << "Ctrl+V"
+                                                   << "prova.1"
+                                                   << "-2"
+                                                   << "prova.12";
+    QTest::newRow("dropped") << "drop"
+                             << ""
+                             << "/etc/passwd"
+                             << "etcpasswd";
+    QTest::newRow("dropped after a proposed point") << "drop"
+                                                    << "prova.1"
+                                                    << ".bis"
+                                                    << "prova.1bis";
+}
+
+void TestFileWindows::pastedOrDroppedNameIsFilteredAsTyped()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, proposed);
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    TFormFileSalva window;
+    window.ProposeName(proposed);
+    QCOMPARE(window.EditNome->text(), proposed);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.EditNome->end(false);
+    QLineEdit* box = window.EditNome;
+    if (how == "drop") {
+        QMimeData data;
+        data.setText(text);
+        const QPointF end(box->width() - 2, box->height() / 2);
+        QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        QDragMoveEvent move(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &move);
+        QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &drop);
+    } else {
+        QGuiApplication::clipboard()->setText(text);
+        if (how == "Ctrl+V")
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        else
+            QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    }
+    QCOMPARE(box->text(), name);
+    QCOMPARE(window.ButtonOk->isEnabled(), !name.isEmpty());
 }
 
 void TestFileWindows::okFollowsTheName()
@@ -1060,6 +1136,25 @@ void TestFileWindows::noBackupsShowsNotice()
     QCOMPARE(m_platform.messages.last().icon, QMessageBox::Information);
 }
 
+void TestFileWindows::datalogButtonAsksForARecording()
+{
+    TFormFile window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    m_platform.files.nextCancel();
+    window.ButtonDatalog->setFocus();
+    QTest::keyClick(window.ButtonDatalog, Qt::Key_Space);
+    QCOMPARE(m_platform.files.asked().size(), 1);
+    const FileDialogAnswerer::Request request = m_platform.files.asked().first();
+    QCOMPARE(request.kind, Platform::FileDialogKind::Open);
+    // The recordings lie beside the configurations.
+    QCOMPARE(request.options.directory, m_programFolder->path() + "/Datalog");
+    QCOMPARE(request.options.nameFilters, QStringList{"Datalog (*.csv)"});
+    // Cancelled: the window stays, nothing else is shown.
+    QVERIFY(window.isVisible());
+    QCOMPARE(m_platform.messages.count(), 0);
+}
+
 void TestFileWindows::failureTextAlwaysNamesTheFile_data()
 {
     QTest::addColumn<QString>("messageTemplate");
@@ -1087,6 +1182,53 @@ void TestFileWindows::failureTextAlwaysNamesTheFile()
     QCOMPARE(m_platform.messages.last().text, shown);
     QCOMPARE(m_platform.messages.last().caption, QString("Caption"));
     QCOMPARE(m_platform.messages.last().icon, QMessageBox::Critical);
+}
+
+void TestFileWindows::folderThatCannotBeCreatedIsReported_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("file management") << "manage";
+    QTest::newRow("open dialog") << "open";
+    QTest::newRow("save dialog") << "save";
+}
+
+void TestFileWindows::folderThatCannotBeCreatedIsReported()
+{
+    QFETCH(QString, command);
+    // Nothing writable beside the program, and a file where the user's data
+    // folder should be: no configurations folder can be made anywhere.
+    QVERIFY(writeFile(configFolder(), "in the way"));
+    const QString blocked = m_programFolder->filePath("data");
+    QVERIFY(writeFile(blocked, "in the way"));
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(blocked));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataHome); });
+    QVERIFY(m_globalData->SetPath(GlobalData::MainPathKind, m_programFolder->path()));
+    QString folder;
+    QVERIFY(m_globalData->GetPath(GlobalData::ConfigurationsPathKind, folder));
+    QVERIFY(folder.startsWith(blocked));
+
+    m_platform.messages.expect(QMessageBox::Ok);
+    ConfigurationFileDialog dialog;
+    if (command == "manage") {
+        QCOMPARE(ConfigurationFiles::manageFiles(nullptr), std::nullopt);
+        // The window, which works only in that folder, does not open.
+        QVERIFY(m_platform.modals.shown().isEmpty());
+    } else {
+        // The dialog opens all the same, where the system chooses.
+        m_platform.files.nextCancel();
+        const auto result = command == "open" ? ConfigurationFiles::openWithDialog(nullptr, dialog)
+                                              : ConfigurationFiles::saveWithDialog(nullptr, dialog);
+        QCOMPARE(result, std::nullopt);
+        QCOMPARE(m_platform.files.asked().size(), 1);
+        QCOMPARE(m_platform.files.asked().value(0).options.directory, QString());
+    }
+    const Platform::MessageBoxRecord box = m_platform.messages.last();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.caption, Platform::applicationTitle());
+    QCOMPARE(box.text,
+             "Cannot create the configurations folder " + QDir::toNativeSeparators(folder) + ".");
+    QCOMPARE(m_store->FileName(), QString("default.vkt"));
 }
 
 void TestFileWindows::fileNameOfStripsEitherSeparator_data()

@@ -3,6 +3,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "ScreenFit.h"
 #include "editors/TFormConfOpt.h"
 #include "editors/TFormConfSw.h"
 #include "editors/TFormDiagnosi.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -86,6 +88,9 @@ private slots:
     void altQCloses();
     void layoutMenu_data();
     void layoutMenu();
+    void menuStaysCentredWhenMaximised();
+    void statusPanelsFitTheirText_data();
+    void statusPanelsFitTheirText();
     void applyLanguage();
     void applyLanguageCentresTheMenu();
     void applyLanguageReportsTheConnection();
@@ -233,10 +238,14 @@ void TestFormMain::mouseMoveHighlights()
     QTRY_COMPARE(window->highlightedEntry(), int(TFormMain::EntryConfSw));
     verifyHighlight(*window, TFormMain::EntryConfSw);
 
-    // Moving over the highlighted entry again changes nothing.
+    // The arrow follows the mouse to another entry and back.
     const QPoint arrowPlace = arrow->pos();
+    QLabel* other = window->entry(TFormMain::EntryConfVettura);
+    QTest::mouseMove(other, QPoint(5, other->height() / 2));
+    QTRY_COMPARE(window->highlightedEntry(), int(TFormMain::EntryConfVettura));
+    QVERIFY(arrow->pos() != arrowPlace);
     QTest::mouseMove(target, QPoint(15, target->height() / 2));
-    QCoreApplication::processEvents();
+    QTRY_COMPARE(window->highlightedEntry(), int(TFormMain::EntryConfSw));
     QCOMPARE(arrow->pos(), arrowPlace);
     verifyHighlight(*window, TFormMain::EntryConfSw);
 }
@@ -466,29 +475,39 @@ void TestFormMain::closingFreesTheDictionary()
 {
     auto window = fixture.startShown({QStringLiteral("/demo")});
     QVERIFY(TModuloLingua::instance());
+    const QPointer<QAction> english = TModuloLingua::instance()->LanguageItem(1);
+    QVERIFY(english);
+    const QString title = window->windowTitle();
+    const QString panel2 = window->statusText(2);
     window->close();
     QVERIFY(!TModuloLingua::instance());
-    // A retranslation after that does nothing.
-    window->ApplyLanguage(nullptr);
+    // The language menu went with the dictionary.
+    QVERIFY(english.isNull());
+    // A retranslation after that, even with a real language, does nothing.
+    QAction stillEnglish(QStringLiteral("&English"));
+    stillEnglish.setObjectName(QStringLiteral("English"));
+    window->ApplyLanguage(&stillEnglish);
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(window->statusText(2), panel2);
 }
 
 void TestFormMain::altQCloses_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("q") << "q";
-    QTest::newRow("Q") << "Q";
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Alt+q") << "q" << int(Qt::AltModifier);
+    QTest::newRow("Alt+Q") << "Q" << int(Qt::AltModifier);
+    QTest::newRow("Ctrl+Q") << "" << int(Qt::ControlModifier);
 }
 
 void TestFormMain::altQCloses()
 {
     QFETCH(QString, text);
+    QFETCH(int, modifiers);
     auto window = fixture.startShown({QStringLiteral("/demo")});
-    QTest::sendKeyEvent(QTest::Click, window.get(), Qt::Key_Q, text, Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Click, window.get(), Qt::Key_Q, text,
+                        Qt::KeyboardModifiers(modifiers));
     QVERIFY(!window->isVisible());
-
-    auto second = fixture.startShown({QStringLiteral("/demo")});
-    QTest::keyClick(second.get(), Qt::Key_Q, Qt::ControlModifier);
-    QVERIFY(!second->isVisible());
 }
 
 void TestFormMain::layoutMenu_data()
@@ -498,8 +517,10 @@ void TestFormMain::layoutMenu_data()
     QTest::addColumn<int>("spacing");
     QTest::addColumn<QString>("tops"); // entries 0 to 3 and 6, then the exit
     QTest::newRow("800 wide, 585 high") << 800 << 585 << 58 << "116,174,232,290,348,435";
-    // The gap above the exit grows with the screen: 1024 * 87 / 800 = 111.36.
-    QTest::newRow("1024 wide") << 1024 << 585 << 58 << "116,174,232,290,348,459";
+    // The spacing comes from the window's height, which already follows the
+    // screen: the gap above the exit is not scaled a second time.
+    QTest::newRow("1024 wide") << 1024 << 585 << 58 << "116,174,232,290,348,435";
+    QTest::newRow("1920 wide, 1020 high") << 1920 << 1020 << 102 << "204,306,408,510,612,765";
     QTest::newRow("tiny client") << 800 << 9 << 0 << "0,0,0,0,0,0";
 }
 
@@ -528,6 +549,66 @@ void TestFormMain::layoutMenu()
     for (int i = 0; i < 6; ++i)
         QCOMPARE(window->entry(placed[i])->y(), expected[i]);
     QCOMPARE(labelNamed(*window, "LabelFreccia")->y(), window->entry(TFormMain::EntryConfSw)->y());
+}
+
+void TestFormMain::menuStaysCentredWhenMaximised()
+{
+    Platform::setScreenSizeForTesting(QSize(1920, 1080));
+    auto window = fixture.startShown({QStringLiteral("/demo")});
+    // As the window system maximises it: wider than the scaled design.
+    window->setGeometry(0, 0, 1920, 1080);
+    QTRY_COMPARE(window->width(), 1920);
+    QLabel* title = labelNamed(*window, "LabelMenu");
+    QCOMPARE(title->x(), (1920 - title->width()) / 2);
+    int widest = 0;
+    for (int index = 0; index < TFormMain::EntryCount; ++index)
+        widest = std::max(widest, window->entry(index)->width());
+    QCOMPARE(window->entry(0)->x(), (1920 - widest) / 2);
+    QCOMPARE(labelNamed(*window, "LabelFreccia")->x(), (1920 - widest) / 2 - 50);
+}
+
+void TestFormMain::statusPanelsFitTheirText_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("port");
+    QTest::newRow("800 x 600, Italian") << QSize(800, 600) << 0 << "ttyUSB0";
+    QTest::newRow("1920 x 1080, German") << QSize(1920, 1080) << 4 << "ttyUSB0";
+    QTest::newRow("1366 x 768, French") << QSize(1366, 768) << 3 << "pts/12";
+    QTest::newRow("1024 x 768, Spanish") << QSize(1024, 768) << 2 << "SIM";
+    QTest::newRow("1280 x 1024, English") << QSize(1280, 1024) << 1 << "COM12";
+}
+
+void TestFormMain::statusPanelsFitTheirText()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, language);
+    QFETCH(QString, port);
+    Platform::setScreenSizeForTesting(screen);
+    auto window = fixture.startShown({}, MainWindowFixture::clickLanguage(language));
+    window->setGeometry(QRect(QPoint(0, 0), screen));
+    fixture.link->portName = port;
+    MainWindowFixture::postLinkState(*window, true);
+    QCOMPARE(window->statusText(1), port);
+    window->setConfigurationFileName(QStringLiteral("/x/Officina Rossi Punto 1.2 16v.mrv"));
+
+    const ScreenFit::Factor factor =
+        ScreenFit::factorFor(screen.width(), screen.height(), 800, 600);
+    const int designWidths[TFormMain::StatusPanelCount] = {230, 70, 100, 200};
+    int right = 0;
+    for (int panel = 0; panel < TFormMain::StatusPanelCount; ++panel) {
+        auto* label = window->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel));
+        QVERIFY(label);
+        // Wide enough for its text at the scaled font, and never narrower
+        // than its design width grown with the screen.
+        const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+        QVERIFY2(label->contentsRect().width() >= textWidth,
+                 qPrintable(QStringLiteral("panel %1: %2").arg(panel).arg(label->text())));
+        QVERIFY(label->width() >=
+                Platform::mulDiv(designWidths[panel], factor.numerator, factor.denominator));
+        right = std::max(right, label->mapTo(window.get(), label->rect().bottomRight()).x());
+    }
+    QVERIFY(right < screen.width());
 }
 
 void TestFormMain::applyLanguage()

@@ -43,7 +43,8 @@ QStringList callsBeforeReading(const FakeLink& link)
         if (call.startsWith(QLatin1String("ReadParameter")))
             break;
         if (!call.startsWith(QLatin1String("IsConnected")) &&
-            !call.startsWith(QLatin1String("PortNumber")))
+            !call.startsWith(QLatin1String("PortNumber")) &&
+            !call.startsWith(QLatin1String("PortName")))
             calls << call;
     }
     return calls;
@@ -139,6 +140,7 @@ private slots:
     void noLanguagesInTheDictionary();
     void missingDictionaryStopsTheStartup();
     void storedLanguageOutOfRange();
+    void storedLanguageOutOfRangeStillSaysWhatHappens();
 
     void startupConnection_data();
     void startupConnection();
@@ -363,6 +365,28 @@ void TestStartup::storedLanguageOutOfRange()
     QCOMPARE(TModuloLingua::instance()->CurrentLanguage(), QString());
     QCOMPARE(window->entry(0)->text(), QStringLiteral("Visualizzazione Parametri"));
     QCOMPARE(fixture.globals->GetNumber(GlobalData::LanguageKind), 9);
+    // No language applied: every kept text is its Italian design text.
+    for (int which = 0; which < TFormMain::KeptTextCount; ++which) {
+        const auto kept = TFormMain::KeptText(which);
+        QCOMPARE(window->keptText(kept), shippedText(TFormMain::keptTextKey(kept)));
+    }
+    QCOMPARE(window->statusText(0), QStringLiteral("Centralina non connessa"));
+}
+
+void TestStartup::storedLanguageOutOfRangeStillSaysWhatHappens()
+{
+    fixture.reset(9);
+    fixture.link->connectResult = false;
+    fixture.platform.messages.expect(QMessageBox::Ok);
+    auto window = fixture.start({});
+    QCOMPARE(
+        fixture.platform.messages.last().text,
+        QStringLiteral("Impossibile comunicare con la centralina: controllare il collegamento."));
+    fixture.link->portName = QStringLiteral("SIM");
+    MainWindowFixture::postLinkState(*window, true);
+    QCOMPARE(window->statusText(0), QStringLiteral("Centralina connessa"));
+    MainWindowFixture::postLinkState(*window, false);
+    QCOMPARE(window->statusText(0), QStringLiteral("Centralina non connessa"));
 }
 
 // --- start-up connection
@@ -833,20 +857,38 @@ void TestStartup::disconnect()
 void TestStartup::linkState_data()
 {
     QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("panel");
-    QTest::newRow("port 0") << 0 << "COM1";
-    QTest::newRow("port 3") << 3 << "COM4";
-    QTest::newRow("USB") << 100 << "USB";
+    // The port as its user knows it, as the link names it.
+    QTest::newRow("built-in simulated ECU") << 255 << "SIM"
+                                            << "SIM";
+    QTest::newRow("Linux USB adapter") << 100 << "ttyUSB0"
+                                       << "ttyUSB0";
+    QTest::newRow("pseudo-terminal") << 207 << "pts/7"
+                                     << "pts/7";
+    QTest::newRow("Windows USB adapter") << 100 << "USB"
+                                         << "USB";
+    QTest::newRow("Windows serial port") << 2 << "COM3"
+                                         << "COM3";
+    // A link that names nothing: its number.
+    QTest::newRow("port 0") << 0 << ""
+                            << "COM1";
+    QTest::newRow("port 3") << 3 << ""
+                            << "COM4";
+    QTest::newRow("USB") << 100 << ""
+                         << "USB";
 }
 
 void TestStartup::linkState()
 {
     QFETCH(int, port);
+    QFETCH(QString, name);
     QFETCH(QString, panel);
     fixture.link->connectResult = false;
     fixture.platform.messages.expect(QMessageBox::Ok);
     auto window = fixture.start({});
     fixture.link->portNumber = port;
+    fixture.link->portName = name;
 
     MainWindowFixture::postLinkState(*window, true);
     QCOMPARE(window->statusText(0), shippedText("MessConn"));

@@ -116,8 +116,8 @@ private slots:
     {
         QTemporaryDir programFolder;
         QTemporaryDir instanceFolder;
-        // First run: the settings are empty, so GlobalData asks first.
-        m_platform.messages.expect(QMessageBox::Yes);
+        // First run: the settings are empty, and nothing is wrong with that;
+        // the only box is the missing library's.
         m_platform.messages.expect(QMessageBox::Ok);
         Startup::Options options;
         options.programFolder = programFolder.path();
@@ -125,12 +125,8 @@ private slots:
         QCOMPARE(Startup::run(options), 0);
 
         const auto& shown = m_platform.messages.shown();
-        QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown[0].text, QString::fromUtf8(GlobalData::ReadFailureQuestion));
-        QCOMPARE(shown[0].caption, QStringLiteral("VKT Miravo"));
-        QCOMPARE(shown[0].icon, QMessageBox::Critical);
-        QCOMPARE(shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
-        QVERIFY(shown[1].text.contains(LinkLibrary::fileName()));
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.contains(LinkLibrary::fileName()));
         QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
                 std::none_of(QApplication::topLevelWidgets().cbegin(),
                              QApplication::topLevelWidgets().cend(),
@@ -148,13 +144,23 @@ private slots:
     {
         QTemporaryDir programFolder;
         QTemporaryDir instanceFolder;
+        // Settings that are there but do not work.
+        storedSettings().setValue(QStringLiteral("Language"), QStringLiteral("four"));
         m_platform.messages.expect(QMessageBox::No);
         Startup::Options options;
         options.programFolder = programFolder.path();
         options.instanceFolder = instanceFolder.path();
         QCOMPARE(Startup::run(options), 0);
-        QCOMPARE(m_platform.messages.count(), 1); // no library message
-        QVERIFY(storedSettings().allKeys().isEmpty());
+
+        const auto& shown = m_platform.messages.shown();
+        QCOMPARE(shown.size(), 1); // no library message
+        QCOMPARE(shown[0].text, QString::fromUtf8(GlobalData::ReadFailureQuestion));
+        QCOMPARE(shown[0].caption, QStringLiteral("VKT Miravo"));
+        QCOMPARE(shown[0].icon, QMessageBox::Critical);
+        QCOMPARE(shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(storedSettings().allKeys(), QStringList{QStringLiteral("Language")});
+        QCOMPARE(storedSettings().value(QStringLiteral("Language")).toString(),
+                 QStringLiteral("four"));
     }
 
     // --- single running copy
@@ -179,7 +185,7 @@ private slots:
         QVERIFY(stranger.waitForBytesWritten(2000));
         // The first copy hangs up once it has read a line: by then the
         // message has had whatever effect it was going to have.
-        QVERIFY(stranger.waitForDisconnected(2000));
+        QTRY_COMPARE(stranger.state(), QLocalSocket::UnconnectedState);
         QCOMPARE(activations, 1);
     }
 

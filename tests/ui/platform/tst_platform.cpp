@@ -67,7 +67,7 @@ private slots:
     void cleanup()
     {
         setAnswererFailureReporter({});
-        setScreenWidthForTesting(0);
+        setScreenSizeForTesting(QSize());
         QLocale::setDefault(QLocale::c());
     }
 
@@ -499,17 +499,56 @@ private slots:
         QCOMPARE(owned.size(), QSize(100, 50));
     }
 
-    void scaleToScreenWidthOnlyWhenNot800()
+    void scaleToScreenFitsTheAvailableArea_data()
     {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("designHeight");
+        QTest::addColumn<QSize>("scaled"); // of a window designed 800 x 600
+        QTest::newRow("800 x 600: as designed") << QSize(800, 600) << 600 << QSize(800, 600);
+        QTest::newRow("1920 x 1080: the height decides")
+            << QSize(1920, 1080) << 600 << QSize(1440, 1080);
+        QTest::newRow("1366 x 768") << QSize(1366, 768) << 600 << QSize(1024, 768);
+        QTest::newRow("1280 x 1024: the width decides")
+            << QSize(1280, 1024) << 600 << QSize(1280, 960);
+        QTest::newRow("1024 x 768") << QSize(1024, 768) << 600 << QSize(1024, 768);
+        QTest::newRow("800 x 560: shrinks") << QSize(800, 560) << 600 << QSize(747, 560);
+        QTest::newRow("1366 x 768, designed 640 high")
+            << QSize(1366, 768) << 640 << QSize(960, 720);
+    }
+
+    void scaleToScreenFitsTheAvailableArea()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(int, designHeight);
+        QFETCH(QSize, scaled);
         QWidget window;
-        window.resize(400, 300);
-        setScreenWidthForTesting(800);
-        QVERIFY(!scaleToScreenWidth(&window));
-        QCOMPARE(window.size(), QSize(400, 300));
-        setScreenWidthForTesting(640);
-        QCOMPARE(screenWidth(), 640);
-        QVERIFY(scaleToScreenWidth(&window));
-        QCOMPARE(window.size(), QSize(320, 240));
+        window.resize(800, 600);
+        auto* panel = new QLabel(QStringLiteral("Centralina non connessa"), &window);
+        panel->setFixedWidth(230);
+        panel->setGeometry(0, 570, 230, 30);
+        setScreenSizeForTesting(screen);
+        QCOMPARE(availableScreenArea(&window), QRect(QPoint(0, 0), screen));
+
+        const ScreenFit::Factor factor = scaleToScreen(&window, designHeight);
+        QCOMPARE(factor.isOne(), scaled == QSize(800, 600));
+        QCOMPARE(window.size(), scaled);
+        QVERIFY(window.width() <= screen.width() && window.height() <= screen.height());
+        // A fixed width follows the factor too.
+        QCOMPARE(panel->minimumWidth(), mulDiv(230, factor.numerator, factor.denominator));
+        QCOMPARE(panel->maximumWidth(), panel->minimumWidth());
+        QVERIFY(window.rect().contains(panel->geometry()));
+    }
+
+    void dialogsAreCentredInTheAvailableArea()
+    {
+        setScreenSizeForTesting(QSize(1366, 768));
+        QDialog dialog;
+        setFixedDialogFrame(dialog, QStringLiteral("Diagnosi"), 300, 200);
+        centreOnScreen(&dialog);
+        QCOMPARE(dialog.frameGeometry().center(), QRect(0, 0, 1366, 768).center());
+        // A 4:3 screen this wide.
+        setScreenWidthForTesting(1024);
+        QCOMPARE(availableScreenArea(), QRect(0, 0, 1024, 768));
     }
 
     // --- numbers

@@ -1,15 +1,24 @@
 #include "ActuatorTrack.h"
 #include "ColourCell.h"
 #include "ConfCar.h"
+#include "Datalog.h"
 #include "FakeLink.h"
+#include "FillingFile.h"
+#include "GlobalData.h"
 #include "Globals.h"
+#include "PlatformAnswerers.h"
+#include "ShippedDictionary.h"
 #include "TFormVisualizza.h"
+#include "TemporarySettings.h"
 #include "lang/TModuloLingua.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/Scaling.h"
+#include "platform/WindowMessages.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -88,6 +97,8 @@ private slots:
     void slowBlockEveryEleventhTick();
     void failedReadKeepsValues();
     void disconnectedReadsNothing();
+    void notConnectedNoticeFollowsTheLink_data();
+    void notConnectedNoticeFollowsTheLink();
 
     void secondKindLayout();
     void needleDirection_data();
@@ -100,14 +111,27 @@ private slots:
     void opensModallyAtTheTopLeftAndCloses();
     void writesNothing();
 
+    void recordingStartsAndStops_data();
+    void recordingStartsAndStops();
+    void recordingHoldsWhatTheViewShows();
+    void closingTheViewEndsTheDatalog();
+    void datalogFolderThatCannotBeMade();
+    void fullDiskStopsTheRecording();
+
 private:
     std::unique_ptr<TFormVisualizza> makeWindow();
     void tick(TFormVisualizza& window, int count = 1);
     QLabel* label(TFormVisualizza& window, const char* name);
     ColourCell* cell(TFormVisualizza& window, const QString& name);
     void setStore(int id, double value);
+    // Settings whose program folder is a temporary one: datalogs go to its
+    // Datalog folder.
+    void installProgramFolder();
 
     FakeLink m_link;
+    TemporarySettings m_settings;
+    std::unique_ptr<QTemporaryDir> m_programFolder;
+    std::unique_ptr<GlobalData> m_globalData;
     std::unique_ptr<ConfCar> m_confCar;
     QVector<Platform::MessageBoxRecord> m_boxes;
 };
@@ -140,6 +164,8 @@ void TestLiveView::cleanup()
     QLocale::setDefault(QLocale::system());
     Globals::clear();
     m_confCar.reset();
+    m_globalData.reset();
+    m_programFolder.reset();
 }
 
 std::unique_ptr<TFormVisualizza> TestLiveView::makeWindow()
@@ -176,6 +202,18 @@ ColourCell* TestLiveView::cell(TFormVisualizza& window, const QString& name)
 void TestLiveView::setStore(int id, double value)
 {
     QCOMPARE(m_confCar->SetParameter(id, value), 1);
+}
+
+void TestLiveView::installProgramFolder()
+{
+    m_settings.reset();
+    m_programFolder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_programFolder->isValid());
+    bool ok = false;
+    m_globalData = std::make_unique<GlobalData>(ok, [](const QString&) { return true; });
+    m_globalData->discard();
+    QVERIFY(m_globalData->SetPath(GlobalData::MainPathKind, m_programFolder->path()));
+    Globals::install(m_confCar.get(), m_globalData.get(), &m_link);
 }
 
 // ------------------------------------------------------------ displays
@@ -444,6 +482,63 @@ void TestLiveView::defaultMarkerFollowsTheDefault()
 
 // ------------------------------------------------------------ polling
 
+void TestLiveView::notConnectedNoticeFollowsTheLink_data()
+{
+    QTest::addColumn<bool>("connectedAtOpening");
+    // "down" and "up": the link's message; "tick down" and "tick up": a tick
+    // that finds the link so, without a message.
+    QTest::addColumn<QStringList>("steps");
+    // Whether the notice shows after opening, then after each step.
+    QTest::addColumn<QList<bool>>("shown");
+    QTest::newRow("connected") << true << QStringList{} << QList<bool>{false};
+    QTest::newRow("opened without a connection") << false << QStringList{} << QList<bool>{true};
+    QTest::newRow("the link drops and comes back")
+        << true << QStringList{"down", "up"} << QList<bool>{false, true, false};
+    QTest::newRow("the link comes back after opening without it")
+        << false << QStringList{"up", "down"} << QList<bool>{true, false, true};
+    QTest::newRow("a message that went to another window")
+        << true << QStringList{"tick down", "tick up"} << QList<bool>{false, true, false};
+}
+
+void TestLiveView::notConnectedNoticeFollowsTheLink()
+{
+    QFETCH(bool, connectedAtOpening);
+    QFETCH(QStringList, steps);
+    QFETCH(QList<bool>, shown);
+    m_link.connected = connectedAtOpening;
+    m_link.liveBlocks[0] = fastBlock(30, 100, 100, 0x11, 0xC4, 80);
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    tick(*window);
+    QLabel* notice = label(*window, "LabelNonConnesso");
+    QCOMPARE(notice->text(), QStringLiteral("Centralina non connessa"));
+    QCOMPARE(notice->isVisible(), shown.at(0));
+
+    for (int step = 0; step < steps.size(); ++step) {
+        const bool up = steps[step].endsWith("up");
+        m_link.connected = up;
+        if (steps[step].startsWith("tick")) {
+            tick(*window);
+        } else {
+            QCoreApplication::postEvent(
+                window.get(), new Platform::WindowMessage(Platform::WM_LINKSTATE, 0, up ? 1 : 0));
+            QCoreApplication::sendPostedEvents(window.get());
+        }
+        QCOMPARE(notice->isVisible(), shown.at(step + 1));
+    }
+    if (!notice->isVisible())
+        return;
+    // Over the values it warns about, which stay as last read.
+    const QString speed = label(*window, "LabelGiri")->text();
+    tick(*window);
+    QCOMPARE(label(*window, "LabelGiri")->text(), speed);
+    QCOMPARE(window->childAt(notice->geometry().center()), notice);
+    for (const char* group : {"BevelGiri", "BevelAltri"})
+        QVERIFY(notice->geometry().intersects(window->findChild<QFrame*>(group)->geometry()));
+    QVERIFY(window->rect().contains(notice->geometry()));
+}
+
 void TestLiveView::slowBlockEveryEleventhTick()
 {
     auto window = makeWindow();
@@ -711,6 +806,9 @@ void TestLiveView::captionsComeFromTheDictionary()
     QCOMPARE(label(*window, "LabelLambda")->text(), QStringLiteral("0.00 Volts"));
     QCOMPARE(label(*window, "LabelGiri")->text(), QStringLiteral("0 T_Uni"));
     QCOMPARE(label(*window, "LabelTemp")->text(), QStringLiteral("T_Mes"));
+    QCOMPARE(label(*window, "LabelNonConnesso")->text(),
+             QStringLiteral("T_MessNoConn_0123456789012345678901234567890123456789012345678901")
+                 .left(30));
 }
 
 void TestLiveView::opensModallyAtTheTopLeftAndCloses_data()
@@ -751,6 +849,200 @@ void TestLiveView::writesNothing()
         QVERIFY2(call.startsWith("IsConnected") || call.startsWith("ReadLiveBlock") ||
                      call.startsWith("ReadParameter"),
                  qPrintable(call));
+}
+
+// ------------------------------------------------------------ datalog
+
+namespace {
+
+// Where a user's key goes: the focused control, else the window.
+QWidget* keyTarget(QWidget& window)
+{
+    return window.focusWidget() ? window.focusWidget() : &window;
+}
+
+} // namespace
+
+void TestLiveView::recordingStartsAndStops_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("F9") << true;
+    QTest::newRow("button") << false;
+}
+
+void TestLiveView::recordingStartsAndStops()
+{
+    QFETCH(bool, byKey);
+    installProgramFolder();
+    ShippedDictionary dictionary;
+    QVERIFY(dictionary.loaded());
+    MessageBoxAnswerer boxes;
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto* button = window->findChild<QPushButton*>("ButtonRegistra");
+    QLabel* mark = label(*window, "LabelRegistrazione");
+    const auto press = [&]() {
+        if (byKey)
+            QTest::keyClick(keyTarget(*window), Qt::Key_F9);
+        else
+            QTest::mouseClick(button, Qt::LeftButton);
+    };
+    QCOMPARE(button->text(), QStringLiteral("&Registra (F9)"));
+    QVERIFY(!mark->isVisible());
+
+    press();
+    QVERIFY(window->isRecording());
+    QCOMPARE(button->text(), QStringLiteral("&Ferma (F9)"));
+    QVERIFY(mark->isVisible());
+    QCOMPARE(mark->text(), QStringLiteral("Registrazione 00:00"));
+    const QFileInfo file(window->datalogPath());
+    QCOMPARE(file.absolutePath(), m_programFolder->path() + QStringLiteral("/Datalog"));
+    QVERIFY2(file.fileName().startsWith(QLatin1String("Datalog_")), qPrintable(file.fileName()));
+    tick(*window, 3);
+
+    press();
+    QVERIFY(!window->isRecording());
+    QCOMPARE(button->text(), QStringLiteral("&Registra (F9)"));
+    QVERIFY(!mark->isVisible());
+    // Stopped: the ticks go on, the file takes no more rows.
+    tick(*window, 3);
+    const Datalog::ReadResult read = Datalog::read(file.filePath());
+    QVERIFY(read.ok());
+    QCOMPARE(read.rows.size(), 3);
+    QCOMPARE(boxes.count(), 0);
+}
+
+void TestLiveView::recordingHoldsWhatTheViewShows()
+{
+    installProgramFolder();
+    ShippedDictionary dictionary;
+    MessageBoxAnswerer boxes;
+    auto window = makeWindow();
+    QTest::keyClick(window.get(), Qt::Key_F9);
+    QVERIFY(window->isRecording());
+
+    struct Shown
+    {
+        QString speed, lambda, tps, position, idleTps, temperature, level, state, defaultText;
+        bool cutoff;
+    };
+    QVector<Shown> shown;
+    for (int tickNumber = 0; tickNumber < 25; ++tickNumber) {
+        m_link.liveBlocks[0] = fastBlock(20 + tickNumber, 3 * tickNumber, 100 + tickNumber,
+                                         tickNumber % 4, tickNumber % 3 ? 0 : 0x04, tickNumber);
+        m_link.liveBlocks[1] = slowBlock(100 + tickNumber, 200 - tickNumber,
+                                         tickNumber < 12 ? 0x00 : 0x08, 30 + tickNumber, 90);
+        tick(*window);
+        shown.append({label(*window, "LabelGiri")->text(), label(*window, "LabelLambda")->text(),
+                      label(*window, "LabelTps")->text(), label(*window, "LabelPos")->text(),
+                      label(*window, "LabelMinTps")->text(), label(*window, "LabelTemp")->text(),
+                      label(*window, "LabelLivello")->text(), label(*window, "LabelComm")->text(),
+                      label(*window, "LabelDefault")->text(),
+                      label(*window, "LabelVisCutoff")->isVisibleTo(window.get())});
+    }
+    // Recording reads nothing of its own: one fast read a tick, the slow
+    // block on ticks 1, 12 and 23.
+    QCOMPARE(m_link.callsStartingWith("ReadLiveBlock").size(), 25 + 3);
+    // The link drops: no rows while nothing is read.
+    m_link.connected = false;
+    tick(*window, 5);
+    QTest::keyClick(window.get(), Qt::Key_F9);
+    QVERIFY(!window->isRecording());
+
+    const Datalog::ReadResult read = Datalog::read(window->datalogPath());
+    QVERIFY(read.ok());
+    QCOMPARE(read.rows.size(), 25);
+    for (int row = 0; row < 25; ++row) {
+        const Datalog::Row& r = read.rows[row];
+        const Shown& s = shown[row];
+        const auto voltText = [](int hundredths) {
+            return QString::number(hundredths / 100.0, 'f', 2) + QStringLiteral(" V");
+        };
+        QCOMPARE(QStringLiteral("%1 rpm").arg(r.fast.rpm), s.speed);
+        QCOMPARE(voltText(r.fast.lambda), s.lambda);
+        QCOMPARE(voltText(r.fast.tps), s.tps);
+        QCOMPARE(QString::number(r.fast.actuatorPosition), s.position);
+        QCOMPARE(r.fast.cutoff, s.cutoff);
+        QCOMPARE(voltText(r.slow.idleTps), s.idleTps);
+        QCOMPARE(QString::number(r.slow.temperature), s.temperature);
+        QCOMPARE(QString::number(r.slow.gasLevel), s.level);
+        QCOMPARE(QString::number(r.slow.defaultPosition), s.defaultText);
+        QCOMPARE(r.slow.onGas ? QStringLiteral("GAS") : QStringLiteral("BENZINA"), s.state);
+    }
+    QCOMPARE(boxes.count(), 0);
+}
+
+void TestLiveView::closingTheViewEndsTheDatalog()
+{
+    installProgramFolder();
+    ShippedDictionary dictionary;
+    MessageBoxAnswerer boxes;
+    auto window = makeWindow();
+    QTest::keyClick(window.get(), Qt::Key_F9);
+    tick(*window, 4);
+    const QString path = window->datalogPath();
+    window.reset();
+    const Datalog::ReadResult read = Datalog::read(path);
+    QVERIFY(read.ok());
+    QCOMPARE(read.rows.size(), 4);
+}
+
+void TestLiveView::datalogFolderThatCannotBeMade()
+{
+    installProgramFolder();
+    // A file where the folder should go.
+    QFile blocker(m_programFolder->filePath(QStringLiteral("Datalog")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ShippedDictionary dictionary;
+    MessageBoxAnswerer boxes;
+    auto window = makeWindow();
+    boxes.expect(QMessageBox::Ok);
+    QTest::keyClick(window.get(), Qt::Key_F9);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.last().caption, window->windowTitle());
+    QCOMPARE(boxes.last().text,
+             QStringLiteral("Impossibile registrare il datalog %1.\n\nLa cartella dei datalog non "
+                            "si pu\u00F2 creare.")
+                 .arg(QDir::toNativeSeparators(blocker.fileName())));
+    QVERIFY(!window->isRecording());
+    QCOMPARE(window->findChild<QPushButton*>("ButtonRegistra")->text(),
+             QStringLiteral("&Registra (F9)"));
+    QVERIFY(!label(*window, "LabelRegistrazione")->isVisibleTo(window.get()));
+}
+
+void TestLiveView::fullDiskStopsTheRecording()
+{
+    installProgramFolder();
+    ShippedDictionary dictionary;
+    MessageBoxAnswerer boxes;
+    auto window = makeWindow();
+    QTest::keyClick(window.get(), Qt::Key_F9);
+    QVERIFY(window->isRecording());
+    // The disk holds the header and 150 bytes more.
+    const QString path = m_programFolder->filePath(QStringLiteral("full.csv"));
+    auto file = std::make_unique<FillingFile>(path, Datalog::header().size() + 1 + 150);
+    QVERIFY(file->open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    QVERIFY(window->datalogWriter().open(std::move(file)));
+
+    m_link.liveBlocks[0] = fastBlock(30, 100, 100, 0, 0, 90);
+    boxes.expect(QMessageBox::Ok);
+    tick(*window, 10);
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("Registrazione interrotta")),
+             qPrintable(boxes.last().text));
+    QVERIFY(!window->isRecording());
+    QCOMPARE(window->findChild<QPushButton*>("ButtonRegistra")->text(),
+             QStringLiteral("&Registra (F9)"));
+    QVERIFY(!label(*window, "LabelRegistrazione")->isVisibleTo(window.get()));
+
+    // What fitted stays readable, in whole rows.
+    const Datalog::ReadResult read = Datalog::read(path);
+    QVERIFY(read.ok());
+    QVERIFY(!read.rows.isEmpty());
+    QCOMPARE(read.rows.size(), 150 / int(Datalog::rowText(read.rows.first()).size()));
 }
 
 QTEST_MAIN(TestLiveView)

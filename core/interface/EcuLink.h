@@ -45,6 +45,11 @@ public:
     virtual bool Connect() = 0;
     // Puts value (0 to 255) on the fuel gauge output; second is always -1.
     virtual bool DriveIndicator(int value, int second) = 0;
+    // The port's name as its user knows it ("USB", "COM3", "ttyUSB0", "SIM"),
+    // UTF-8: at most size - 1 bytes of it and a terminating 0 go to buffer.
+    // Returns the length of the whole name in bytes; 0 before a port was
+    // opened, when PortNumber is all there is to tell.
+    virtual int PortName(char* buffer, int size) = 0;
 
 protected:
     ~EcuLink() = default;

@@ -1,0 +1,74 @@
+#include "SaveName.h"
+
+#include <QChar>
+#include <QList>
+
+#include <algorithm>
+
+namespace SaveName {
+
+bool isAllowed(char32_t character)
+{
+    return !((character >= 0x21 && character <= 0x2F) || (character >= 0x3A && character <= 0x40) ||
+             character == 0x5C);
+}
+
+QString typeable(const QString& text)
+{
+    QString kept;
+    const QList<uint> characters = text.toUcs4();
+    for (const char32_t character : characters) {
+        // Control characters never get in by typing either: the box does
+        // not insert what cannot be printed.
+        if (QChar::isPrint(character) && isAllowed(character))
+            kept += QString::fromUcs4(&character, 1);
+    }
+    return kept;
+}
+
+namespace {
+
+int commonPrefix(const QString& a, const QString& b)
+{
+    const int shorter = int(std::min(a.size(), b.size()));
+    int length = 0;
+    while (length < shorter && a.at(length) == b.at(length))
+        ++length;
+    // Never between the two halves of a character.
+    if (length > 0 && b.at(length - 1).isHighSurrogate())
+        --length;
+    return length;
+}
+
+int commonSuffix(const QString& a, const QString& b, int prefix)
+{
+    const int room = int(std::min(a.size(), b.size())) - prefix;
+    int length = 0;
+    while (length < room && a.at(a.size() - 1 - length) == b.at(b.size() - 1 - length))
+        ++length;
+    if (length > 0 && b.at(b.size() - length).isLowSurrogate())
+        --length;
+    return length;
+}
+
+} // namespace
+
+Edit keepTypeable(const QString& before, const QString& after, int cursor)
+{
+    const int prefix = commonPrefix(before, after);
+    const int suffix = commonSuffix(before, after, prefix);
+    const int insertedEnd = int(after.size()) - suffix;
+    const QString kept = typeable(after.mid(prefix, insertedEnd - prefix));
+
+    Edit edit;
+    edit.text = after.left(prefix) + kept + after.right(suffix);
+    if (cursor <= prefix)
+        edit.cursor = cursor;
+    else if (cursor >= insertedEnd)
+        edit.cursor = cursor - (insertedEnd - prefix) + int(kept.size());
+    else
+        edit.cursor = prefix + int(typeable(after.mid(prefix, cursor - prefix)).size());
+    return edit;
+}
+
+} // namespace SaveName

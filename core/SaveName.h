@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// The name the file management window saves under: typed without folder or
+// extension, so that the file stays in the configurations folder.
+namespace SaveName {
+
+// Whether typing may put the character into a name: not '!' to '/' (which
+// includes the point and the hyphen), ':' to '@' or '\'.
+bool isAllowed(char32_t character);
+
+// What typing would have left of text: its printable characters that
+// isAllowed lets through, in order.
+QString typeable(const QString& text);
+
+struct Edit
+{
+    QString text;
+    int cursor = 0;
+};
+
+// An edit of the name box from before to after (a paste, a drop, a typed
+// key), the cursor at cursor in after: the characters the edit brought in
+// pass through typeable; the ones that were there already stay, so that a
+// proposed name keeps its point. The cursor moves with the text.
+Edit keepTypeable(const QString& before, const QString& after, int cursor);
+
+} // namespace SaveName

@@ -1,0 +1,285 @@
+// Every window on the screens installers have: at each size, the window and
+// every visible control in it lie inside the area the screen leaves to
+// windows, and fixed-width texts fit at the scaled font.
+
+#include "MainWindowFixture.h"
+
+#include "editors/TFormConfOpt.h"
+#include "editors/TFormConfSw.h"
+#include "editors/TFormDiagnosi.h"
+#include "editors/TFormEmulazione.h"
+#include "editors/TFormIndicatore.h"
+#include "editors/TFormSensore.h"
+#include "editors/TFormVettura.h"
+#include "files/BackupListWindow.h"
+#include "files/DifferenceReportWindow.h"
+#include "files/TFormApriFile.h"
+#include "files/TFormFile.h"
+#include "files/TFormFileSalva.h"
+#include "main/TAboutBox.h"
+#include "main/TFormAttendere.h"
+#include "main/TFormAttesa.h"
+#include "main/TFormSplash.h"
+#include "main/TPasswordDlg.h"
+#include "platform/Scaling.h"
+#include "view/TFormVisualizza.h"
+
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+const QList<QSize> Screens = {{1920, 1080}, {1366, 768}, {1280, 1024}, {1024, 768}, {800, 600}};
+
+// How a window comes up: the full-screen ones are maximised, and the window
+// system gives them the whole available area.
+struct WindowKind
+{
+    bool maximised;
+    std::function<std::unique_ptr<QWidget>(QWidget* owner)> open;
+};
+
+template <class Window> WindowKind maximised()
+{
+    return {true, [](QWidget* owner) { return std::make_unique<Window>(owner); }};
+}
+
+template <class Window> WindowKind dialog()
+{
+    return {false, [](QWidget* owner) { return std::make_unique<Window>(owner); }};
+}
+
+const std::map<QString, WindowKind>& windowKinds()
+{
+    static const std::map<QString, WindowKind> kinds = {
+        {"live view", maximised<TFormVisualizza>()},
+        {"vehicle configuration", maximised<TFormVettura>()},
+        {"optional configuration", maximised<TFormConfOpt>()},
+        {"software configuration", maximised<TFormConfSw>()},
+        {"diagnosis", dialog<TFormDiagnosi>()},
+        {"original indicator", dialog<TFormIndicatore>()},
+        {"level sensor", dialog<TFormSensore>()},
+        {"lambda emulation",
+         {false,
+          [](QWidget* owner) {
+              return std::make_unique<TFormEmulazione>(owner, EmulationValues{360, 360, 0, 1});
+          }}},
+        {"file management", dialog<TFormFile>()},
+        {"file list", dialog<TFormApriFile>()},
+        {"file name", dialog<TFormFileSalva>()},
+        {"backups",
+         {false,
+          [](QWidget* owner) {
+              const BackupEntry entry{QStringLiteral("/x/2026-12-16_143012_k0_v31.mrv"),
+                                      QDateTime(QDate(2026, 12, 16), QTime(14, 30, 12)), 0, 31};
+              return std::make_unique<BackupListWindow>(QVector<BackupEntry>{entry}, owner);
+          }}},
+        {"differences",
+         {false,
+          [](QWidget* owner) {
+              const ParameterDifference difference{56, -1, 2000, 2100, false};
+              return std::make_unique<DifferenceReportWindow>(
+                  QVector<ParameterDifference>{difference}, owner);
+          }}},
+        {"about box",
+         {false,
+          [](QWidget* owner) {
+              auto box = std::make_unique<TAboutBox>(owner);
+              box->prepare(TAboutBox::Content{QStringLiteral("VKT Miravo"),
+                                              QStringLiteral("Versione"),
+                                              QStringLiteral("Versione centralina"), false, 31});
+              return box;
+          }}},
+        {"customer code", dialog<TPasswordDlg>()},
+        {"progress", dialog<TFormAttesa>()},
+        {"wait", dialog<TFormAttendere>()},
+        {"start-up screen",
+         {false,
+          [](QWidget* owner) {
+              auto splash = std::make_unique<TFormSplash>(owner);
+              splash->LoadPicture();
+              return splash;
+          }}},
+    };
+    return kinds;
+}
+
+// Inside a scroll area's viewport, where contents move and the viewport
+// clips them.
+bool inScrolledContents(const QWidget* widget, const QWidget* window)
+{
+    for (const QWidget* parent = widget->parentWidget(); parent && parent != window;
+         parent = parent->parentWidget()) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+        if (area && area->viewport() == parent)
+            return true;
+    }
+    return false;
+}
+
+// As the window system maximises a shown window: its frame fills the area.
+void maximiseOn(QWidget& window, const QSize& screen)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    window.setWindowState(Qt::WindowNoState);
+    window.setGeometry(QRect(QPoint(0, 0), screen).marginsRemoved(margins));
+}
+
+QString describe(const QWidget* widget)
+{
+    const QRect r = widget->geometry();
+    const QRect p = widget->parentWidget()->rect();
+    return QStringLiteral("%1 %2 at %3,%4 %5x%6 in %7x%8")
+        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName())
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .arg(p.width())
+        .arg(p.height());
+}
+
+// The visible controls of window that stick out of what they sit in, or
+// whose fixed width is narrower than their text.
+QStringList misplacedControls(const QWidget& window)
+{
+    QStringList misplaced;
+    const auto widgets = window.findChildren<QWidget*>();
+    for (const QWidget* widget : widgets) {
+        if (widget->window() != &window || !widget->isVisibleTo(&window) ||
+            widget->geometry().isEmpty() || inScrolledContents(widget, &window))
+            continue;
+        if (!widget->parentWidget()->rect().contains(widget->geometry()))
+            misplaced << describe(widget);
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        if (label && label->minimumWidth() == label->maximumWidth() &&
+            label->contentsRect().width() < label->fontMetrics().horizontalAdvance(label->text()))
+            misplaced << describe(widget) + QStringLiteral(": text cut: ") + label->text();
+    }
+    return misplaced;
+}
+
+} // namespace
+
+class TestWindowsFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { fixture.reset(); }
+    void cleanup()
+    {
+        Platform::setScreenWidthForTesting(800);
+        QVERIFY(fixture.verify());
+    }
+
+    void mainWindow_data();
+    void mainWindow();
+    void otherWindows_data();
+    void otherWindows();
+
+private:
+    // The main window started and maximised on screen.
+    std::unique_ptr<TFormMain> startMainWindow(const QSize& screen);
+    void verifyFits(const QWidget& window, const QSize& screen);
+
+    MainWindowFixture fixture;
+    QTemporaryDir m_programFolder;
+};
+
+std::unique_ptr<TFormMain> TestWindowsFit::startMainWindow(const QSize& screen)
+{
+    Platform::setScreenSizeForTesting(screen);
+    auto window = fixture.startShown({QStringLiteral("/demo")});
+    maximiseOn(*window, screen);
+    // Configurations go to this test's own folder.
+    fixture.globals->SetPath(GlobalData::MainPathKind, m_programFolder.path());
+    return window;
+}
+
+void TestWindowsFit::verifyFits(const QWidget& window, const QSize& screen)
+{
+    const QRect area(QPoint(0, 0), screen);
+    QVERIFY2(area.contains(window.frameGeometry()),
+             qPrintable(QStringLiteral("window at %1,%2 %3x%4")
+                            .arg(window.x())
+                            .arg(window.y())
+                            .arg(window.frameGeometry().width())
+                            .arg(window.frameGeometry().height())));
+    const QStringList misplaced = misplacedControls(window);
+    QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced.join(QStringLiteral("\n"))));
+}
+
+void TestWindowsFit::mainWindow_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("laidOut");
+    for (const QSize& screen : Screens) {
+        const QString size = QStringLiteral("%1 x %2").arg(screen.width()).arg(screen.height());
+        QTest::newRow(qPrintable(size + QStringLiteral(", design places"))) << screen << false;
+        // After the menu's connection showed the original indicator again:
+        // every entry laid out by LayoutMenu.
+        QTest::newRow(qPrintable(size + QStringLiteral(", every entry laid out")))
+            << screen << true;
+    }
+}
+
+void TestWindowsFit::mainWindow()
+{
+    QFETCH(QSize, screen);
+    QFETCH(bool, laidOut);
+    auto window = startMainWindow(screen);
+    if (laidOut) {
+        window->HideEntry(TFormMain::EntryIndicatore);
+        window->ShowEntry(TFormMain::EntryIndicatore);
+    }
+    QTest::keyClick(window.get(), Qt::Key_Up);
+    QCOMPARE(window->highlightedEntry(), int(TFormMain::EntryUscita));
+    verifyFits(*window, screen);
+    // The entries keep their order and do not cover one another.
+    for (int index = 1; index < TFormMain::EntryCount; ++index) {
+        const QRect above = window->entry(index - 1)->geometry();
+        QVERIFY(above.bottom() < window->entry(index)->y());
+    }
+}
+
+void TestWindowsFit::otherWindows_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("kind");
+    for (const QSize& screen : Screens) {
+        for (const auto& [kind, opener] : windowKinds()) {
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1, %2 x %3").arg(kind).arg(screen.width()).arg(screen.height())))
+                << screen << kind;
+        }
+    }
+}
+
+void TestWindowsFit::otherWindows()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, kind);
+    auto main = startMainWindow(screen);
+    const WindowKind& windowKind = windowKinds().at(kind);
+    std::unique_ptr<QWidget> window = windowKind.open(main.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    if (windowKind.maximised) {
+        maximiseOn(*window, screen);
+        QTRY_COMPARE(window->frameGeometry(), QRect(QPoint(0, 0), screen));
+    }
+    verifyFits(*window, screen);
+}
+
+QTEST_MAIN(TestWindowsFit)
+#include "tst_windowsfit.moc"
