@@ -71,4 +71,9 @@ Edit keepTypeable(const QString& before, const QString& after, int cursor)
     return edit;
 }
 
+QString fileBaseName(const QString& text)
+{
+    return text.trimmed();
+}
+
 } // namespace SaveName

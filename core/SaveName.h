@@ -14,6 +14,11 @@ bool isAllowed(char32_t character);
 // isAllowed lets through, in order.
 QString typeable(const QString& text);
 
+// The name a file is saved under: the text without the blanks around it.
+// Empty when nothing but blanks was typed, which names no file (" .mrv"
+// would show as ".mrv" everywhere).
+QString fileBaseName(const QString& text);
+
 struct Edit
 {
     QString text;

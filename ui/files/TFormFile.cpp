@@ -8,6 +8,7 @@
 
 #include "ConfCar.h"
 #include "Globals.h"
+#include "SaveName.h"
 #include "platform/Colours.h"
 #include "platform/DialogFrame.h"
 #include "platform/Fonts.h"
@@ -231,8 +232,8 @@ void TFormFile::ButtonSalvaConfClick()
         return;
 
     const QString path = QDir(ConfigFolder)
-                             .filePath(nameWindow.EditNome->text() + QLatin1Char('.') +
-                                       QLatin1String(FileExtension));
+                             .filePath(SaveName::fileBaseName(nameWindow.EditNome->text()) +
+                                       QLatin1Char('.') + QLatin1String(FileExtension));
     if (QFileInfo::exists(path) &&
         !Platform::askYesNo(this, QDir::toNativeSeparators(path) + OverwriteText, windowTitle()))
         return;

@@ -108,7 +108,7 @@ bool TFormFileSalva::EditNomeKeyPress(const QString& typedText)
 
 void TFormFileSalva::EditNomeKeyUp()
 {
-    ButtonOk->setEnabled(!EditNome->text().isEmpty());
+    ButtonOk->setEnabled(!SaveName::fileBaseName(EditNome->text()).isEmpty());
 }
 
 bool TFormFileSalva::eventFilter(QObject* watched, QEvent* event)

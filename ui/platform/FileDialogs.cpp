@@ -24,6 +24,14 @@ QString runFileDialog(QWidget* parent, FileDialogKind kind, const FileDialogOpti
         if (options.filterIndex >= 0 && options.filterIndex < options.nameFilters.size())
             dialog.selectNameFilter(options.nameFilters.at(options.filterIndex));
     }
+    // "Zeta finale.MRV" is a configuration file too, whatever the file
+    // system thinks of the case. The desktops' own dialogs on Linux match
+    // patterns by case, so there the program's dialog is Qt's, which also
+    // speaks the program's language.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+#ifndef Q_OS_WIN
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
     dialog.setDefaultSuffix(options.defaultSuffix);
     if (kind == FileDialogKind::Open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);

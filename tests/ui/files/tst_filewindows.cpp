@@ -670,6 +670,14 @@ void TestFileWindows::okFollowsTheName()
     name.EditNome->clear();
     QTest::keyClick(name.EditNome, '.');
     QVERIFY(!name.ButtonOk->isEnabled());
+    // Blanks alone name no file: " .mrv" would show as ".mrv".
+    QTest::keyClicks(name.EditNome, "  ");
+    QCOMPARE(name.EditNome->text(), QString("  "));
+    QVERIFY(!name.ButtonOk->isEnabled());
+    QTest::keyClick(name.EditNome, Qt::Key_Return);
+    QCOMPARE(name.result(), int(QDialog::Rejected));
+    QTest::keyClick(name.EditNome, 'c');
+    QVERIFY(name.ButtonOk->isEnabled());
 }
 
 void TestFileWindows::proposedName_data()
@@ -716,7 +724,8 @@ void TestFileWindows::savesUnderTheTypedName()
     TFormFile window;
     m_platform.modals.expectWindow<TFormFileSalva>([](TFormFileSalva& name) {
         name.EditNome->selectAll();
-        QTest::keyClicks(name.EditNome, "Officina.Rossi");
+        // The blanks around the name are no part of it.
+        QTest::keyClicks(name.EditNome, " Officina.Rossi ");
         QTest::keyClick(name.EditNome, Qt::Key_Return);
     });
     window.ButtonSalvaConfClick();

@@ -2,7 +2,9 @@
 #include "platform/Platform.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
@@ -308,6 +310,33 @@ private slots:
         options.defaultSuffix = QStringLiteral("mrv");
         QCOMPARE(getSaveFileName(nullptr, options), path);
         QVERIFY(m_failures.isEmpty());
+    }
+
+    void fileFiltersIgnoreCase()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        for (const char* name : {"alfa.mrv", "Zeta finale.MRV", "nota.txt"}) {
+            QFile file(folder.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        ModalAnswerer modals;
+        QStringList listed;
+        modals.expectWindow<QFileDialog>([&](QFileDialog& dialog) {
+            auto* model = dialog.findChild<QFileSystemModel*>();
+            QVERIFY(model);
+            const QModelIndex root = model->index(folder.path());
+            QTRY_COMPARE(model->rowCount(root), 2);
+            for (int row = 0; row < model->rowCount(root); ++row)
+                listed << model->index(row, 0, root).data().toString();
+            static_cast<QDialog&>(dialog).reject();
+        });
+        FileDialogOptions options;
+        options.directory = folder.path();
+        options.nameFilters = {QStringLiteral("VKT Miravo (*.mrv)")};
+        QCOMPARE(getOpenFileName(nullptr, options), QString());
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"Zeta finale.MRV", "alfa.mrv"}));
     }
 
     // --- key preview
