@@ -3,6 +3,7 @@
 #include "RowEditor.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
+#include "platform/DialogFrame.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -21,7 +22,7 @@ constexpr int FontPixels = 16;
 void frameEditorWindow(QDialog* window, const QString& caption)
 {
     window->setWindowTitle(caption);
-    window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    Platform::setDialogFrameFlags(*window);
     QFont font = window->font();
     font.setPixelSize(FontPixels);
     window->setFont(font);

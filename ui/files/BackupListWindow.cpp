@@ -65,6 +65,7 @@ BackupListWindow::~BackupListWindow() = default;
 void BackupListWindow::buildControls()
 {
     setWindowTitle(QStringLiteral("Copie di sicurezza delle centraline"));
+    Platform::setDialogFrameFlags(*this);
     auto* layout = new QVBoxLayout(this);
     ListBackup = new QTreeWidget(this);
     ListBackup->setObjectName(QStringLiteral("ListBackup"));

@@ -77,6 +77,7 @@ bool DifferenceReportWindow::confirm(QWidget* parent,
 void DifferenceReportWindow::buildControls()
 {
     setWindowTitle(QStringLiteral("Differenze tra centralina e file"));
+    Platform::setDialogFrameFlags(*this);
     auto* layout = new QVBoxLayout(this);
 
     LabelDifferenze = new QLabel(

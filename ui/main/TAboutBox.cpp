@@ -36,6 +36,7 @@ const char* const TAboutBox::NoticeText = "\u00A9 VKT srl - Tutti i diritti rise
 TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("AboutBox"));
+    Platform::setDialogFrameFlags(*this);
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(ClientWidth, ClientHeight);
 

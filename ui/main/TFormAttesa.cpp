@@ -4,6 +4,8 @@
 #include "platform/WindowMessages.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -12,6 +14,7 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -92,9 +95,10 @@ void FindFileAnimation::paintEvent(QPaintEvent*)
     painter.drawEllipse(centre, radius, radius);
 }
 
-TFormAttesa::TFormAttesa(QWidget* owner)
-    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TFormAttesa::TFormAttesa(QWidget* owner) : QDialog(owner)
 {
+    // Its owner closes it when the reading is done: no close button.
+    Platform::setDialogFrameFlags(*this, false);
     setObjectName(QStringLiteral("FormAttesa"));
     setWindowTitle(QStringLiteral("Finestra di attesa"));
     setFixedSize(ClientWidth, ClientHeight);
@@ -134,7 +138,7 @@ void TFormAttesa::OnProgress(int wParam, int lParam)
     const int position = lParam != 0 ? ProgressBar1->value() + wParam : wParam;
     ProgressBar1->setValue(std::clamp(position, 0, 100));
     Label2->setText(QString::number(ProgressBar1->value()) + QStringLiteral("% ") + CompletedText);
-    repaint();
+    paintNow();
 }
 
 void TFormAttesa::markIncomplete()
@@ -142,6 +146,17 @@ void TFormAttesa::markIncomplete()
     CompletedText.clear();
     Label2->clear();
     Animate1->setActive(false);
+    paintNow();
+}
+
+void TFormAttesa::paintNow()
+{
+    // Shown just before a blocking read: until the window system has mapped
+    // the window, a repaint draws nothing and it stays blank for the whole
+    // read. Let it map first (the user's input stays queued), then paint.
+    const QDeadlineTimer deadline(ExposeWaitMilliseconds);
+    while (isVisible() && windowHandle() && !windowHandle()->isExposed() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     repaint();
 }
 

@@ -48,6 +48,12 @@ public:
     // completion, and the animation stops.
     void markIncomplete();
 
+    // Paints the window at once, waiting first (a moment at most) for the
+    // window system to map it: the reading that follows blocks the event
+    // loop.
+    void paintNow();
+    static constexpr int ExposeWaitMilliseconds = 1000;
+
     // Appended after the percentage in Label2.
     QString CompletedText;
 

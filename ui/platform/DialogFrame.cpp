@@ -11,13 +11,22 @@ void setFixedDialogFrame(QDialog& dialog, const QString& caption, int width, int
                          int fontPixels)
 {
     dialog.setWindowTitle(caption);
-    dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint);
+    setDialogFrameFlags(dialog);
+    dialog.setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     QFont font = dialog.font();
     font.setPixelSize(fontPixels);
     font.setBold(true);
     dialog.setFont(font);
     dialog.setFixedSize(width, height);
+}
+
+void setDialogFrameFlags(QWidget& window, bool closeButton)
+{
+    // Without CustomizeWindowHint the window system adds its own buttons.
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (closeButton)
+        flags |= Qt::WindowCloseButtonHint;
+    window.setWindowFlags(flags);
 }
 
 void centreOnScreen(QWidget* window)

@@ -14,6 +14,11 @@ namespace Platform {
 void setFixedDialogFrame(QDialog& dialog, const QString& caption, int width, int height,
                          int fontPixels = 16);
 
+// The frame of every dialog and modal window: a title and, unless
+// closeButton is false, a close button; never minimise or maximise, since a
+// minimised modal window hides the whole program. Call before showing.
+void setDialogFrameFlags(QWidget& window, bool closeButton = true);
+
 // Moves the window so that its frame is centred on the available area of
 // its screen.
 void centreOnScreen(QWidget* window);

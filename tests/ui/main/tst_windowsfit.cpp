@@ -26,8 +26,10 @@
 
 #include <QAbstractScrollArea>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 #include <map>
@@ -186,6 +188,9 @@ private slots:
     void mainWindow();
     void otherWindows_data();
     void otherWindows();
+    void dialogFrames_data();
+    void dialogFrames();
+    void progressPaintsAtEveryStep();
 
 private:
     // The main window started and maximised on screen.
@@ -199,7 +204,7 @@ private:
 std::unique_ptr<TFormMain> TestWindowsFit::startMainWindow(const QSize& screen)
 {
     Platform::setScreenSizeForTesting(screen);
-    auto window = fixture.startShown({QStringLiteral("/demo")});
+    auto window = fixture.mainWindowShown();
     maximiseOn(*window, screen);
     // Configurations go to this test's own folder.
     fixture.globals->SetPath(GlobalData::MainPathKind, m_programFolder.path());
@@ -279,6 +284,63 @@ void TestWindowsFit::otherWindows()
         QTRY_COMPARE(window->frameGeometry(), QRect(QPoint(0, 0), screen));
     }
     verifyFits(*window, screen);
+}
+
+void TestWindowsFit::dialogFrames_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const auto& [kind, opener] : windowKinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+// A minimised modal window would hide the whole program, on a desktop
+// without a task bar for good: no window offers minimise or maximise, and
+// the progress window, which its owner closes, offers no close either.
+void TestWindowsFit::dialogFrames()
+{
+    QFETCH(QString, kind);
+    auto main = startMainWindow(Screens.first());
+    std::unique_ptr<QWidget> window = windowKinds().at(kind).open(main.get());
+    const Qt::WindowFlags flags = window->windowFlags();
+    if (flags.testFlag(Qt::FramelessWindowHint))
+        return;
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(flags.testFlag(Qt::WindowCloseButtonHint), kind != QLatin1String("progress"));
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The reading blocks the event loop, so each step must paint by itself,
+// from the first one on, right after the window was shown.
+void TestWindowsFit::progressPaintsAtEveryStep()
+{
+    auto main = startMainWindow(Screens.first());
+    TFormAttesa progress(main.get());
+    PaintCounter counter;
+    progress.ProgressBar1->installEventFilter(&counter);
+    progress.show();
+    for (int step = 1; step <= 3; ++step) {
+        const int before = counter.paints;
+        progress.OnProgress(9, 1);
+        QVERIFY(progress.windowHandle()->isExposed());
+        QVERIFY(counter.paints > before);
+        QCOMPARE(progress.ProgressBar1->value(), 9 * step);
+    }
 }
 
 QTEST_MAIN(TestWindowsFit)
