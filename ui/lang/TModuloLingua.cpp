@@ -1,5 +1,7 @@
 #include "TModuloLingua.h"
 
+#include "QtTexts.h"
+
 #include "GlobalData.h"
 #include "Globals.h"
 
@@ -130,10 +132,23 @@ void TModuloLingua::LanguageItemClick(QAction* item)
         return;
     // trigger() toggles a checkable item; a radio item stays checked.
     item->setChecked(true);
+    useQtTextsOf(item->objectName());
     if (m_applyLanguage)
         m_applyLanguage(item);
     if (GlobalData* settings = Globals::globalData())
         settings->SetNumber(GlobalData::LanguageKind, index);
+}
+
+void TModuloLingua::useQtTextsOf(const QString& column)
+{
+    const bool wasOpen = IsDictionaryOpen();
+    if (!wasOpen && !OpenDictionary())
+        return;
+    const std::optional<QString> code =
+        LookupText(QString::fromLatin1(QtTexts::KeyLanguageCode), column);
+    if (!wasOpen)
+        CloseDictionary();
+    QtTexts::useLanguage(code.value_or(QString()).trimmed());
 }
 
 void TModuloLingua::SetLanguageApplier(std::function<void(QAction*)> applyLanguage)

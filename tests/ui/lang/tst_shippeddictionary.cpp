@@ -9,6 +9,7 @@
 #include "GlobalData.h"
 #include "Globals.h"
 #include "PlatformAnswerers.h"
+#include "ShippedDictionary.h"
 #include "TemporarySettings.h"
 #include "TestPaths.h"
 #include "lang/DictionaryTable.h"
@@ -193,6 +194,8 @@ private slots:
     void everyKeyOfEveryWindowIsInEveryLanguage();
     void italianTextsAreTheWindowsDesignTexts();
     void languagePicturesAreFlags();
+    void qtTextsFollowTheLanguage_data();
+    void qtTextsFollowTheLanguage();
 
 private:
     void checkDesignTexts(const QString& name, QWidget* window, const TranslationTable& table);
@@ -202,6 +205,39 @@ private:
     DictionarySource m_source;
     DictionaryTable m_table; // the shipped table, read apart from the module
 };
+
+void TestShippedDictionary::qtTextsFollowTheLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("yes");
+    QTest::newRow("Italiano") << 0 << "Annulla"
+                              << "&S\u00ec";
+    QTest::newRow("English") << 1 << "Cancel"
+                             << "&Yes";
+    QTest::newRow("Espanol") << 2 << "Cancelar"
+                             << "&S\u00ed";
+    QTest::newRow("Francais") << 3 << "Annuler"
+                              << "&Oui";
+    QTest::newRow("Deutsch") << 4 << "Abbrechen"
+                             << "&Ja";
+}
+
+// The standard buttons of every question and Qt's file dialogs speak the
+// chosen language, and change with it.
+void TestShippedDictionary::qtTextsFollowTheLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QString, cancel);
+    QFETCH(QString, yes);
+    ShippedDictionary dictionary;
+    QVERIFY(dictionary.loaded());
+    // From another language first, so that the change itself is seen.
+    dictionary.module().SelectLanguage(language == 4 ? 3 : 4);
+    dictionary.module().SelectLanguage(language);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), yes);
+}
 
 void TestShippedDictionary::initTestCase()
 {
