@@ -1,5 +1,6 @@
 #include "TAboutBox.h"
 
+#include "lang/DictionarySession.h"
 #include "platform/Controls.h"
 #include "platform/DialogFrame.h"
 #include "platform/Modal.h"
@@ -101,6 +102,8 @@ void TAboutBox::prepare(const Content& content, const QString& picturePath)
     else
         LabelVersioneCpu->setText(content.keptLabelVersioneCpu + QLatin1Char(' ') +
                                   QString::number(content.ecuVersion));
+    LabelNotice->setText(
+        DictionarySession().text(KeyNotice, NoticeLength, QString::fromUtf8(NoticeText)));
 }
 
 QString TAboutBox::defaultPicturePath()

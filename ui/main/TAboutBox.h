@@ -44,6 +44,9 @@ public:
     // Design texts.
     static const char* const VersionDesignText;
     static const char* const NoticeText;
+    // The notice in the user's language.
+    static constexpr const char* KeyNotice = "LabelNotice";
+    static constexpr int NoticeLength = 60;
 
     QFrame* Panel1 = nullptr;
     QLabel* ImageAbout = nullptr;

@@ -2,6 +2,7 @@
 #include "ConfCar.h"
 #include "FakeLink.h"
 #include "PlatformAnswerers.h"
+#include "ShippedDictionary.h"
 #include "TemporarySettings.h"
 #include "main/TAboutBox.h"
 #include "main/TPasswordDlg.h"
@@ -70,6 +71,28 @@ private slots:
         QCOMPARE(box.Version->text(), QStringLiteral("Versione programma 3.0"));
         QCOMPARE(box.LabelVersioneCpu->text(), cpuText);
         QVERIFY(!box.LabelNotice->text().isEmpty());
+    }
+
+    void noticeInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("Italiano") << "Italiano" << QString::fromUtf8(TAboutBox::NoticeText);
+        QTest::newRow("Deutsch") << "Deutsch"
+                                 << QStringLiteral("\u00A9 VKT srl - Alle Rechte vorbehalten");
+        QTest::newRow("Francais") << "Francais"
+                                  << QStringLiteral(
+                                         "\u00A9 VKT srl - Tous droits r\u00e9serv\u00e9s");
+    }
+    void noticeInTheUsersLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, notice);
+        ShippedDictionary dictionary(language);
+        QVERIFY(dictionary.loaded());
+        TAboutBox box;
+        box.prepare(content(false, 0));
+        QCOMPARE(box.LabelNotice->text(), notice);
     }
 
     void aboutBoxDesign()
