@@ -1,5 +1,7 @@
 #include "BackupListWindow.h"
 
+#include "HeaderColumns.h"
+
 #include "platform/DialogFrame.h"
 
 #include <QHBoxLayout>
@@ -13,14 +15,7 @@ namespace {
 
 constexpr int PreferredWidth = 560;
 constexpr int PreferredHeight = 400;
-constexpr int HeaderLength = 30;
-
-struct Column
-{
-    const char* key;
-    const char* designText;
-};
-constexpr Column Columns[] = {
+constexpr HeaderColumn Columns[] = {
     {"ColonnaData", "Data"}, {"ColonnaOra", "Ora"}, {"ColonnaCentralina", "Centralina"}};
 constexpr int ColumnCount = 3;
 const char* const KeyEcu = "TestoCentralina";
@@ -46,15 +41,9 @@ BackupListWindow::BackupListWindow(const QVector<BackupEntry>& backups, QWidget*
 {
     setObjectName(QStringLiteral("BackupListWindow"));
     buildControls();
-    KeptTexts kept;
-    for (const Column& column : Columns)
-        kept.insert(QLatin1String(column.key), QString::fromUtf8(column.designText));
-    kept.insert(QLatin1String(KeyEcu), QStringLiteral("tipo %1, versione %2"));
-    runTranslationBlock(this, translationTable(), FileManagementErrorCode, &kept);
-    QStringList headers;
-    for (const Column& column : Columns)
-        headers << kept.value(QLatin1String(column.key));
-    ListBackup->setHeaderLabels(headers);
+    KeptTexts kept = {{QLatin1String(KeyEcu), QStringLiteral("tipo %1, versione %2")}};
+    ListBackup->setHeaderLabels(
+        translateWithHeaders(this, translationTable(), Columns, ColumnCount, &kept));
     fill(backups, kept.value(QLatin1String(KeyEcu)));
     Platform::fitToScreen(this, QSize(PreferredWidth, PreferredHeight));
     ListBackup->setFocus();

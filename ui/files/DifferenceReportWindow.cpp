@@ -1,5 +1,7 @@
 #include "DifferenceReportWindow.h"
 
+#include "HeaderColumns.h"
+
 #include "editors/ParameterWording.h"
 #include "lang/DictionarySession.h"
 #include "platform/DialogFrame.h"
@@ -17,16 +19,9 @@ namespace {
 constexpr int PreferredWidth = 760;
 constexpr int PreferredHeight = 480;
 constexpr int ColumnCount = 3;
-constexpr int HeaderLength = 30;
-
-struct Column
-{
-    const char* key;
-    const char* designText;
-};
-constexpr Column Columns[ColumnCount] = {{"ColonnaParametro", "Parametro"},
-                                         {"ColonnaCentralina", "Centralina"},
-                                         {"ColonnaFile", "File"}};
+constexpr HeaderColumn Columns[ColumnCount] = {{"ColonnaParametro", "Parametro"},
+                                               {"ColonnaCentralina", "Centralina"},
+                                               {"ColonnaFile", "File"}};
 
 } // namespace
 
@@ -51,15 +46,8 @@ DifferenceReportWindow::DifferenceReportWindow(const QVector<ParameterDifference
     setObjectName(QStringLiteral("DifferenceReportWindow"));
     buildControls();
     KeptTexts kept;
-    for (const Column& column : Columns)
-        kept.insert(QLatin1String(column.key), QString::fromUtf8(column.designText));
-    // The report must still show when the dictionary fails: the design
-    // texts stay, and the failure is shown as for every window.
-    runTranslationBlock(this, translationTable(), FileManagementErrorCode, &kept);
-    QStringList headers;
-    for (const Column& column : Columns)
-        headers << kept.value(QLatin1String(column.key));
-    TableDifferenze->setHorizontalHeaderLabels(headers);
+    TableDifferenze->setHorizontalHeaderLabels(
+        translateWithHeaders(this, translationTable(), Columns, ColumnCount, &kept));
     fill(differences);
     Platform::fitToScreen(this, QSize(PreferredWidth, PreferredHeight));
     ButtonNo->setFocus();
