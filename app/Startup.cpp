@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "LinkLibrary.h"
 #include "SingleInstance.h"
+#include "main/StartupSequence.h"
 #include "main/TAboutBox.h"
 #include "main/TFormMain.h"
 #include "platform/MessageBox.h"
@@ -14,6 +15,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+
+#include <cstdlib>
+#include <exception>
 
 namespace Startup {
 
@@ -57,19 +61,65 @@ bool askToContinue(const QString& text)
                                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 
-// The main window and its event loop, with the link set up.
+// An exception must not travel through Qt's event loop: the one that comes
+// out of an event handler is shown and ends the program, like one that
+// reaches the entry function.
+class MiravoApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            fatal(QString::fromLocal8Bit(error.what()));
+        } catch (...) {
+            fatal(QStringLiteral("Errore imprevisto."));
+        }
+        return false;
+    }
+
+private:
+    static void fatal(const QString& what)
+    {
+        reportFatalException(what);
+        std::exit(1);
+    }
+};
+
+void tellStartupOver(const Options& options, TFormMain& window, bool opened)
+{
+    if (options.startupOver)
+        options.startupOver(window, opened);
+}
+
+// Shows the main window and runs the event loop until the program ends.
+int runEventLoop(const Options& options, TFormMain& window)
+{
+    // From now on a fatal dictionary failure ends the loop.
+    QObject::connect(&window, &TFormMain::terminationRequested, qApp, &QCoreApplication::quit);
+    window.showMaximized();
+    tellStartupOver(options, window, true);
+    return QApplication::exec();
+}
+
+// The main window's start-up and its event loop, with the link set up.
 int runMainWindow(const Options& options, SingleInstance& instance)
 {
-    // A later copy may start while the main window's construction still runs
-    // the start-up screens: those come forward then.
-    QPointer<TFormMain> window;
-    instance.setActivationHandler([&window] { bringProgramForward(window); });
-    auto mainWindow = std::make_unique<TFormMain>(options.arguments, options.programFolder);
-    window = mainWindow.get();
+    // A later copy may start while the start-up screens are up: those come
+    // forward then, the main window only once it is shown.
+    QPointer<TFormMain> shown;
+    instance.setActivationHandler([&shown] { bringProgramForward(shown); });
+    TFormMain window;
+    StartupSequence startup(window, options.arguments, options.programFolder);
     int status = 0;
-    if (!mainWindow->startupStopped()) {
-        mainWindow->showMaximized();
-        status = QApplication::exec();
+    if (startup.run() == StartupSequence::Outcome::Opened) {
+        shown = &window;
+        status = runEventLoop(options, window);
+    } else {
+        tellStartupOver(options, window, false);
     }
     instance.setActivationHandler({});
     return status;
@@ -133,6 +183,26 @@ void bringProgramForward(QWidget* mainWindow)
 void reportFatalException(const QString& what)
 {
     Platform::showError(nullptr, what, Platform::applicationTitle());
+}
+
+int runProcess(int argc, char* argv[], const std::function<void(Options&)>& customise)
+{
+    MiravoApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("miravo"));
+    QApplication::setOrganizationName(QStringLiteral("VKT srl"));
+    try {
+        Options options;
+        options.arguments = QApplication::arguments();
+        options.programFolder = QApplication::applicationDirPath();
+        if (customise)
+            customise(options);
+        return run(options);
+    } catch (const std::exception& error) {
+        reportFatalException(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        reportFatalException(QStringLiteral("Errore imprevisto."));
+    }
+    return 1;
 }
 
 } // namespace Startup

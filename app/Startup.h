@@ -10,6 +10,7 @@ class EcuLink;
 class LinkLibrary;
 class LinkScreen;
 class QWidget;
+class TFormMain;
 
 // The program's entry logic, from the single-copy check to the teardown.
 namespace Startup {
@@ -36,17 +37,27 @@ struct Options
     QString configurationFile = QStringLiteral("default.vkt");
     // Folder of the single-copy lock and socket; empty: the user's runtime folder.
     QString instanceFolder;
+    // Told once the start-up is over, with opened false when it stopped the
+    // program (the event loop will not run). Only the program's test build
+    // sets it.
+    std::function<void(TFormMain& window, bool opened)> startupOver;
 };
 
 // Runs the program: single copy, the process-wide objects, the link, the
-// main window and its event loop, then the teardown (main window, link
-// object, library, ConfCar, GlobalData, which writes the settings back).
-// Needs a QApplication. Returns the exit status.
+// main window's start-up and its event loop, then the teardown (main window,
+// link object, library, ConfCar, GlobalData, which writes the settings
+// back). Needs a QApplication. Returns the exit status.
 int run(const Options& options);
 
+// The entry function: the application object, then run() on the process's
+// command line and program folder, which customise may change first (the
+// program's test build does). An exception that reaches it is shown and the
+// program ends with 1.
+int runProcess(int argc, char* argv[], const std::function<void(Options&)>& customise = {});
+
 // What a later copy's request does: brings the main window forward or,
-// while the main window is still being built (null), the start-up's modal
-// window, restoring it when minimized.
+// while the start-up still runs (null), the start-up's modal window,
+// restoring it when minimized.
 void bringProgramForward(QWidget* mainWindow);
 
 // What the entry function shows for an exception that reached it.

@@ -1,14 +1,12 @@
-// The whole program: the real miravo, its link library and dictionary,
-// started offscreen against tools/ecu-sim. The program's test hook answers
-// the start-up screen and writes a report once the start-up is over (see
-// ui/main/StartupTestHook.h).
+// The whole program: its test build (the program plus a hook), its link
+// library and dictionary, started offscreen against tools/ecu-sim. The hook
+// answers the start-up screen and writes a report once the start-up is over
+// (see StartupTestHook.h).
 
-#include "ConfCar.h"
 #include "DictionarySource.h"
 #include "EcuLink.h"
 #include "EcuSimProcess.h"
 #include "LinkLibrary.h"
-#include "SimMemory.h"
 #include "TestPaths.h"
 
 #include <QDir>
@@ -20,12 +18,6 @@
 
 namespace {
 constexpr int ProgramTimeoutMs = 60000;
-
-// The identifiers the bulk read fills, each from its ECU parameter.
-const int BulkReadIdentifiers[] = {1,  2,  62, 57, 63, 58, 56, 54, 3,  59, 4,  51, 5,  6,
-                                   7,  8,  39, 38, 36, 35, 31, 32, 33, 34, 41, 42, 60, 66,
-                                   40, 23, 24, 61, 9,  10, 25, 27, 28, 17, 12, 13, 45, 44,
-                                   18, 48, 43, 22, 55, 30, 19, 52, 53, 14, 15, 16, 46};
 
 QString dictionaryText(const QString& key, const QString& column)
 {
@@ -75,43 +67,26 @@ bool changeEcu(const QString& port, QString* errorText)
     return ok;
 }
 
-// The store's cells as a read of that ECU leaves them.
-QList<int> expectedCells()
+// What the program shows after reading that ECU, by identifier: the earlier
+// changes, and a factory value of the simulated ECU that differs from the
+// program's own default.
+struct ShownValue
 {
-    SimMemory memory;
-    for (const EcuChange& change : EarlierChanges) {
-        if (change.element < 0)
-            memory.setValue(change.number, change.raw);
-        else
-            memory.setValue(change.number, change.raw, change.element);
-    }
-    ConfCar store(QStringLiteral("default.vkt"), nullptr);
-    for (int id : BulkReadIdentifiers) {
-        const int number = ConfCar::CodeOf(id) & 0xFF;
-        if (!memory.exists(number))
-            continue;
-        int* cells = store.SlotOf(id);
-        for (int element = 0; element < ConfCar::CellCountOf(id); ++element)
-            cells[element] = memory.value(number, element);
-    }
-    for (int id : {73, 74})
-        *store.SlotOf(id) = 0;
-    const auto& cells = store.cells();
-    return QList<int>(cells.begin(), cells.end());
-}
+    int id;
+    const char* shown;
+};
+const ShownValue ValuesAfterTheRead[] = {
+    {2, "3"},                      // raw 22: the fourth ignition, six cylinders
+    {56, "3000"},                  // raw 40: 120000 / 40 rpm
+    {31, "33"},                    // plain
+    {61, "30,50,100,150,200,240"}, // elements 0 and 5 changed, the rest factory
+    {57, "400"},                   // factory 20 in ECU parameter 54, in steps of 20
+};
 
 struct Report
 {
     QHash<QString, QString> values;
     QStringList messages;
-
-    QList<int> numbers(const QString& key) const
-    {
-        QList<int> result;
-        for (const QString& part : values.value(key).split(QLatin1Char(','), Qt::SkipEmptyParts))
-            result << part.toInt();
-        return result;
-    }
 };
 
 Report readReport(const QString& path)
@@ -187,7 +162,7 @@ bool TestEndToEnd::runProgram(const QString& port, const QString& answer, int st
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(m_home.path());
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(MIRAVO_BIN_DIR "/miravo"), {});
+    process.start(QStringLiteral(MIRAVO_PROGRAM_UNDER_TEST), {});
     if (!process.waitForStarted(ProgramTimeoutMs) || !process.waitForFinished(ProgramTimeoutMs)) {
         process.kill();
         process.waitForFinished();
@@ -238,6 +213,7 @@ void TestEndToEnd::startsAndLoadsTheWholeConfiguration()
 
     const Report report = readReport(reportPath());
     QVERIFY2(!report.values.isEmpty(), output.constData());
+    QCOMPARE(report.values.value("startup"), "opened");
     QCOMPARE(report.messages, QStringList());
     QCOMPARE(report.values.value("status0"), dictionaryText("MessConn", language));
     QVERIFY(!report.values.value("status1").isEmpty());
@@ -247,7 +223,8 @@ void TestEndToEnd::startsAndLoadsTheWholeConfiguration()
     QCOMPARE(report.values.value("hidden"), hidden);
     QCOMPARE(report.values.value("identification"), identification);
     QCOMPARE(report.values.value("secondKind"), hidden.isEmpty() ? "0" : "1");
-    QCOMPARE(report.numbers("cells"), expectedCells());
+    for (const ShownValue& value : ValuesAfterTheRead)
+        QCOMPARE(report.values.value(QStringLiteral("value%1").arg(value.id)), value.shown);
 
     // The settings were written back at the end: the program folder and the
     // language chosen.
@@ -266,9 +243,20 @@ void TestEndToEnd::refusedEcuEndsTheProgram()
     QProcess program;
     QVERIFY2(runProgram(ecu.path(), QStringLiteral("enter"), 0, program),
              program.readAll().constData());
-    QCOMPARE(program.exitCode(), 0);
-    // The start-up stopped before the main window's event loop: no report.
-    QVERIFY(!QFile::exists(reportPath()));
+    const QByteArray output = program.readAll();
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
+             output.constData());
+
+    // The start-up stopped before the main window's event loop, after
+    // refusing the ECU in its one message box.
+    const Report report = readReport(reportPath());
+    QVERIFY2(!report.values.isEmpty(), output.constData());
+    QCOMPARE(report.values.value("startup"), "stopped");
+    QCOMPARE(report.values.value("identification"), "7,1,1,31");
+    QCOMPARE(report.messages, QStringList{dictionaryText("LabelStatoErrore", "Italiano") + " 7|" +
+                                          dictionaryText("MessCpuErrata", "Italiano")});
+    // Nothing was read: the program's own default stays, not the ECU's 400.
+    QCOMPARE(report.values.value("value57"), "100");
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

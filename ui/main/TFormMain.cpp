@@ -1,15 +1,11 @@
 #include "TFormMain.h"
 
-#include "StartupTestHook.h"
 #include "TAboutBox.h"
-#include "TFormAttendere.h"
 #include "TFormAttesa.h"
-#include "TFormSplash.h"
 #include "TPasswordDlg.h"
 
 #include "ConfCar.h"
 #include "EcuLink.h"
-#include "GlobalData.h"
 #include "Globals.h"
 #include "editors/TFormConfOpt.h"
 #include "editors/TFormConfSw.h"
@@ -25,7 +21,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -33,9 +28,6 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QStatusBar>
-#include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
 
 #include <cmath>
 
@@ -73,19 +65,6 @@ constexpr EntryDesign EntryDesigns[TFormMain::EntryCount] = {
     {"LabelUscita", "Uscita"},
 };
 
-// The edition list of the file dialogs.
-struct Edition
-{
-    const char* title;
-    const char* extension;
-};
-constexpr Edition Editions[] = {
-    {"VKT Miravo", "mrv"},   {"Miravo Ostrel", "mrv"}, {"Quintara", "mrv"},
-    {"Farnolia", "fno"},     {"Brisko Tamal", "brk"},  {"Delvar Pulse System", "dlv"},
-    {"Sentro Mix 2", "stm"}, {"Ulmor Kestra", "ulk"},  {"Pellan Aurora", "pla"},
-    {"Torvic Loop", "tvl"},  {"Hardel Loop", "ulk"},
-};
-
 // The kept texts by their dictionary keys, with the Italian design text each
 // has until a language is applied (a stored language the dictionary lacks
 // applies none).
@@ -112,11 +91,6 @@ const KeptTextDesign KeptTextDesigns[TFormMain::KeptTextCount] = {
 
 using Platform::setTextColour;
 
-QString programFolderOfProcess()
-{
-    return QDir::cleanPath(QCoreApplication::applicationDirPath());
-}
-
 // WM_PROGRESS goes to the active window: make the window active now, without
 // waiting for the window system to report the activation.
 void makeActive(QWidget& window)
@@ -131,36 +105,9 @@ void makeActive(QWidget& window)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Command line
-
-CommandLine CommandLine::parse(const QStringList& arguments)
-{
-    CommandLine result;
-    // arguments[0] is the program.
-    result.demoMode = arguments.size() > 1 && arguments.at(1) == QLatin1String("/demo");
-    result.noComm = arguments.size() == 3 && arguments.at(2) == QLatin1String("/nocomm");
-    return result;
-}
-
-QString TFormMain::EditionFilter()
-{
-    QStringList parts;
-    for (const Edition& edition : Editions)
-        parts << QString::fromUtf8(edition.title) + QStringLiteral("|*.") +
-                     QString::fromLatin1(edition.extension);
-    return parts.join(QLatin1Char('|'));
-}
-
-// ---------------------------------------------------------------------------
 // Construction
 
-TFormMain::TFormMain(QWidget* parent)
-    : TFormMain(QCoreApplication::arguments(), programFolderOfProcess(), parent)
-{
-}
-
-TFormMain::TFormMain(const QStringList& arguments, const QString& programFolder, QWidget* parent)
-    : QMainWindow(parent), m_programFolder(QDir::cleanPath(programFolder))
+TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("VKT Miravo"));
@@ -173,8 +120,6 @@ TFormMain::TFormMain(const QStringList& arguments, const QString& programFolder,
     createMenuBar();
     createStatusBar();
     Platform::installKeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
-    runStartup(arguments, m_programFolder);
-    m_constructed = true;
 }
 
 TFormMain::~TFormMain()
@@ -361,131 +306,24 @@ void TFormMain::createStatusBar()
 }
 
 // ---------------------------------------------------------------------------
-// Start-up
+// The dictionary and the file dialogs, as the start-up hands them over
 
-void TFormMain::runStartup(const QStringList& arguments, const QString& programFolder)
+void TFormMain::attachDictionary(TModuloLingua* module)
 {
-    ConfCar* store = Globals::confCar();
-    if (store)
-        store->secondKind = false;
-    const CommandLine commandLine = CommandLine::parse(arguments);
-    m_demoMode = commandLine.demoMode;
-    ConfigurationFiles::setDemoMode(m_demoMode);
-    if (commandLine.noComm) {
-        if (store)
-            store->secondKind = true;
-        OptPage = 1;
-    }
-
-    if (GlobalData* settings = Globals::globalData())
-        settings->SetPath(GlobalData::MainPathKind, programFolder);
-
-    if (!loadDictionary())
-        return;
-    runStartupScreen();
-    if (m_terminateRequested)
-        return;
-
-    StatusBarMain->show();
-    OpenDialog1.filter = EditionFilter();
-    SaveDialog1.filter = EditionFilter();
-
-    showStartupWaitWindow();
-
-    QPalette teal = m_client->palette();
-    teal.setColor(QPalette::Window, FormColour);
-    m_client->setPalette(teal);
-
-    if (!m_demoMode)
-        runStartupConnection();
-    else if (store && store->secondKind)
-        applyEcuKind(true);
-    // The idle handler is armed only now: a message box shown during the
-    // connection runs an event loop of its own, which must not count as the
-    // program's first idle moment and take the wait window away early.
-    QTimer::singleShot(0, this, &TFormMain::StartupIdle);
+    m_dictionary = module;
+    module->SetLanguageApplier([this](QAction* item) { ApplyLanguage(item); });
 }
 
-bool TFormMain::loadDictionary()
+void TFormMain::setFileDialogFilter(const QString& filter)
 {
-    m_dictionary = new TModuloLingua(qApp);
-    m_dictionary->SetLanguageApplier([this](QAction* item) { ApplyLanguage(item); });
-    QString why;
-    if (!m_dictionary->LoadDictionary(
-            m_programFolder, QString::fromLatin1(TModuloLingua::DictionaryFileName), &why)) {
-        qWarning("Dictionary not loaded: %s", qPrintable(why));
-        Platform::showError(nullptr, QString::fromUtf8(TModuloLingua::FatalLoadMessage),
-                            Platform::applicationTitle());
-        m_dictionary->DictionaryReady = false;
-        requestTermination();
-        return false;
-    }
-    m_dictionary->DictionaryReady = true;
-    return true;
-}
-
-void TFormMain::runStartupScreen()
-{
-    TModuloLingua& module = *m_dictionary;
-    TFormSplash splash(this);
-    splash.LoadPicture();
-
-    module.OpenDictionary();
-    module.BuildLanguageButtons(
-        splash.ToolBarLingue, m_programFolder,
-        [&splash](QToolButton* button) { splash.LanguageButtonClick(button); });
-    module.AttachContextMenu(this);
-
-    const int storedLanguage =
-        Globals::globalData() ? Globals::globalData()->GetNumber(GlobalData::LanguageKind) : 0;
-    if (const QAction* item = module.LanguageItem(storedLanguage)) {
-        const TranslationEntry& prompt = TFormSplash::translationTable().front();
-        if (const auto text = module.LookupText(prompt.controlName(), item->objectName()))
-            splash.SetPrompt(text->left(prompt.maxLength));
-    }
-
-    StartupTestHook::answerStartupScreen(splash);
-    Platform::execModal(splash);
-
-    const bool chosen = splash.Tag >= 0 && splash.Tag < module.LanguageCount();
-    module.SelectLanguage(chosen ? splash.Tag : storedLanguage);
-    // The table stays open from the buttons to the first retranslation,
-    // which closes it; make sure it is closed when no language was applied.
-    module.CloseDictionary();
-}
-
-void TFormMain::showStartupWaitWindow()
-{
-    if (m_demoMode) {
-        m_startupWait = std::make_unique<TFormAttendere>(this);
-        m_startupWait->LabelAttendere->setText(keptText(KeptLabelAttendere));
-        m_startupWait->show();
-        m_startupWait->repaint();
-        return;
-    }
-    m_startupProgress = std::make_unique<TFormAttesa>(this);
-    m_startupProgress->setWindowTitle(keptText(KeptFinestraCaricaDati));
-    m_startupProgress->setMessage(keptText(KeptLabelCaricaDati));
-    m_startupProgress->CompletedText = keptText(KeptMessCompletato);
-    showProgressWindow(*m_startupProgress);
-}
-
-void TFormMain::StartupIdle()
-{
-    if (m_startupProgress)
-        closeProgressWindow(*m_startupProgress);
-    m_startupProgress.reset();
-    m_startupWait.reset();
-    StartupTestHook::startupFinished(*this);
+    OpenDialog1.filter = filter;
+    SaveDialog1.filter = filter;
 }
 
 void TFormMain::requestTermination()
 {
     m_terminateRequested = true;
-    if (!m_constructed)
-        m_startupStopped = true;
-    else
-        QCoreApplication::quit();
+    emit terminationRequested();
 }
 
 TModuloLingua* TFormMain::dictionary() const
@@ -515,7 +353,7 @@ TFormMain::KeptText TFormMain::connectionFailureText(ConnectionSequence::Result 
 
 void TFormMain::acceptEcu(const IdentificationBlock& identification)
 {
-    m_identification = identification;
+    keepIdentification(identification);
     applyEcuKind(ConnectionSequence::isSecondKind(identification[1]));
 }
 
@@ -538,43 +376,6 @@ void TFormMain::setEntryShown(int index, bool shown)
         ShowEntry(index);
     else if (!shown && !hidden)
         HideEntry(index);
-}
-
-void TFormMain::runStartupConnection()
-{
-    EcuLink* link = Globals::link();
-    ConfCar* store = Globals::confCar();
-    if (!link || !store)
-        return;
-    const ConnectionSequence::Outcome outcome = ConnectionSequence::run(*link);
-    if (outcome.result == ConnectionSequence::Result::Refused) {
-        m_identification = outcome.identification;
-        Platform::showError(this, keptText(KeptMessCpuErrata),
-                            keptText(KeptLabelStatoErrore) + QLatin1Char(' ') +
-                                QString::number(m_identification[0]));
-        m_startupStopped = true;
-        return;
-    }
-    if (!outcome.accepted()) {
-        // The program opens without a connection, over the values it holds.
-        Platform::showError(this, keptText(connectionFailureText(outcome.result)),
-                            Platform::applicationTitle());
-        refreshLinkState();
-        return;
-    }
-    acceptEcu(outcome.identification);
-    if (m_startupProgress) {
-        m_startupProgress->setWindowTitle(m_startupProgress->windowTitle() +
-                                          QStringLiteral(" (%1)").arg(m_identification[0]));
-        showProgressWindow(*m_startupProgress);
-    }
-    if (store->ReadAllFromEcu())
-        Backups::keep(*store);
-    else
-        reportIncompleteRead(m_startupProgress.get(), Platform::applicationTitle());
-    // The link reports the new connection to whichever window is active,
-    // which at start-up is the progress window: take the state from the link.
-    refreshLinkState();
 }
 
 void TFormMain::ActionConnettiExecute()
@@ -654,7 +455,7 @@ void TFormMain::showProgressWindow(TFormAttesa& window)
     window.show();
     window.raise();
     makeActive(window);
-    window.repaint();
+    window.paintNow();
 }
 
 void TFormMain::closeProgressWindow(TFormAttesa& window)
@@ -883,6 +684,7 @@ const TranslationTable& TFormMain::translationTable()
         captionOf("MenuDati", 30),
         captionOf("MenuAiuto", 30),
         captionOf("MenuAbout", 30),
+        captionOf("ActionCli", 30),
         captionOf("MenuDatalog", 30),
         windowCaption("FinestraPrincipale", 70),
         ::keptText("LabelVersione", 20),
@@ -978,7 +780,7 @@ bool TFormMain::event(QEvent* event)
         OnLinkState(message->lParam() != 0 ? 1 : 0);
         return true;
     }
-    if (event->type() == QEvent::WindowActivate && m_constructed)
+    if (event->type() == QEvent::WindowActivate)
         refreshLinkState();
     return QMainWindow::event(event);
 }
@@ -1007,8 +809,7 @@ void TFormMain::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     // Maximised on a screen wider than the scaled design: the menu stays in
     // the middle.
-    if (m_constructed)
-        centreMenu();
+    centreMenu();
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)

@@ -8,10 +8,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 
 #include <array>
-#include <memory>
 
 class QAction;
 class QDialog;
@@ -25,25 +23,12 @@ class QShowEvent;
 class QCloseEvent;
 class QMenu;
 class QStatusBar;
-class TFormAttendere;
 class TFormAttesa;
 class TModuloLingua;
 
-// What the command line asks for: "/demo" as the first argument, "/nocomm" as
-// the second of exactly two. Compared exactly, case included.
-struct CommandLine
-{
-    bool demoMode = false;
-    bool noComm = false;
-
-    // arguments as QCoreApplication::arguments() gives them: the program
-    // first, then the arguments.
-    static CommandLine parse(const QStringList& arguments);
-};
-
-// The application's main window and home screen. Its construction runs the
-// whole start-up: command line, dictionary, start-up screen, wait window and
-// the first connection with the loading of the ECU's configuration.
+// The application's main window and home screen: the menu entries, the menu
+// bar, the status bar and the connection workflow. Its construction builds
+// the widgets only; StartupSequence takes it through the start-up.
 class TFormMain : public QMainWindow
 {
     Q_OBJECT
@@ -83,18 +68,8 @@ public:
         KeptTextCount
     };
 
-    // The program as started: the process's command line, the program folder.
     explicit TFormMain(QWidget* parent = nullptr);
-    // For tests and tools: an explicit command line (program first) and the
-    // folder that holds Dizionario.dbf and immagini/.
-    TFormMain(const QStringList& arguments, const QString& programFolder,
-              QWidget* parent = nullptr);
     ~TFormMain() override;
-
-    // True when the construction stopped the start-up (the ECU was refused, or
-    // the dictionary could not be loaded): the entry function must not show
-    // the window nor run the event loop.
-    bool startupStopped() const { return m_startupStopped; }
 
     // --- menu entries
     void HideEntry(int index);
@@ -109,6 +84,9 @@ public:
     int MenuFirstTop() const { return m_menuFirstTop; }
 
     // --- language
+    // The dictionary module, from the start-up on: the window retranslates
+    // through it and frees it when it closes.
+    void attachDictionary(TModuloLingua* module);
     // Retranslates the window in the language of item (a PopupMenuLingue
     // item, named after its dictionary column).
     void ApplyLanguage(QAction* item);
@@ -125,11 +103,32 @@ public:
     // --- connection
     bool IsIdentificationAccepted() const;
     const IdentificationBlock& identification() const { return m_identification; }
+    void keepIdentification(const IdentificationBlock& identification)
+    {
+        m_identification = identification;
+    }
+    // After an accepted ECU: keeps its identification and fits the store's
+    // secondKind, OptPage and the entries to its kind.
+    void acceptEcu(const IdentificationBlock& identification);
+    void applyEcuKind(bool secondKind);
+    // Demo mode: the link is left alone and its state messages are ignored.
     bool demoMode() const { return m_demoMode; }
+    void setDemoMode(bool on) { m_demoMode = on; }
+    // The kept text that tells why a connection was not made.
+    static KeptText connectionFailureText(ConnectionSequence::Result result);
     void ActionConnettiExecute();
     void ActionDisconnettiExecute();
     // WM_LINKSTATE: lParam nonzero = connected.
     void OnLinkState(int lParam);
+    // Brings panel 0, panel 1 and the connection actions in line with the link.
+    void refreshLinkState();
+    // A progress window, shown and made active so that WM_PROGRESS reaches
+    // it; closed by its owner, which becomes active again when visible.
+    void showProgressWindow(TFormAttesa& window);
+    void closeProgressWindow(TFormAttesa& window);
+    // A whole read that broke off: the progress window (if any) closes
+    // without claiming completion, and the user is told.
+    void reportIncompleteRead(TFormAttesa* progress, const QString& caption);
 
     // --- status bar: 0 connection, 1 port, 2 language, 3 configuration file
     static constexpr int StatusPanelCount = 4;
@@ -141,13 +140,17 @@ public:
     int OptPage = 0;
     int SwPage = 0;
 
-    // The filter of the open and save dialogs: the eleven editions, "VKT Miravo|*.mrv|...".
-    static QString EditionFilter();
+    // The filter of the open and save dialogs.
     QString fileDialogFilter() const { return OpenDialog1.filter; }
+    void setFileDialogFilter(const QString& filter);
 
     // Opens a function window modally with this window as owner and returns
     // its result; the caller frees it (stack object or unique_ptr).
     int showEntryWindow(QDialog& window);
+
+signals:
+    // A fatal dictionary failure: the program must end.
+    void terminationRequested();
 
 protected:
     bool event(QEvent* event) override;
@@ -161,19 +164,7 @@ private:
     void createActions();
     void createMenuBar();
     void createStatusBar();
-    void runStartup(const QStringList& arguments, const QString& programFolder);
-    void runStartupConnection();
-    // The kept text that tells why a connection was not made.
-    static KeptText connectionFailureText(ConnectionSequence::Result result);
-    // After an accepted ECU: keeps its identification and fits the store's
-    // secondKind, OptPage and the entries to its kind.
-    void acceptEcu(const IdentificationBlock& identification);
-    void applyEcuKind(bool secondKind);
     void setEntryShown(int index, bool shown);
-    // A whole read that broke off: the progress window (if any) closes
-    // without claiming completion, and the user is told.
-    void reportIncompleteRead(TFormAttesa* progress, const QString& caption);
-    void StartupIdle();
     void highlight(int index, bool on);
     void moveHighlightTo(int index);
     bool FormKeyDown(QKeyEvent* event);
@@ -188,14 +179,7 @@ private:
     void fitStatusPanel(QLabel* label, int panel) const;
     // Where the exit entry goes, given the top the layout asks for.
     int exitEntryTop(int top) const;
-    // Brings panel 0, panel 1 and the connection actions in line with the link.
-    void refreshLinkState();
     void requestTermination();
-    bool loadDictionary();
-    void runStartupScreen();
-    void showStartupWaitWindow();
-    void closeProgressWindow(TFormAttesa& window);
-    void showProgressWindow(TFormAttesa& window);
     TModuloLingua* dictionary() const;
 
     // Handlers of the actions.
@@ -248,18 +232,10 @@ private:
     ConfigurationFileDialog OpenDialog1;
     ConfigurationFileDialog SaveDialog1;
     QPointer<TModuloLingua> m_dictionary;
-    QString m_programFolder;
-
-    // The start-up wait window: the progress window, or the plain one in
-    // demo mode. Closed by StartupIdle.
-    std::unique_ptr<TFormAttesa> m_startupProgress;
-    std::unique_ptr<TFormAttendere> m_startupWait;
 
     IdentificationBlock m_identification{};
     KeptTexts m_keptTexts;
     bool m_demoMode = false;
-    bool m_startupStopped = false;
-    bool m_constructed = false;
     bool m_terminateRequested = false;
     bool m_scaled = false;
     // The factor the window was scaled by when first shown.

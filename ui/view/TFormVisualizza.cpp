@@ -1,5 +1,7 @@
 #include "TFormVisualizza.h"
 
+#include "platform/DialogFrame.h"
+
 #include "ActuatorTrack.h"
 #include "ColourCell.h"
 
@@ -130,6 +132,7 @@ TFormVisualizza::TFormVisualizza(QWidget* owner, ConfCar* confCar, EcuLink* link
     : QDialog(owner), m_confCar(confCar ? confCar : Globals::confCar()),
       m_link(link ? link : Globals::link())
 {
+    Platform::setDialogFrameFlags(*this);
     m_keptTexts.insert(QLatin1String(KeyPetrol), QStringLiteral("BENZINA"));
     m_keptTexts.insert(QLatin1String(KeyGas), QStringLiteral("GAS"));
     m_keptTexts.insert(QLatin1String(KeyVolt), QStringLiteral("V"));

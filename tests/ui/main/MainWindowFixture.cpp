@@ -9,9 +9,11 @@
 #include "main/TFormSplash.h"
 #include "platform/Scaling.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QStringEncoder>
 #include <QTest>
 #include <QTextStream>
@@ -24,6 +26,26 @@ namespace {
 QString shippedDictionaryFolder()
 {
     return QStringLiteral(MIRAVO_BIN_DIR);
+}
+
+QString folderOrShipped(const QString& programFolder)
+{
+    return programFolder.isEmpty() ? shippedDictionaryFolder() : programFolder;
+}
+
+// The process's command line: the program, then arguments.
+QStringList commandLineOf(const QStringList& arguments)
+{
+    return QStringList{QStringLiteral("miravo")} + arguments;
+}
+
+std::unique_ptr<TFormMain> shown(std::unique_ptr<TFormMain> window)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("main window not exposed");
+    QCoreApplication::processEvents();
+    return window;
 }
 } // namespace
 
@@ -76,6 +98,16 @@ QString shippedText(const QString& key, const QString& column)
     if (!table.open(shippedDictionaryFolder() + QStringLiteral("/Dizionario.dbf")))
         return QStringLiteral("<no dictionary>");
     return table.lookup(key, column).value_or(QStringLiteral("<missing %1>").arg(key));
+}
+
+QAction* actionNamed(const QWidget& window, const char* name)
+{
+    return window.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+QLabel* labelNamed(const QWidget& window, const char* name)
+{
+    return window.findChild<QLabel*>(QString::fromLatin1(name));
 }
 
 MainWindowFixture::MainWindowFixture() = default;
@@ -153,21 +185,32 @@ std::unique_ptr<TFormMain> MainWindowFixture::start(const QStringList& arguments
 {
     if (splash)
         platform.modals.expectWindow<TFormSplash>(splash);
-    QStringList commandLine{QStringLiteral("miravo")};
-    commandLine << arguments;
-    return std::make_unique<TFormMain>(
-        commandLine, programFolder.isEmpty() ? shippedDictionaryFolder() : programFolder);
+    auto window = std::make_unique<TFormMain>();
+    outcome =
+        StartupSequence(*window, commandLineOf(arguments), folderOrShipped(programFolder)).run();
+    return window;
 }
 
 std::unique_ptr<TFormMain> MainWindowFixture::startShown(const QStringList& arguments,
                                                          const SplashAnswer& splash)
 {
-    auto window = start(arguments, splash);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        qWarning("main window not exposed");
-    QCoreApplication::processEvents();
+    return shown(start(arguments, splash));
+}
+
+std::unique_ptr<TFormMain> MainWindowFixture::mainWindow(const QStringList& arguments,
+                                                         const QString& programFolder)
+{
+    auto window = std::make_unique<TFormMain>();
+    StartupSequence startup(*window, commandLineOf(arguments), folderOrShipped(programFolder));
+    startup.readCommandLine();
+    if (startup.loadDictionary() && startup.selectLanguage(StartupSequence::KeepStoredLanguage))
+        startup.prepareWindow();
     return window;
+}
+
+std::unique_ptr<TFormMain> MainWindowFixture::mainWindowShown(const QStringList& arguments)
+{
+    return shown(mainWindow(arguments));
 }
 
 void MainWindowFixture::postLinkState(TFormMain& window, bool connected)

@@ -5,6 +5,7 @@
 #include "GlobalData.h"
 #include "PlatformAnswerers.h"
 #include "TemporarySettings.h"
+#include "main/StartupSequence.h"
 #include "main/TFormMain.h"
 #include "platform/WindowMessages.h"
 
@@ -15,6 +16,9 @@
 #include <memory>
 #include <optional>
 
+class QAction;
+class QLabel;
+class QWidget;
 class TFormSplash;
 
 // A dictionary table written by a test: columns (IDENTIF first) and rows.
@@ -33,6 +37,10 @@ struct DictionaryFixture
 
 // A text of the shipped dictionary (built next to the program).
 QString shippedText(const QString& key, const QString& column = QStringLiteral("Italiano"));
+
+// A window's action or label by its object name; null when it has none.
+QAction* actionNamed(const QWidget& window, const char* name);
+QLabel* labelNamed(const QWidget& window, const char* name);
 
 // Everything a main window needs: a fake link, the real parameter store,
 // settings in a temporary place, and the platform answerers.
@@ -53,14 +61,27 @@ public:
     static SplashAnswer pressEnter();
     static SplashAnswer clickLanguage(int index);
 
-    // Builds the main window with the given arguments (after the program
-    // name) from programFolder (the shipped dictionary when empty).
+    // Runs the whole start-up on a new main window, with the given arguments
+    // (after the program name) from programFolder (the shipped dictionary
+    // when empty); outcome tells how it ended.
     std::unique_ptr<TFormMain> start(const QStringList& arguments,
                                      const SplashAnswer& splash = pressEnter(),
                                      const QString& programFolder = QString());
     // The same, showing the window and letting the start-up finish.
     std::unique_ptr<TFormMain> startShown(const QStringList& arguments,
                                           const SplashAnswer& splash = pressEnter());
+    StartupSequence::Outcome outcome = StartupSequence::Outcome::Opened;
+
+    // A main window as the start-up leaves it, for tests of the window
+    // itself: the modes of the arguments, the dictionary from programFolder
+    // (the shipped one when empty) in the stored language, the status bar
+    // and the file dialogs' editions; no start-up screen, no wait window,
+    // no connection.
+    std::unique_ptr<TFormMain> mainWindow(const QStringList& arguments = {QStringLiteral("/demo")},
+                                          const QString& programFolder = QString());
+    // The same, shown.
+    std::unique_ptr<TFormMain> mainWindowShown(const QStringList& arguments = {
+                                                   QStringLiteral("/demo")});
 
     // Delivers a WM_LINKSTATE to the window as the link would.
     static void postLinkState(TFormMain& window, bool connected);

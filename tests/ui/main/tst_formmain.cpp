@@ -36,16 +36,6 @@ QColor textColour(const QLabel* label)
     return label->palette().color(QPalette::WindowText);
 }
 
-QAction* actionNamed(TFormMain& window, const char* name)
-{
-    return window.findChild<QAction*>(QString::fromLatin1(name));
-}
-
-QLabel* labelNamed(TFormMain& window, const char* name)
-{
-    return window.findChild<QLabel*>(QString::fromLatin1(name));
-}
-
 QList<int> listOf(const QString& text)
 {
     QList<int> values;
@@ -95,7 +85,6 @@ private slots:
     void applyLanguageCentresTheMenu();
     void applyLanguageReportsTheConnection();
     void applyLanguageFailureIsFatal();
-    void applyLanguageFailureAtStartupStopsIt();
 
 private:
     // Moves the highlight to index with Down presses.
@@ -123,7 +112,7 @@ private:
 
 void TestFormMain::designState()
 {
-    auto window = fixture.start({QStringLiteral("/demo")});
+    auto window = fixture.mainWindow();
     // Until the first HideEntry or ShowEntry the entries keep their design tops.
     const int tops[] = {96, 144, 192, 240, 288, 336, 384, 448};
     for (int index = 0; index < TFormMain::EntryCount; ++index) {
@@ -170,7 +159,7 @@ void TestFormMain::arrowKeys()
     QFETCH(int, from);
     QFETCH(int, key);
     QFETCH(int, to);
-    auto window = fixture.startShown({QStringLiteral("/demo")});
+    auto window = fixture.mainWindowShown();
     for (int index : listOf(hidden))
         window->HideEntry(index);
     highlight(*window, from);
@@ -180,7 +169,7 @@ void TestFormMain::arrowKeys()
 
 void TestFormMain::enterExecutesTheHighlightedEntry()
 {
-    auto window = fixture.startShown({QStringLiteral("/demo")});
+    auto window = fixture.mainWindowShown();
     QSignalSpy vehicle(window->entryAction(TFormMain::EntryConfVettura), &QAction::triggered);
     // Each Enter opens the vehicle window; the user closes it.
     fixture.platform.modals.expectReject();
@@ -198,7 +187,7 @@ void TestFormMain::enterExecutesTheHighlightedEntry()
 
 void TestFormMain::enterOnADisabledEntryDoesNothing()
 {
-    auto window = fixture.startShown({QStringLiteral("/demo")});
+    auto window = fixture.mainWindowShown();
     QAction* action = window->entryAction(TFormMain::EntryConfOpt);
     QSignalSpy triggered(action, &QAction::triggered);
     action->setEnabled(false);
@@ -211,7 +200,7 @@ void TestFormMain::enterOnADisabledEntryDoesNothing()
 
 void TestFormMain::hiddenEntryIsOutOfReach()
 {
-    auto window = fixture.startShown({QStringLiteral("/demo")});
+    auto window = fixture.mainWindowShown();
     window->HideEntry(TFormMain::EntryDiagnosi);
     QVERIFY(window->isEntryHidden(TFormMain::EntryDiagnosi));
     QVERIFY(!window->entry(TFormMain::EntryDiagnosi)->isVisible());
@@ -231,7 +220,7 @@ void TestFormMain::hiddenEntryIsOutOfReach()
 
 void TestFormMain::mouseMoveHighlights()
 {
-    auto window = fixture.startShown({QStringLiteral("/demo")});
+    auto window = fixture.mainWindowShown();
     QLabel* arrow = labelNamed(*window, "LabelFreccia");
     QLabel* target = window->entry(TFormMain::EntryConfSw);
     QTest::mouseMove(target, QPoint(5, target->height() / 2));
@@ -252,7 +241,7 @@ void TestFormMain::mouseMoveHighlights()
 
 void TestFormMain::mouseClickExecutes()
 {
-    auto window = fixture.startShown({QStringLiteral("/demo")});
+    auto window = fixture.mainWindowShown();
     QSignalSpy software(window->entryAction(TFormMain::EntryConfSw), &QAction::triggered);
     QSignalSpy vehicle(window->entryAction(TFormMain::EntryConfVettura), &QAction::triggered);
     fixture.platform.modals.expectReject(); // the software configuration opens
@@ -275,8 +264,7 @@ void TestFormMain::controlAOpensAbout()
     QFETCH(QString, text);
     for (bool shown : {false, true}) {
         fixture.reset();
-        auto window = shown ? fixture.startShown({QStringLiteral("/demo")})
-                            : fixture.start({QStringLiteral("/demo")});
+        auto window = shown ? fixture.mainWindowShown() : fixture.mainWindow();
         QAction* about = actionNamed(*window, "MenuAbout");
         // The about box itself is another window's business: stand in for it.
         about->disconnect(window.get());
@@ -290,17 +278,23 @@ void TestFormMain::controlAOpensAbout()
 void TestFormMain::aboutBoxShowsTheVersions_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("connect");
     QTest::addColumn<QString>("ecuVersion");
-    QTest::newRow("demo") << QStringList{"/demo"} << "DEMO";
-    QTest::newRow("connected") << QStringList{} << shippedText("LabelVersioneCpu") + " 42";
+    QTest::newRow("demo, connected") << QStringList{"/demo"} << true << "DEMO";
+    QTest::newRow("connected") << QStringList{} << true << shippedText("LabelVersioneCpu") + " 42";
+    QTest::newRow("not connected yet")
+        << QStringList{} << false << shippedText("LabelVersioneCpu") + " 0";
 }
 
 void TestFormMain::aboutBoxShowsTheVersions()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(bool, connect);
     QFETCH(QString, ecuVersion);
     fixture.link->identification[3] = 42;
-    auto window = fixture.startShown(arguments);
+    auto window = fixture.mainWindowShown(arguments);
+    if (connect)
+        actionNamed(*window, "ActionConnetti")->trigger();
     QString shownVersion;
     QString shownProduct;
     fixture.platform.modals.expectWindow<TAboutBox>([&](TAboutBox& box) {
@@ -315,7 +309,7 @@ void TestFormMain::aboutBoxShowsTheVersions()
 
 void TestFormMain::customerCodeEntryOpensTheDialog()
 {
-    auto window = fixture.startShown({QStringLiteral("/demo")});
+    auto window = fixture.mainWindowShown();
     fixture.platform.modals.expectWindow<TPasswordDlg>([](TPasswordDlg& dialog) {
         dialog.Password->setText(QStringLiteral("nothing"));
         dialog.accept();
@@ -328,7 +322,7 @@ void TestFormMain::customerCodeEntryOpensTheDialog()
 void TestFormMain::saveAndOpenThroughTheDialogs()
 {
     QTemporaryDir folder;
-    auto window = fixture.startShown({QStringLiteral("/demo")});
+    auto window = fixture.mainWindowShown();
     const QString path = folder.filePath(QStringLiteral("golf.mrv"));
     fixture.platform.files.nextFileName(path);
     actionNamed(*window, "ActionSalva")->trigger();
@@ -357,7 +351,7 @@ void TestFormMain::saveAndOpenThroughTheDialogs()
 
 void TestFormMain::configurationWindowsReopenOnTheirLastPage()
 {
-    auto window = fixture.startShown({QStringLiteral("/demo")});
+    auto window = fixture.mainWindowShown();
     QCOMPARE(window->OptPage, 0);
     int openedOn = -1;
     fixture.platform.modals.expectWindow<TFormConfOpt>([&openedOn](TFormConfOpt& optional) {
@@ -396,7 +390,7 @@ void TestFormMain::vehicleEntryEmptiesTheFileNameAfterAnErase_data()
 void TestFormMain::vehicleEntryEmptiesTheFileNameAfterAnErase()
 {
     QFETCH(bool, erase);
-    auto window = fixture.startShown({QStringLiteral("/demo")});
+    auto window = fixture.mainWindowShown();
     window->setConfigurationFileName(QStringLiteral("golf.mrv"));
     QCOMPARE(window->statusText(3), QStringLiteral("golf.mrv"));
     fixture.platform.modals.expectWindow<TFormVettura>([erase](TFormVettura& vehicle) {
@@ -417,7 +411,7 @@ void TestFormMain::vehicleEntryEmptiesTheFileNameAfterAnErase()
 
 void TestFormMain::diagnosisEntryOpensItsWindow()
 {
-    auto window = fixture.startShown({QStringLiteral("/demo")});
+    auto window = fixture.mainWindowShown();
     fixture.link->readValues[TFormDiagnosi::FaultFlagsId] = {4};
     QWidget* owner = nullptr;
     QString thirdStatus;
@@ -435,7 +429,7 @@ void TestFormMain::diagnosisEntryOpensItsWindow()
 
 void TestFormMain::indicatorEntryOpensItsWindow()
 {
-    auto window = fixture.startShown({QStringLiteral("/demo")});
+    auto window = fixture.mainWindowShown();
     fixture.link->readValues[61] = {10, 30, 90, 140, 190, 240};
     QWidget* owner = nullptr;
     QString reserve;
@@ -456,7 +450,7 @@ void TestFormMain::indicatorEntryOpensItsWindow()
 
 void TestFormMain::scalesToTheScreenWhenShown()
 {
-    auto window = fixture.start({QStringLiteral("/demo")});
+    auto window = fixture.mainWindow();
     const int designTop = window->entry(TFormMain::EntryUscita)->y();
     Platform::setScreenWidthForTesting(1200);
     window->show();
@@ -473,7 +467,7 @@ void TestFormMain::scalesToTheScreenWhenShown()
 
 void TestFormMain::closingFreesTheDictionary()
 {
-    auto window = fixture.startShown({QStringLiteral("/demo")});
+    auto window = fixture.mainWindowShown();
     QVERIFY(TModuloLingua::instance());
     const QPointer<QAction> english = TModuloLingua::instance()->LanguageItem(1);
     QVERIFY(english);
@@ -504,7 +498,7 @@ void TestFormMain::altQCloses()
 {
     QFETCH(QString, text);
     QFETCH(int, modifiers);
-    auto window = fixture.startShown({QStringLiteral("/demo")});
+    auto window = fixture.mainWindowShown();
     QTest::sendKeyEvent(QTest::Click, window.get(), Qt::Key_Q, text,
                         Qt::KeyboardModifiers(modifiers));
     QVERIFY(!window->isVisible());
@@ -530,7 +524,7 @@ void TestFormMain::layoutMenu()
     QFETCH(int, clientHeight);
     QFETCH(int, spacing);
     QFETCH(QString, tops);
-    auto window = fixture.startShown({QStringLiteral("/demo")});
+    auto window = fixture.mainWindowShown();
     Platform::setScreenWidthForTesting(screenWidth);
     const int menuBarHeight = window->menuBar()->isVisible() ? window->menuBar()->height() : 0;
     window->setMinimumSize(0, 0);
@@ -554,7 +548,7 @@ void TestFormMain::layoutMenu()
 void TestFormMain::menuStaysCentredWhenMaximised()
 {
     Platform::setScreenSizeForTesting(QSize(1920, 1080));
-    auto window = fixture.startShown({QStringLiteral("/demo")});
+    auto window = fixture.mainWindowShown();
     // As the window system maximises it: wider than the scaled design.
     window->setGeometry(0, 0, 1920, 1080);
     QTRY_COMPARE(window->width(), 1920);
@@ -584,8 +578,9 @@ void TestFormMain::statusPanelsFitTheirText()
     QFETCH(QSize, screen);
     QFETCH(int, language);
     QFETCH(QString, port);
+    fixture.reset(language);
     Platform::setScreenSizeForTesting(screen);
-    auto window = fixture.startShown({}, MainWindowFixture::clickLanguage(language));
+    auto window = fixture.mainWindowShown({});
     window->setGeometry(QRect(QPoint(0, 0), screen));
     fixture.link->portName = port;
     MainWindowFixture::postLinkState(*window, true);
@@ -613,7 +608,7 @@ void TestFormMain::statusPanelsFitTheirText()
 
 void TestFormMain::applyLanguage()
 {
-    auto window = fixture.start({QStringLiteral("/demo")});
+    auto window = fixture.mainWindow();
     TModuloLingua* dictionary = TModuloLingua::instance();
     QVERIFY(dictionary);
     QCOMPARE(window->statusText(2), QStringLiteral("Italiano"));
@@ -628,6 +623,7 @@ void TestFormMain::applyLanguage()
     QCOMPARE(labelNamed(*window, "LabelMenu")->text(), shippedText("LabelMenu", column));
     QCOMPARE(window->entry(TFormMain::EntryFile)->text(), shippedText("LabelFile", column));
     QCOMPARE(actionNamed(*window, "ActionConnetti")->text(), shippedText("ActionConnetti", column));
+    QCOMPARE(actionNamed(*window, "ActionCli")->text(), shippedText("ActionCli", column));
     QCOMPARE(actionNamed(*window, "MenuDati")->text(), shippedText("MenuDati", column));
     QCOMPARE(window->findChild<QMenu*>(QStringLiteral("MenuCpu"))->title(),
              shippedText("MenuCpu", column));
@@ -646,7 +642,7 @@ void TestFormMain::applyLanguage()
 
 void TestFormMain::applyLanguageCentresTheMenu()
 {
-    auto window = fixture.start({QStringLiteral("/demo")});
+    auto window = fixture.mainWindow();
     window->LanguageItemClick(TModuloLingua::instance()->LanguageItem(4));
     QLabel* title = labelNamed(*window, "LabelMenu");
     QCOMPARE(title->x(), (window->width() - title->width()) / 2);
@@ -664,7 +660,7 @@ void TestFormMain::applyLanguageCentresTheMenu()
 
 void TestFormMain::applyLanguageReportsTheConnection()
 {
-    auto window = fixture.start({QStringLiteral("/demo")});
+    auto window = fixture.mainWindow();
     fixture.link->connected = true;
     window->LanguageItemClick(TModuloLingua::instance()->LanguageItem(2));
     QCOMPARE(window->statusText(0), shippedText("MessConn", QStringLiteral("Espanol")));
@@ -681,10 +677,10 @@ void TestFormMain::applyLanguageFailureIsFatal()
     dictionary.clearCell(QStringLiteral("MessConn"), QStringLiteral("English"));
     QVERIFY(dictionary.write(folder.path()));
 
-    auto window =
-        fixture.start({QStringLiteral("/demo")}, MainWindowFixture::pressEnter(), folder.path());
-    QVERIFY(!window->startupStopped());
+    auto window = fixture.mainWindow({QStringLiteral("/demo")}, folder.path());
+    QVERIFY(!window->terminateRequested());
     const QString statusBefore = window->statusText(2);
+    QSignalSpy termination(window.get(), &TFormMain::terminationRequested);
 
     fixture.platform.messages.expect(QMessageBox::Ok);
     window->LanguageItemClick(TModuloLingua::instance()->LanguageItem(1));
@@ -694,6 +690,7 @@ void TestFormMain::applyLanguageFailureIsFatal()
     QCOMPARE(box.caption, Platform::applicationTitle());
     QCOMPARE(box.icon, QMessageBox::Critical);
     QVERIFY(window->terminateRequested());
+    QCOMPARE(termination.count(), 1);
 
     // Partly retranslated: everything before "MessConn" is English, the
     // status bar is left as it was, and the menu is still centred.
@@ -705,22 +702,6 @@ void TestFormMain::applyLanguageFailureIsFatal()
     QLabel* title = labelNamed(*window, "LabelMenu");
     QCOMPARE(title->x(), (window->width() - title->width()) / 2);
     QVERIFY(!TModuloLingua::instance()->IsDictionaryOpen());
-}
-
-void TestFormMain::applyLanguageFailureAtStartupStopsIt()
-{
-    QTemporaryDir folder;
-    DictionaryFixture dictionary = DictionaryFixture::shipped();
-    dictionary.clearCell(QStringLiteral("MessConn"), QStringLiteral("Italiano"));
-    QVERIFY(dictionary.write(folder.path()));
-
-    fixture.platform.messages.expect(QMessageBox::Ok);
-    auto window = fixture.start({}, MainWindowFixture::pressEnter(), folder.path());
-    QCOMPARE(fixture.platform.messages.count(), 1);
-    QVERIFY(window->terminateRequested());
-    // The program ends after the construction: it neither connects nor shows the window.
-    QVERIFY(window->startupStopped());
-    QVERIFY(fixture.link->callsStartingWith("Connect").isEmpty());
 }
 
 QTEST_MAIN(TestFormMain)

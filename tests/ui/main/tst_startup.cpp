@@ -22,11 +22,6 @@
 #include <QToolButton>
 
 namespace {
-QAction* actionNamed(TFormMain& window, const char* name)
-{
-    return window.findChild<QAction*>(QString::fromLatin1(name));
-}
-
 void setIdentification(FakeLink& link, int byte0, int byte1, int byte2, int byte3)
 {
     link.identification[0] = static_cast<unsigned char>(byte0);
@@ -70,6 +65,14 @@ QStringList callNames(const QStringList& calls)
     for (const QString& call : calls)
         names << callName(call);
     return names;
+}
+
+// A look at a window, when a render folder is given.
+void renderIfAsked(QWidget& window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("MIRAVO_RENDER_DIR");
+    if (!folder.isEmpty())
+        QVERIFY(window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
 // The dictionary's language columns, by language index.
@@ -139,6 +142,7 @@ private slots:
     void startupScreenLayout();
     void noLanguagesInTheDictionary();
     void missingDictionaryStopsTheStartup();
+    void languageFailureStopsTheStartup();
     void storedLanguageOutOfRange();
     void storedLanguageOutOfRangeStillSaysWhatHappens();
 
@@ -301,7 +305,7 @@ void TestStartup::startupScreenLayout()
         prompt = splash.LabelAvvio->geometry();
         pictureHeight = splash.ImageSplash->pixmap().height();
         promptText = splash.LabelAvvio->text();
-        splash.grab().save(QDir::tempPath() + QStringLiteral("/miravo-splash.png"));
+        renderIfAsked(splash, QStringLiteral("FormSplash"));
         QTest::keyClick(&splash, Qt::Key_Return);
     });
     QVERIFY(pictureHeight > 0);
@@ -331,7 +335,7 @@ void TestStartup::noLanguagesInTheDictionary()
         folder.path());
     QCOMPARE(buttons, 0);
     QCOMPARE(prompt, QStringLiteral("Selezionare la lingua o premere INVIO per cominciare"));
-    QVERIFY(!window->startupStopped());
+    QCOMPARE(fixture.outcome, StartupSequence::Outcome::Opened);
     QCOMPARE(window->entry(0)->text(), QStringLiteral("Visualizzazione Parametri"));
     QCOMPARE(window->statusText(0), QStringLiteral("Centralina non connessa"));
     QCOMPARE(window->statusText(2), QStringLiteral("Italiano"));
@@ -345,12 +349,30 @@ void TestStartup::missingDictionaryStopsTheStartup()
     QCOMPARE(fixture.platform.messages.last().text,
              QString::fromUtf8(TModuloLingua::FatalLoadMessage));
     QCOMPARE(fixture.platform.messages.last().icon, QMessageBox::Critical);
-    QVERIFY(window->startupStopped());
-    QVERIFY(window->terminateRequested());
+    QCOMPARE(fixture.outcome, StartupSequence::Outcome::Stopped);
     QVERIFY(!TModuloLingua::instance()->DictionaryReady);
     // Nothing after the dictionary ran: no start-up screen, no connection.
     QVERIFY(fixture.platform.modals.shown().isEmpty());
     QVERIFY(fixture.link->calls.isEmpty());
+}
+
+void TestStartup::languageFailureStopsTheStartup()
+{
+    QTemporaryDir folder;
+    DictionaryFixture dictionary = DictionaryFixture::shipped();
+    dictionary.clearCell(QStringLiteral("MessConn"), QStringLiteral("Italiano"));
+    QVERIFY(dictionary.write(folder.path()));
+
+    fixture.platform.messages.expect(QMessageBox::Ok);
+    auto window = fixture.start({}, MainWindowFixture::pressEnter(), folder.path());
+    QCOMPARE(fixture.platform.messages.count(), 1);
+    QCOMPARE(fixture.platform.messages.last().text,
+             QString::fromUtf8("Problemi col database multilingua.\nIl programma verrà chiuso."));
+    QVERIFY(window->terminateRequested());
+    // The program ends after the start-up: it neither connects nor shows the window.
+    QCOMPARE(fixture.outcome, StartupSequence::Outcome::Stopped);
+    QVERIFY(fixture.link->callsStartingWith("Connect").isEmpty());
+    QVERIFY(window->findChildren<TFormAttesa*>().isEmpty());
 }
 
 void TestStartup::storedLanguageOutOfRange()
@@ -443,7 +465,7 @@ void TestStartup::startupConnection()
         fixture.platform.messages.expect(QMessageBox::Ok);
 
     auto window = fixture.start({});
-    QVERIFY(!window->startupStopped());
+    QCOMPARE(fixture.outcome, StartupSequence::Outcome::Opened);
     QCOMPARE(callNames(callsBeforeReading(link)).join(','), calls);
     QCOMPARE(!link.callsStartingWith("ReadParameter").isEmpty(), reads);
     if (reads) {
@@ -473,7 +495,7 @@ void TestStartup::startupRefusesTheEcu()
     setIdentification(*fixture.link, 17, 1, 0, 0);
     fixture.platform.messages.expect(QMessageBox::Ok);
     auto window = fixture.start({});
-    QVERIFY(window->startupStopped());
+    QCOMPARE(fixture.outcome, StartupSequence::Outcome::Stopped);
     const Platform::MessageBoxRecord box = fixture.platform.messages.last();
     QCOMPARE(box.text, shippedText("MessCpuErrata"));
     QCOMPARE(box.caption, shippedText("LabelStatoErrore") + QStringLiteral(" 17"));
@@ -508,7 +530,7 @@ void TestStartup::startupWaitWindowGoesWhenIdle()
     QCOMPARE(progress->ProgressBar1->value(), 100);
     QCOMPARE(progress->Label2->text(), QStringLiteral("100% ") + shippedText("MessCompletato"));
     QVERIFY(progress->isVisible());
-    progress->grab().save(QDir::tempPath() + QStringLiteral("/miravo-progress.png"));
+    renderIfAsked(*progress, QStringLiteral("FormAttesa"));
 
     QPointer<TFormAttesa> watched(progress);
     QTRY_VERIFY(watched.isNull());
@@ -547,7 +569,7 @@ void TestStartup::demoWaitWindow()
     QCOMPARE(wait->LabelAttendere->text(), shippedText("LabelAttendere"));
     QVERIFY(wait->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(wait->size(), QSize(391, 68));
-    wait->grab().save(QDir::tempPath() + QStringLiteral("/miravo-wait.png"));
+    renderIfAsked(*wait, QStringLiteral("FormAttendere"));
     QVERIFY(window->findChildren<TFormAttesa*>().isEmpty());
     QPointer<TFormAttendere> watched(wait);
     QTRY_VERIFY(watched.isNull());

@@ -8,6 +8,8 @@
 #include "Startup.h"
 #include "TemporarySettings.h"
 #include "TestPaths.h"
+#include "lang/TModuloLingua.h"
+#include "main/TFormMain.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowMessages.h"
 
@@ -138,6 +140,35 @@ private slots:
         QVERIFY(settings.contains(QStringLiteral("MainPath")));
         QCOMPARE(settings.value(QStringLiteral("Language")).toInt(), 0);
         QCOMPARE(settings.value(QStringLiteral("Stat1")).toInt(), 0);
+    }
+
+    // The start-up stops at the missing dictionary: the program ends
+    // without the main window's event loop, and the link goes as usual.
+    void missingDictionaryEndsWithoutTheEventLoop()
+    {
+        QTemporaryDir programFolder;
+        QTemporaryDir instanceFolder;
+        const QString library = LinkLibrary::fileName();
+        QVERIFY(QFile::link(QStringLiteral(MIRAVO_BIN_DIR "/") + library,
+                            programFolder.filePath(library)));
+        m_platform.messages.expect(QMessageBox::Ok);
+        Startup::Options options;
+        options.programFolder = programFolder.path();
+        options.instanceFolder = instanceFolder.path();
+        QList<bool> startups;
+        options.startupOver = [&startups](TFormMain& window, bool opened) {
+            startups << opened;
+            // Were it to open, the loop ends at once rather than hang the test.
+            if (opened)
+                QTimer::singleShot(0, &window, &TFormMain::close);
+        };
+        QCOMPARE(Startup::run(options), 0);
+
+        QCOMPARE(startups, QList<bool>{false});
+        QCOMPARE(m_platform.messages.count(), 1);
+        QCOMPARE(m_platform.messages.last().text,
+                 QString::fromUtf8(TModuloLingua::FatalLoadMessage));
+        QVERIFY(!Globals::confCar() && !Globals::globalData() && !Globals::link());
     }
 
     void decliningTheSettingsQuestionEndsAtOnce()

@@ -1,0 +1,247 @@
+#include "StartupSequence.h"
+
+#include "TFormAttendere.h"
+#include "TFormAttesa.h"
+#include "TFormMain.h"
+#include "TFormSplash.h"
+
+#include "ConfCar.h"
+#include "EcuLink.h"
+#include "GlobalData.h"
+#include "Globals.h"
+#include "files/Backups.h"
+#include "files/ConfigurationFiles.h"
+#include "lang/TModuloLingua.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// The edition list of the file dialogs.
+struct Edition
+{
+    const char* title;
+    const char* extension;
+};
+constexpr Edition Editions[] = {
+    {"VKT Miravo", "mrv"},   {"Miravo Ostrel", "mrv"}, {"Quintara", "mrv"},
+    {"Farnolia", "fno"},     {"Brisko Tamal", "brk"},  {"Delvar Pulse System", "dlv"},
+    {"Sentro Mix 2", "stm"}, {"Ulmor Kestra", "ulk"},  {"Pellan Aurora", "pla"},
+    {"Torvic Loop", "tvl"},  {"Hardel Loop", "ulk"},
+};
+
+} // namespace
+
+CommandLine CommandLine::parse(const QStringList& arguments)
+{
+    CommandLine result;
+    // arguments[0] is the program.
+    result.demoMode = arguments.size() > 1 && arguments.at(1) == QLatin1String("/demo");
+    result.noComm = arguments.size() == 3 && arguments.at(2) == QLatin1String("/nocomm");
+    return result;
+}
+
+StartupSequence::StartupSequence(TFormMain& window, const QStringList& arguments,
+                                 const QString& programFolder)
+    : m_window(window), m_arguments(arguments), m_programFolder(QDir::cleanPath(programFolder))
+{
+}
+
+StartupSequence::Outcome StartupSequence::run()
+{
+    readCommandLine();
+    storeProgramFolder();
+    if (!loadDictionary() || !selectLanguage(askForLanguage()))
+        return Outcome::Stopped;
+    prepareWindow();
+    showWaitWindow();
+    if (!connectAndLoad())
+        return Outcome::Stopped;
+    // Armed only now: a message box shown during the connection runs an
+    // event loop of its own, which must not count as the program's first
+    // idle moment and take the wait window away early.
+    handOverWhenIdle();
+    return Outcome::Opened;
+}
+
+QString StartupSequence::editionFilter()
+{
+    QStringList parts;
+    for (const Edition& edition : Editions)
+        parts << QString::fromUtf8(edition.title) + QStringLiteral("|*.") +
+                     QString::fromLatin1(edition.extension);
+    return parts.join(QLatin1Char('|'));
+}
+
+void StartupSequence::readCommandLine()
+{
+    ConfCar* store = Globals::confCar();
+    if (store)
+        store->secondKind = false;
+    m_commandLine = CommandLine::parse(m_arguments);
+    m_window.setDemoMode(m_commandLine.demoMode);
+    ConfigurationFiles::setDemoMode(m_commandLine.demoMode);
+    if (m_commandLine.noComm) {
+        if (store)
+            store->secondKind = true;
+        m_window.OptPage = 1;
+    }
+}
+
+void StartupSequence::storeProgramFolder()
+{
+    if (GlobalData* settings = Globals::globalData())
+        settings->SetPath(GlobalData::MainPathKind, m_programFolder);
+}
+
+bool StartupSequence::loadDictionary()
+{
+    m_dictionary = new TModuloLingua(qApp);
+    m_window.attachDictionary(m_dictionary);
+    QString why;
+    if (!m_dictionary->LoadDictionary(
+            m_programFolder, QString::fromLatin1(TModuloLingua::DictionaryFileName), &why)) {
+        qWarning("Dictionary not loaded: %s", qPrintable(why));
+        Platform::showError(nullptr, QString::fromUtf8(TModuloLingua::FatalLoadMessage),
+                            Platform::applicationTitle());
+        m_dictionary->DictionaryReady = false;
+        return false;
+    }
+    m_dictionary->DictionaryReady = true;
+    m_dictionary->AttachContextMenu(&m_window);
+    return true;
+}
+
+int StartupSequence::storedLanguage() const
+{
+    const GlobalData* settings = Globals::globalData();
+    return settings ? settings->GetNumber(GlobalData::LanguageKind) : 0;
+}
+
+int StartupSequence::askForLanguage()
+{
+    TModuloLingua& module = *m_dictionary;
+    TFormSplash splash(&m_window);
+    splash.LoadPicture();
+
+    // The table stays open from the buttons to the first retranslation.
+    module.OpenDictionary();
+    module.BuildLanguageButtons(
+        splash.ToolBarLingue, m_programFolder,
+        [&splash](QToolButton* button) { splash.LanguageButtonClick(button); });
+
+    if (const QAction* item = module.LanguageItem(storedLanguage())) {
+        const TranslationEntry& prompt = TFormSplash::translationTable().front();
+        if (const auto text = module.LookupText(prompt.controlName(), item->objectName()))
+            splash.SetPrompt(text->left(prompt.maxLength));
+    }
+
+    Platform::execModal(splash);
+    return splash.Tag;
+}
+
+bool StartupSequence::selectLanguage(int choice)
+{
+    TModuloLingua& module = *m_dictionary;
+    const bool chosen = choice >= 0 && choice < module.LanguageCount();
+    module.SelectLanguage(chosen ? choice : storedLanguage());
+    // The retranslation closes the table; it stays open when none ran.
+    module.CloseDictionary();
+    return !m_window.terminateRequested();
+}
+
+void StartupSequence::prepareWindow()
+{
+    m_window.statusBar()->show();
+    m_window.setFileDialogFilter(editionFilter());
+}
+
+void StartupSequence::showWaitWindow()
+{
+    if (m_commandLine.demoMode) {
+        auto* wait = new TFormAttendere(&m_window);
+        wait->LabelAttendere->setText(m_window.keptText(TFormMain::KeptLabelAttendere));
+        wait->show();
+        wait->repaint();
+        m_waitWindow = wait;
+        return;
+    }
+    auto* progress = new TFormAttesa(&m_window);
+    progress->setWindowTitle(m_window.keptText(TFormMain::KeptFinestraCaricaDati));
+    progress->setMessage(m_window.keptText(TFormMain::KeptLabelCaricaDati));
+    progress->CompletedText = m_window.keptText(TFormMain::KeptMessCompletato);
+    m_window.showProgressWindow(*progress);
+    m_progress = progress;
+    m_waitWindow = progress;
+}
+
+bool StartupSequence::connectAndLoad()
+{
+    EcuLink* link = Globals::link();
+    ConfCar* store = Globals::confCar();
+    if (m_commandLine.demoMode) {
+        if (store && store->secondKind)
+            m_window.applyEcuKind(true);
+        return true;
+    }
+    if (!link || !store)
+        return true;
+    const ConnectionSequence::Outcome outcome = ConnectionSequence::run(*link);
+    if (outcome.result == ConnectionSequence::Result::Refused) {
+        refuseEcu(outcome.identification);
+        return false;
+    }
+    if (!outcome.accepted()) {
+        // The program opens without a connection, over the values it holds.
+        Platform::showError(&m_window,
+                            m_window.keptText(TFormMain::connectionFailureText(outcome.result)),
+                            Platform::applicationTitle());
+        m_window.refreshLinkState();
+        return true;
+    }
+    loadFromEcu(*store, outcome.identification);
+    return true;
+}
+
+void StartupSequence::refuseEcu(const IdentificationBlock& identification)
+{
+    m_window.keepIdentification(identification);
+    Platform::showError(&m_window, m_window.keptText(TFormMain::KeptMessCpuErrata),
+                        m_window.keptText(TFormMain::KeptLabelStatoErrore) + QLatin1Char(' ') +
+                            QString::number(identification[0]));
+}
+
+void StartupSequence::loadFromEcu(ConfCar& store, const IdentificationBlock& identification)
+{
+    m_window.acceptEcu(identification);
+    if (m_progress) {
+        m_progress->setWindowTitle(m_progress->windowTitle() +
+                                   QStringLiteral(" (%1)").arg(identification[0]));
+        m_window.showProgressWindow(*m_progress);
+    }
+    if (store.ReadAllFromEcu())
+        Backups::keep(store);
+    else
+        m_window.reportIncompleteRead(m_progress, Platform::applicationTitle());
+    // The link reports the new connection to whichever window is active,
+    // which at start-up is the progress window: take the state from the link.
+    m_window.refreshLinkState();
+}
+
+void StartupSequence::handOverWhenIdle()
+{
+    TFormMain* window = &m_window;
+    QTimer::singleShot(0, window, [window, wait = m_waitWindow, progress = m_progress]() {
+        if (progress)
+            window->closeProgressWindow(*progress);
+        delete wait.data();
+    });
+}
