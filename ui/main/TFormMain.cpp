@@ -387,6 +387,9 @@ void TFormMain::ActionConnettiExecute()
     const QString caption = windowTitle();
     const ConnectionSequence::Outcome outcome = ConnectionSequence::run(*link);
     if (!outcome.accepted()) {
+        // The link's own report may have gone to another window: the
+        // status bar and the menu follow the link before the box says why.
+        refreshLinkState();
         Platform::showError(this, keptText(connectionFailureText(outcome.result)), caption);
         return;
     }
@@ -411,6 +414,8 @@ void TFormMain::reportIncompleteRead(TFormAttesa* progress, const QString& capti
         progress->markIncomplete();
         closeProgressWindow(*progress);
     }
+    // A read that broke off may have lost the line on the way.
+    refreshLinkState();
     Platform::showError(this, keptText(KeptMessLetturaIncompleta), caption);
 }
 

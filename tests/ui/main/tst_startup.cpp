@@ -162,6 +162,8 @@ private slots:
     void incompleteRead();
     void reloadAfterAnIncompleteRead();
     void reloadItemRunsTheSequence();
+    void lostEcuOnReloadShowsInTheMenuAndStatusBar_data();
+    void lostEcuOnReloadShowsInTheMenuAndStatusBar();
     void completeReadsAreBackedUp();
     void failedBackupShowsInTheStatusBar();
     void disconnect();
@@ -716,6 +718,42 @@ void TestStartup::reloadItemRunsTheSequence()
     QCOMPARE(callNames(callsBeforeReading(*fixture.link)).join(','),
              QStringLiteral("Connect,StartCommunication,ReadIdentification"));
     QVERIFY(!fixture.link->callsStartingWith("ReadParameter").isEmpty());
+}
+
+void TestStartup::lostEcuOnReloadShowsInTheMenuAndStatusBar_data()
+{
+    QTest::addColumn<bool>("lostDuringRead");
+    QTest::newRow("silent at the greeting") << false;
+    QTest::newRow("lost halfway through the read") << true;
+}
+
+// The ECU is unplugged while connected, then "Ricarica tutti i dati": the
+// link closes without telling this window, yet the status bar, Connetti and
+// Disconnetti must follow it.
+void TestStartup::lostEcuOnReloadShowsInTheMenuAndStatusBar()
+{
+    QFETCH(bool, lostDuringRead);
+    FakeLink& link = *fixture.link;
+    auto window = fixture.startShown({});
+    QCOMPARE(window->statusText(0), shippedText("MessConn"));
+    if (lostDuringRead) {
+        link.failedReads.insert(39);
+        link.onCall = [&link](const QString& call) {
+            if (call == QLatin1String("ReadParameter(39)"))
+                link.Disconnect();
+        };
+    } else {
+        link.startResult = 0; // the sequence then closes the line
+    }
+    fixture.platform.messages.expect(QMessageBox::Ok);
+    actionNamed(*window, "MenuRileggi")->trigger();
+    link.onCall = nullptr;
+
+    QCOMPARE(fixture.platform.messages.count(), 1);
+    QCOMPARE(window->statusText(0), shippedText("MessNoConn"));
+    QVERIFY(actionNamed(*window, "ActionConnetti")->isEnabled());
+    QVERIFY(!actionNamed(*window, "ActionDisconnetti")->isEnabled());
+    QVERIFY(!actionNamed(*window, "MenuRileggi")->isEnabled());
 }
 
 void TestStartup::completeReadsAreBackedUp()
