@@ -652,7 +652,10 @@ void TFormMain::centreMenu()
     const int left = (windowWidth - widest) / 2;
     for (QLabel* label : Entries)
         label->move(left, label->y());
-    LabelFreccia->move(left - ArrowGap, LabelFreccia->y());
+    // The gap scales with the window, as it did when the window was scaled:
+    // a language change must not bring the arrow against the entries.
+    LabelFreccia->move(left - Platform::mulDiv(ArrowGap, m_scale.numerator, m_scale.denominator),
+                       LabelFreccia->y());
 }
 
 // ---------------------------------------------------------------------------
@@ -796,8 +799,9 @@ void TFormMain::showEvent(QShowEvent* event)
     if (!m_scaled) {
         m_scaled = true;
         m_scale = Platform::scaleToScreen(this, DesignHeight);
-        if (!m_scale.isOne())
-            fitLabelsToText();
+        // The resize inside the scaling centred the menu before the factor
+        // was known: centre it again with the scaled arrow gap.
+        centreMenu();
         for (int panel = 0; panel < StatusPanelCount; ++panel)
             fitStatusPanel(m_statusPanels[panel], panel);
     }

@@ -83,6 +83,8 @@ private slots:
     void statusPanelsFitTheirText();
     void applyLanguage();
     void applyLanguageCentresTheMenu();
+    void arrowKeepsItsDistanceAfterALanguageChange_data();
+    void arrowKeepsItsDistanceAfterALanguageChange();
     void applyLanguageReportsTheConnection();
     void applyLanguageFailureIsFatal();
 
@@ -558,7 +560,8 @@ void TestFormMain::menuStaysCentredWhenMaximised()
     for (int index = 0; index < TFormMain::EntryCount; ++index)
         widest = std::max(widest, window->entry(index)->width());
     QCOMPARE(window->entry(0)->x(), (1920 - widest) / 2);
-    QCOMPARE(labelNamed(*window, "LabelFreccia")->x(), (1920 - widest) / 2 - 50);
+    // The arrow's gap grows with the window (factor 1.8 at 1080 high).
+    QCOMPARE(labelNamed(*window, "LabelFreccia")->x(), (1920 - widest) / 2 - 90);
 }
 
 void TestFormMain::statusPanelsFitTheirText_data()
@@ -656,6 +659,29 @@ void TestFormMain::applyLanguageCentresTheMenu()
         QCOMPARE(window->entry(index)->width(), window->entry(index)->sizeHint().width());
     }
     QCOMPARE(labelNamed(*window, "LabelFreccia")->x(), left - 50);
+}
+
+void TestFormMain::arrowKeepsItsDistanceAfterALanguageChange_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("gap"); // 50 at the design size, scaled
+    QTest::newRow("800 x 600") << QSize(800, 600) << 50;
+    QTest::newRow("1280 x 1024") << QSize(1280, 1024) << 80;
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << 90;
+}
+
+void TestFormMain::arrowKeepsItsDistanceAfterALanguageChange()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, gap);
+    Platform::setScreenSizeForTesting(screen);
+    auto window = fixture.mainWindowShown();
+    QLabel* arrow = labelNamed(*window, "LabelFreccia");
+    QCOMPARE(window->entry(0)->x() - arrow->x(), gap);
+    for (int language : {4, 0}) {
+        window->LanguageItemClick(TModuloLingua::instance()->LanguageItem(language));
+        QCOMPARE(window->entry(0)->x() - arrow->x(), gap);
+    }
 }
 
 void TestFormMain::applyLanguageReportsTheConnection()
