@@ -238,7 +238,7 @@ void TFormMain::createMenuBar()
         return item;
     };
 
-    MenuFile = addMenu("MenuFile", "File");
+    MenuFile = addMenu("MenuFile", "&File");
     MenuFile->addAction(ActionApri);
     MenuFile->addAction(ActionSalva);
     // A recording of the live view, in the chart window.
@@ -247,7 +247,7 @@ void TFormMain::createMenuBar()
     MenuFile->addSeparator();
     MenuFile->addAction(ActionEsci);
 
-    MenuCpu = addMenu("MenuCpu", "Centralina");
+    MenuCpu = addMenu("MenuCpu", "&Centralina");
     MenuCpu->addAction(ActionConnetti);
     MenuCpu->addAction(ActionDisconnetti);
     MenuCpu->addSeparator();
@@ -256,7 +256,7 @@ void TFormMain::createMenuBar()
     connect(MenuRileggi, &QAction::triggered, this, &TFormMain::ActionConnettiExecute);
     MenuCpu->addAction(ActionCli);
 
-    MenuStrumenti = addMenu("MenuStrumenti", "Strumenti");
+    MenuStrumenti = addMenu("MenuStrumenti", "&Strumenti");
     for (QAction* action : {ActionVisualizza, ActionConfVett, ActionConfOp, ActionConfSoftware,
                             ActionDiagnosi, ActionIndicOrig})
         MenuStrumenti->addAction(action);
@@ -268,7 +268,7 @@ void TFormMain::createMenuBar()
         MenuDati->setVisible(ActionGestioneFile->isVisible());
     });
 
-    MenuAiuto = addMenu("MenuAiuto", "Aiuto");
+    MenuAiuto = addMenu("MenuAiuto", "&Aiuto");
     MenuAbout = addItem(MenuAiuto, "MenuAbout", "Informazioni su...");
     MenuAbout->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     connect(MenuAbout, &QAction::triggered, this, &TFormMain::MenuAboutClick);
@@ -554,6 +554,22 @@ void TFormMain::highlight(int index, bool on)
     setTextColour(label, on ? Qt::yellow : Qt::white);
 }
 
+int TFormMain::firstVisibleEntry() const
+{
+    int index = 0;
+    while (index < EntryCount - 1 && Entries[index]->isHidden())
+        ++index;
+    return index;
+}
+
+int TFormMain::lastVisibleEntry() const
+{
+    int index = EntryCount - 1;
+    while (index > 0 && Entries[index]->isHidden())
+        --index;
+    return index;
+}
+
 void TFormMain::moveHighlightTo(int index)
 {
     highlight(highlightedEntry(), false);
@@ -582,6 +598,15 @@ bool TFormMain::FormKeyDown(QKeyEvent* event)
         while (previous > 0 && Entries[previous]->isHidden())
             --previous;
         moveHighlightTo(previous);
+        return true;
+    }
+    if ((key == Qt::Key_Home || key == Qt::Key_End) && modifiers == Qt::NoModifier) {
+        moveHighlightTo(key == Qt::Key_Home ? firstVisibleEntry() : lastVisibleEntry());
+        return true;
+    }
+    if (key == Qt::Key_F10 && modifiers == Qt::NoModifier && MainMenu1->isVisible()) {
+        // As on every desktop: F10 opens the menu bar's first menu.
+        MainMenu1->setActiveAction(MainMenu1->actions().value(0));
         return true;
     }
     if (Platform::isEnterKey(event) && modifiers == Qt::NoModifier) {

@@ -167,6 +167,8 @@ private:
     void setEntryShown(int index, bool shown);
     void highlight(int index, bool on);
     void moveHighlightTo(int index);
+    int firstVisibleEntry() const;
+    int lastVisibleEntry() const;
     bool FormKeyDown(QKeyEvent* event);
     void LabelVisualizzaClick(int index);
     void LabelVisualizzaMouseMove(int index);

@@ -56,6 +56,8 @@ private slots:
     void designState();
     void arrowKeys_data();
     void arrowKeys();
+    void menuBarOpensFromTheKeyboard_data();
+    void menuBarOpensFromTheKeyboard();
     void enterExecutesTheHighlightedEntry();
     void enterOnADisabledEntryDoesNothing();
     void hiddenEntryIsOutOfReach();
@@ -153,6 +155,35 @@ void TestFormMain::arrowKeys_data()
     QTest::newRow("down from the last wraps") << "4,5" << 7 << int(Qt::Key_Down) << 0;
     QTest::newRow("up from the first wraps") << "4,5" << 0 << int(Qt::Key_Up) << 7;
     QTest::newRow("up from the first wraps, none hidden") << "" << 0 << int(Qt::Key_Up) << 7;
+    QTest::newRow("Home") << "" << 5 << int(Qt::Key_Home) << 0;
+    QTest::newRow("End") << "4,5" << 2 << int(Qt::Key_End) << 7;
+}
+
+void TestFormMain::menuBarOpensFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("F10") << int(Qt::Key_F10) << int(Qt::NoModifier) << "MenuFile";
+    QTest::newRow("Alt+F") << int(Qt::Key_F) << int(Qt::AltModifier) << "MenuFile";
+    QTest::newRow("Alt+C") << int(Qt::Key_C) << int(Qt::AltModifier) << "MenuCpu";
+    QTest::newRow("Alt+S") << int(Qt::Key_S) << int(Qt::AltModifier) << "MenuStrumenti";
+    QTest::newRow("Alt+A") << int(Qt::Key_A) << int(Qt::AltModifier) << "MenuAiuto";
+}
+
+// The main menu's own keys must leave the menu bar its keys.
+void TestFormMain::menuBarOpensFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, menu);
+    auto window = fixture.mainWindowShown();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    auto* opened = window->findChild<QMenu*>(menu);
+    QVERIFY(opened);
+    QTRY_VERIFY(opened->isVisible());
+    opened->close();
 }
 
 void TestFormMain::arrowKeys()
