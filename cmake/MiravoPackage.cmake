@@ -27,7 +27,7 @@ if(MIRAVO_DPKG_SHLIBDEPS)
 else()
     set(library_packages
         "libc6, libgcc-s1, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, \
-libqt6network6, libqt6serialport6, libshp2, ")
+libqt6network6, libqt6serialport6, libqt6charts6, libshp2, ")
 endif()
 # Loaded at run time, not linked: the fonts of the windows (Bookman and the
 # arrows of DejaVu Sans).

@@ -1,10 +1,14 @@
 // The cost of saving and loading a whole configuration file, of one
 // single-value round trip through the store, of comparing two
-// configurations and of keeping a backup.
+// configurations, of keeping a backup, and of datalogs: one poll of the live
+// blocks alone and with its row recorded, and reading an hour's recording.
 #include "ConfCar.h"
 #include "ConfigurationBackups.h"
 #include "ConfigurationComparison.h"
+#include "Datalog.h"
 #include "FakeLink.h"
+#include "LivePoller.h"
+#include "RecordingFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -123,6 +127,69 @@ void unchangedBackupCheck(benchmark::State& state)
     }
 }
 BENCHMARK(unchangedBackupCheck);
+
+// The live blocks of an engine revving: every value moves on every tick.
+void revEngine(FakeLink& link, int step)
+{
+    link.liveBlocks[0][0] = char(12 + step % 60);
+    link.liveBlocks[0][1] = char((step * 7) % 256);
+    link.liveBlocks[0][2] = char((step * 3) % 256);
+    link.liveBlocks[0][5] = char((step * 5) % 256);
+    link.liveBlocks[1][1] = char(step % 256);
+}
+
+// One tick of the live poll against a fake link, as the live view and
+// miravo-cli make it: the yardstick for recording's share below.
+void pollTick(benchmark::State& state)
+{
+    FakeLink link;
+    link.connected = true;
+    LivePoller poller(&link, nullptr);
+    int step = 0;
+    for (auto _ : state) {
+        revEngine(link, ++step);
+        benchmark::DoNotOptimize(poller.tick());
+        link.clearCalls();
+    }
+}
+BENCHMARK(pollTick)->Unit(benchmark::kMicrosecond);
+
+// The same tick with its row recorded to a datalog on disk.
+void pollAndRecordTick(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    FakeLink link;
+    link.connected = true;
+    LivePoller poller(&link, nullptr);
+    DatalogWriter writer;
+    if (!writer.open(dir.filePath("bench.csv"))) {
+        state.SkipWithError("the datalog cannot be written");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        revEngine(link, ++step);
+        benchmark::DoNotOptimize(writer.record(poller, poller.tick()));
+        link.clearCalls();
+    }
+}
+BENCHMARK(pollAndRecordTick)->Unit(benchmark::kMicrosecond);
+
+// Reading an hour's recording (36,000 rows), as the chart window opens it.
+void readHourDatalog(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hour.csv");
+    {
+        DatalogWriter writer;
+        writer.open(path);
+        for (const Datalog::Row& row : anHourOfReadings())
+            writer.write(row);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Datalog::read(path).rows.size());
+}
+BENCHMARK(readHourDatalog)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

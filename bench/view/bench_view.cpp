@@ -3,6 +3,13 @@
 // LiveViewTick: one timer tick and the repaint it causes, offscreen, against a
 // fake link whose values change on every tick.
 //
+// LiveViewTickRecording: the same tick while the view records a datalog;
+// the difference from LiveViewTick is what recording costs a tick.
+//
+// OpenHourDatalog: opening an hour's datalog (36,000 rows) in the chart
+// window: reading the file, building the window and its first paint.
+// Target: well under a second.
+//
 // LiveViewAgainstSimulatedEcu: the window open for 30 seconds (or
 // MIRAVO_BENCH_SECONDS) against the built-in simulated ECU of the link
 // library (MIRAVO_PORT=sim), its timer running as in use; reports the CPU
@@ -13,12 +20,15 @@
 #include "FakeLink.h"
 #include "Globals.h"
 #include "LinkLibrary.h"
+#include "RecordingFixture.h"
+#include "TFormGrafico.h"
 #include "TFormVisualizza.h"
 #include "TestPaths.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -36,7 +46,8 @@ void answerMessageBoxes()
         [](const Platform::MessageBoxRecord&) { return QMessageBox::Ok; });
 }
 
-void LiveViewTick(benchmark::State& state)
+// Ticks of the open view against a fake link; recording: into a datalog.
+void runLiveViewTicks(benchmark::State& state, bool recording)
 {
     answerMessageBoxes();
     FakeLink link;
@@ -46,6 +57,11 @@ void LiveViewTick(benchmark::State& state)
     window.timer()->stop();
     window.show();
     QCoreApplication::processEvents();
+    QTemporaryDir folder;
+    if (recording && !window.datalogWriter().open(folder.filePath(QStringLiteral("bench.csv")))) {
+        state.SkipWithError("the datalog cannot be written");
+        return;
+    }
 
     QByteArray fast(TFormVisualizza::LiveBlockSize, '\0');
     QByteArray slow(TFormVisualizza::LiveBlockSize, '\0');
@@ -71,7 +87,39 @@ void LiveViewTick(benchmark::State& state)
         link.clearCalls();
     }
 }
+
+void LiveViewTick(benchmark::State& state)
+{
+    runLiveViewTicks(state, false);
+}
 BENCHMARK(LiveViewTick)->Unit(benchmark::kMicrosecond);
+
+void LiveViewTickRecording(benchmark::State& state)
+{
+    runLiveViewTicks(state, true);
+}
+BENCHMARK(LiveViewTickRecording)->Unit(benchmark::kMicrosecond);
+
+void OpenHourDatalog(benchmark::State& state)
+{
+    answerMessageBoxes();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("hour.csv"));
+    {
+        DatalogWriter writer;
+        writer.open(path);
+        for (const Datalog::Row& row : anHourOfReadings())
+            writer.write(row);
+    }
+    for (auto _ : state) {
+        Datalog::ReadResult read = Datalog::read(path);
+        TFormGrafico window(nullptr, std::move(read.rows), QStringLiteral("hour.csv"));
+        window.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window.grab());
+    }
+}
+BENCHMARK(OpenHourDatalog)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 double processCpuSeconds()
 {

@@ -1,3 +1,4 @@
+#include "Datalog.h"
 #include "EcuSimProcess.h"
 #include "TestPaths.h"
 
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
 #include <sys/stat.h>
 #endif
 
@@ -51,6 +53,10 @@ private slots:
     void livePrintsTheRequestedLines();
     void liveShowsTheCorrectedIdleTps_data();
     void liveShowsTheCorrectedIdleTps();
+    void liveRecordsADatalog();
+    void liveRecordingEndsCleanlyOnCtrlC();
+    void liveRecordingKeepsItsRowsWhenTheLinkDrops();
+    void liveRecordingToAnUnwritablePlace();
     void accessCodeIsStoredHashed_data();
     void accessCodeIsStoredHashed();
     void diffExitsAndPrints_data();
@@ -142,6 +148,10 @@ void TestMiravoCli::usageErrorsSendNothing_data()
     QTest::newRow("erase without --yes") << QStringList{"erase"};
     QTest::newRow("--count elsewhere") << QStringList{"ident", "--count", "2"};
     QTest::newRow("--count zero") << QStringList{"live", "--count", "0"};
+    QTest::newRow("--csv elsewhere") << QStringList{"ident", "--csv", "log.csv"};
+    QTest::newRow("--seconds without --csv") << QStringList{"live", "--seconds", "2"};
+    QTest::newRow("--csv with --count") << QStringList{"live", "--csv", "log.csv", "--count", "2"};
+    QTest::newRow("--seconds zero") << QStringList{"live", "--csv", "log.csv", "--seconds", "0"};
     QTest::newRow("too many arguments") << QStringList{"ident", "now"};
 }
 
@@ -418,6 +428,95 @@ void TestMiravoCli::liveShowsTheCorrectedIdleTps()
     QVERIFY2(run.out.contains(QStringLiteral("| idle tps %1 |").arg(shown)), qPrintable(run.out));
 }
 
+void TestMiravoCli::liveRecordsADatalog()
+{
+    const QString log = file(QStringLiteral("record.log"));
+    const QString port = startSim({"--engine", "0", "--log", log});
+    const QString target = file(QStringLiteral("record.csv"));
+    const Run run = cli({"--port", port, "live", "--csv", target, "--seconds", "2"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("20 rows in %1\n").arg(target));
+
+    QFile written(target);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readLine(),
+             QByteArray("time_s,rpm,lambda_V,tps_V,idle_tps_V,actuator_steps,default_steps,"
+                        "temperature_C,gas_level,on_gas,cutoff,tps_zone,lambda_state,"
+                        "at_upper_limit,at_lower_limit\n"));
+    const Datalog::ReadResult read = Datalog::read(target);
+    QVERIFY(read.ok());
+    // Ten rows a second, each at least a tick after the one before.
+    QCOMPARE(read.rows.size(), 20);
+    for (int row = 1; row < read.rows.size(); ++row)
+        QVERIFY(read.rows[row].milliseconds - read.rows[row - 1].milliseconds >= 90);
+    // The engine stands still at idle, the actuator at the factory default.
+    for (const Datalog::Row& row : read.rows) {
+        QCOMPARE(row.fast.rpm, 0);
+        QCOMPARE(row.fast.tps, 55);
+        QCOMPARE(row.slow.idleTps, 55);
+        QCOMPARE(row.slow.defaultPosition, 100);
+    }
+    // The live view's pace: the fast block on every tick, the slow one on
+    // the first and the twelfth.
+    QFile requests(log);
+    QVERIFY(requests.open(QIODevice::ReadOnly));
+    const QByteArray logged = requests.readAll();
+    QCOMPARE(logged.count("request 0x20 [00]"), 20);
+    QCOMPARE(logged.count("request 0x20 [01]"), 2);
+}
+
+void TestMiravoCli::liveRecordingEndsCleanlyOnCtrlC()
+{
+#ifdef Q_OS_UNIX
+    const QString port = startSim({"--engine", "0"});
+    const QString target = file(QStringLiteral("interrupted.csv"));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), file(QStringLiteral("config")));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(MIRAVO_BIN_DIR "/miravo-cli"),
+                  {"--port", port, "live", "--csv", target});
+    QVERIFY(process.waitForStarted());
+    // Recording: the rows come in until Ctrl+C.
+    QTRY_VERIFY_WITH_TIMEOUT(Datalog::read(target).rows.size() >= 5, 20000);
+    ::kill(pid_t(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    const Datalog::ReadResult read = Datalog::read(target);
+    QVERIFY(read.ok());
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()),
+             QStringLiteral("%1 rows in %2\n").arg(read.rows.size()).arg(target));
+#else
+    QSKIP("Ctrl+C is sent with a POSIX signal here");
+#endif
+}
+
+void TestMiravoCli::liveRecordingKeepsItsRowsWhenTheLinkDrops()
+{
+    // Silent after the whole read and a few live readings.
+    const QString port = startSim({"--engine", "0", "--silent-after", "120"});
+    const QString target = file(QStringLiteral("dropped.csv"));
+    const Run run = cli({"--port", port, "live", "--csv", target, "--seconds", "30"});
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(oneErrorLine(run) && run.err.contains(QLatin1String("lost")), qPrintable(run.err));
+    const Datalog::ReadResult read = Datalog::read(target);
+    QVERIFY(read.ok());
+    QVERIFY(!read.rows.isEmpty());
+    QVERIFY2(run.err.contains(QStringLiteral("%1 rows").arg(read.rows.size())),
+             qPrintable(run.err));
+}
+
+void TestMiravoCli::liveRecordingToAnUnwritablePlace()
+{
+    const QString port = startSim({"--engine", "0"});
+    const QString target = file(QStringLiteral("no-such-folder/record.csv"));
+    const Run run = cli({"--port", port, "live", "--csv", target, "--seconds", "1"});
+    QCOMPARE(run.exitCode, 4);
+    QVERIFY2(oneErrorLine(run), qPrintable(run.err));
+    QVERIFY(!QFile::exists(target));
+}
+
 void TestMiravoCli::accessCodeIsStoredHashed_data()
 {
     QTest::addColumn<QByteArray>("input");
@@ -621,9 +720,10 @@ void TestMiravoCli::helpExplainsEverything()
     QCOMPARE(run.exitCode, 0);
     for (const char* word :
          {"ident", "save FILE", "load FILE", "get ID [INDEX]", "set ID VALUE", "set ID INDEX VALUE",
-          "live [--count N]", "erase --yes", "diff FILE", "diff FILE1 FILE2",
-          "ID[INDEX] BEFORE AFTER", "ID raw BEFORE AFTER", "access-code", "--port", "MIRAVO_PORT",
-          "Exit status", "A negative number after the command is an argument"})
+          "live [--count N]", "live --csv FILE [--seconds N]", "Ctrl+C", "erase --yes", "diff FILE",
+          "diff FILE1 FILE2", "ID[INDEX] BEFORE AFTER", "ID raw BEFORE AFTER", "access-code",
+          "--port", "MIRAVO_PORT", "Exit status",
+          "A negative number after the command is an argument"})
         QVERIFY2(run.out.contains(QLatin1String(word)), word);
 }
 

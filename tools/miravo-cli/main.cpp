@@ -6,10 +6,12 @@
 #include "ConfCar.h"
 #include "ConfigurationComparison.h"
 #include "ConnectionSequence.h"
+#include "Datalog.h"
 #include "EcuLink.h"
 #include "EditorRules.h"
 #include "LinkLibrary.h"
 #include "LiveDecoding.h"
+#include "LivePoller.h"
 #include "ParameterTable.h"
 #include "SecretInput.h"
 
@@ -18,7 +20,9 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <array>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -54,6 +58,13 @@ Commands:
   live [--count N]       reads the whole configuration, then prints the live engine values
                          N times (default 10), ten times a second; the idle TPS as the
                          program's live view shows it (fixed-idle hysteresis, inverted sensor)
+  live --csv FILE [--seconds N]
+                         reads the whole configuration, then records the live values to the
+                         datalog FILE as the program's live view records them: a CSV in the C
+                         locale, a header line, then one row ten times a second, the slower
+                         values (temperature, level, idle TPS, default) read every 1.1 s.
+                         Records for N seconds, or until Ctrl+C. A lost connection ends the
+                         recording with status 3; the rows recorded so far stay in FILE
   erase --yes            erases the ECU's stored configuration (back to the factory values)
   diff FILE              reads the whole configuration and prints what loading FILE would
                          change in the ECU (the file applied on top of what the ECU holds);
@@ -93,7 +104,8 @@ Exit status:
   3  no connection: the port could not be opened, the ECU is silent, the identification was
      refused, or the connection was lost during the command (then no file is written and
      nothing more is sent)
-  4  the file could not be read or written, or it is damaged
+  4  the file could not be read or written, or it is damaged (for live --csv: the datalog
+     could not be written; the rows written so far stay readable)
 )";
 
 // Thrown to leave with an exit status and one line on standard error.
@@ -160,6 +172,22 @@ void print(const QString& line)
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
 }
+
+// Set by Ctrl+C: a recording ends at its next tick and closes its file.
+volatile std::sig_atomic_t interruptRequested = 0;
+
+extern "C" void requestInterrupt(int)
+{
+    interruptRequested = 1;
+}
+
+// What the live command was asked for.
+struct LiveOptions
+{
+    int count = 10;
+    QString csv;     // records to this datalog instead of printing
+    int seconds = 0; // 0: until Ctrl+C
+};
 
 // Remembers that the link reported the connection closed.
 class ConnectionWatch final : public LinkScreen
@@ -253,7 +281,7 @@ public:
     Companion() = default;
     ~Companion() { m_library.unload(); }
 
-    int run(const QString& command, const QStringList& arguments, int liveCount);
+    int run(const QString& command, const QStringList& arguments, const LiveOptions& asked);
 
 private:
     void checkArguments(const QString& command, const QStringList& arguments) const;
@@ -269,6 +297,7 @@ private:
     void get(const Target& target);
     void set(const Target& target, double value);
     void live(int count);
+    void record(const QString& fileName, int seconds);
     void erase();
 
     LinkLibrary m_library;
@@ -478,6 +507,37 @@ void Companion::live(int count)
     }
 }
 
+// The same poll as the live view's, written with the same writer.
+void Companion::record(const QString& fileName, int seconds)
+{
+    // The idle TPS is corrected from the configuration, as in live.
+    readAll();
+    DatalogWriter writer;
+    if (!writer.open(fileName))
+        fail(FileError, QStringLiteral("cannot write %1").arg(fileName));
+    LivePoller poller(m_link, &m_store);
+    std::signal(SIGINT, requestInterrupt);
+    const int ticks = seconds * 1000 / LivePoller::TickMilliseconds;
+    for (int tick = 0; (seconds == 0 || tick < ticks) && !interruptRequested; ++tick) {
+        const QDeadlineTimer nextTick(LivePoller::TickMilliseconds);
+        const LivePoller::Tick done = poller.tick();
+        if (!writer.record(poller, done))
+            fail(FileError, QStringLiteral("cannot write %1: the disk is full or the file is not "
+                                           "writable; the %2 rows before stay in it")
+                                .arg(fileName)
+                                .arg(writer.rowCount()));
+        if (m_watch.lost || !done.connected)
+            fail(NoConnection, QStringLiteral("the connection to the ECU was lost; the %1 rows "
+                                              "before stay in %2")
+                                   .arg(writer.rowCount())
+                                   .arg(fileName));
+        QThread::msleep(quint64(std::max<qint64>(0, nextTick.remainingTime())));
+    }
+    if (!writer.close())
+        fail(FileError, QStringLiteral("cannot write %1").arg(fileName));
+    print(QStringLiteral("%1 rows in %2").arg(writer.rowCount()).arg(fileName));
+}
+
 void Companion::erase()
 {
     const bool erased = m_link->WriteElement(0, 0, 0);
@@ -486,7 +546,7 @@ void Companion::erase()
         fail(Refused, QStringLiteral("the ECU refused to erase its configuration"));
 }
 
-int Companion::run(const QString& command, const QStringList& arguments, int liveCount)
+int Companion::run(const QString& command, const QStringList& arguments, const LiveOptions& asked)
 {
     checkArguments(command, arguments);
     Target target;
@@ -514,8 +574,10 @@ int Companion::run(const QString& command, const QStringList& arguments, int liv
         get(target);
     else if (command == "set")
         set(target, value);
+    else if (command == "live" && !asked.csv.isEmpty())
+        record(asked.csv, asked.seconds);
     else if (command == "live")
-        live(liveCount);
+        live(asked.count);
     else if (command == "erase")
         erase();
     m_link->Disconnect();
@@ -563,6 +625,40 @@ QStringList positionalArguments(const QCommandLineParser& parser)
     return arguments;
 }
 
+// --count, --csv and --seconds, checked: only live takes them, --seconds
+// only with --csv, and --csv not with --count.
+LiveOptions liveOptions(const QCommandLineParser& parser, const QString& command,
+                        const std::array<QCommandLineOption, 3>& countCsvSeconds)
+{
+    const auto& [countOption, csvOption, secondsOption] = countCsvSeconds;
+    for (const QCommandLineOption& option : countCsvSeconds)
+        if (parser.isSet(option) && command != "live")
+            fail(UsageError, QStringLiteral("--%1 belongs to the live command")
+                                 .arg(option.names().constFirst()));
+    if (parser.isSet(secondsOption) && !parser.isSet(csvOption))
+        fail(UsageError, QStringLiteral("--seconds belongs to live --csv"));
+    if (parser.isSet(countOption) && parser.isSet(csvOption))
+        fail(UsageError, QStringLiteral("--count and --csv do not go together: --csv records "
+                                        "for --seconds or until Ctrl+C"));
+    LiveOptions live;
+    if (parser.isSet(countOption)) {
+        live.count = integerArgument(parser.value(countOption), "--count");
+        if (live.count < 1)
+            fail(UsageError, QStringLiteral("--count must be 1 or more"));
+    }
+    if (parser.isSet(csvOption)) {
+        live.csv = parser.value(csvOption);
+        if (live.csv.isEmpty())
+            fail(UsageError, QStringLiteral("--csv needs a file name"));
+    }
+    if (parser.isSet(secondsOption)) {
+        live.seconds = integerArgument(parser.value(secondsOption), "--seconds");
+        if (live.seconds < 1)
+            fail(UsageError, QStringLiteral("--seconds must be 1 or more"));
+    }
+    return live;
+}
+
 int setAccessCode()
 {
     QString first;
@@ -591,7 +687,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption portOption("port", "The port.", "PORT");
     const QCommandLineOption countOption("count", "How many times.", "N");
     const QCommandLineOption yesOption("yes", "Confirms the erase.");
-    const QList<QCommandLineOption> options = {helpOption, portOption, countOption, yesOption};
+    const QCommandLineOption csvOption("csv", "The datalog to record.", "FILE");
+    const QCommandLineOption secondsOption("seconds", "How long to record.", "N");
+    const QList<QCommandLineOption> options = {helpOption, portOption, countOption,
+                                               yesOption,  csvOption,  secondsOption};
     parser.addOptions(options);
 
     try {
@@ -605,18 +704,12 @@ int main(int argc, char* argv[])
         if (positional.isEmpty())
             fail(UsageError, QStringLiteral("no command given"));
         const QString command = positional.takeFirst();
-        if (parser.isSet(countOption) && command != "live")
-            fail(UsageError, QStringLiteral("--count belongs to the live command"));
         if (parser.isSet(yesOption) && command != "erase")
             fail(UsageError, QStringLiteral("--yes belongs to the erase command"));
         if (command == "erase" && !parser.isSet(yesOption))
             fail(UsageError, QStringLiteral("erase needs --yes: it puts back every factory value"));
-        int liveCount = 10;
-        if (parser.isSet(countOption)) {
-            liveCount = integerArgument(parser.value(countOption), "--count");
-            if (liveCount < 1)
-                fail(UsageError, QStringLiteral("--count must be 1 or more"));
-        }
+        const LiveOptions asked =
+            liveOptions(parser, command, {countOption, csvOption, secondsOption});
         if (command == "access-code") {
             if (!positional.isEmpty() || parser.isSet(portOption))
                 fail(UsageError, QStringLiteral("access-code takes no arguments"));
@@ -625,7 +718,7 @@ int main(int argc, char* argv[])
         if (parser.isSet(portOption))
             qputenv("MIRAVO_PORT", parser.value(portOption).toLocal8Bit());
         Companion companion;
-        return companion.run(command, positional, liveCount);
+        return companion.run(command, positional, asked);
     } catch (const Failure& failure) {
         const QString hint =
             failure.code == UsageError ? QStringLiteral(" (see miravo-cli --help)") : QString();

@@ -280,6 +280,7 @@ void TFormGrafico::openWithDialog(QWidget* parent)
 TFormGrafico::TFormGrafico(QWidget* parent, QVector<Datalog::Row> rows, const QString& fileName)
     : QDialog(parent), m_rows(std::move(rows))
 {
+    // Something to point the cursor at, even in a recording without readings.
     if (m_rows.isEmpty())
         m_rows.append(Datalog::Row{});
     for (const KeptDesign& text : KeptDesigns)
@@ -386,11 +387,15 @@ void TFormGrafico::buildChart(Trace trace)
     time->setTitleFont(labels);
     time->setTickType(QValueAxis::TicksDynamic);
     time->setTickAnchor(0);
-    // One time axis for all: only the bottom chart writes it out.
-    time->setLabelsVisible(trace == TraceCount - 1);
+    // One time axis for all: only the bottom chart writes it out. The others
+    // keep the same room for its labels, so that the plots line up.
+    if (trace != TraceCount - 1)
+        time->setLabelsBrush(Qt::transparent);
     time->setTitleVisible(trace == TraceCount - 1);
     auto* values = new QValueAxis;
     values->setLabelsFont(labels);
+    // Labels cut while the window was still small would stay cut.
+    values->setTruncateLabels(false);
     const double top = axisTop(trace, m_points[at]);
     values->setRange(0, top);
     values->setTickType(QValueAxis::TicksDynamic);
@@ -418,7 +423,6 @@ void TFormGrafico::buildChart(Trace trace)
     view->setMinimumHeight(60);
     view->viewport()->installEventFilter(this);
     connect(chart, &QChart::plotAreaChanged, this, [this, trace]() {
-        alignRightEdges();
         refreshTrace(trace);
         placeCursorLine(trace);
     });
@@ -469,27 +473,6 @@ void TFormGrafico::alignLeftEdges()
     const int widest = *std::max_element(widths.cbegin(), widths.cend());
     for (int trace = 0; trace < TraceCount; ++trace)
         m_charts[size_t(trace)]->setMargins(QMargins(widest - widths[size_t(trace)], 0, 0, 0));
-}
-
-// The bottom chart keeps room on its right for the last time label: the
-// others keep as much.
-void TFormGrafico::alignRightEdges()
-{
-    const QRectF bottom = m_charts[TraceCount - 1]->plotArea();
-    for (int trace = 0; trace < TraceCount - 1; ++trace) {
-        QChart* chart = m_charts[size_t(trace)];
-        const QRectF plot = chart->plotArea();
-        // Until both are laid out there is nothing to match.
-        if (bottom.width() <= 0 || plot.width() <= 0)
-            continue;
-        QMargins margins = chart->margins();
-        const double natural = plot.right() + margins.right();
-        const int wanted = std::clamp(qRound(natural - bottom.right()), 0, int(plot.width() / 2));
-        if (margins.right() == wanted)
-            continue;
-        margins.setRight(wanted);
-        chart->setMargins(margins);
-    }
 }
 
 void TFormGrafico::showRange(double from, double to)
@@ -693,11 +676,10 @@ bool TFormGrafico::chartMouseEvent(Trace trace, QEvent* event)
     switch (event->type()) {
     case QEvent::Wheel: {
         auto* wheel = static_cast<QWheelEvent*>(event);
-        const int notches = wheel->angleDelta().y() / 120;
-        if (notches == 0)
-            return true;
-        const double centre = timeAt(trace, wheel->position().toPoint());
-        zoomBy(std::pow(WheelZoomStep, -notches), centre);
+        // A notch is 120; touch pads send parts of one.
+        const double notches = wheel->angleDelta().y() / 120.0;
+        if (notches != 0)
+            zoomBy(std::pow(WheelZoomStep, -notches), timeAt(trace, wheel->position().toPoint()));
         return true;
     }
     case QEvent::MouseButtonPress: {

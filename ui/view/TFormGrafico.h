@@ -73,7 +73,6 @@ private:
     void translate(const QString& fileName);
 
     void alignLeftEdges();
-    void alignRightEdges();
     void showRange(double from, double to);
     void refreshTrace(Trace trace);
     void zoomBy(double factor, double centre);

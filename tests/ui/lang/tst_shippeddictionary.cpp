@@ -78,6 +78,10 @@
 #include "files/TFormFile.h"
 #define HAVE_TFORMFILE
 #endif
+#if __has_include("view/TFormGrafico.h")
+#include "view/TFormGrafico.h"
+#define HAVE_TFORMGRAFICO
+#endif
 
 namespace {
 
@@ -153,6 +157,9 @@ QVector<WindowTable> windowTables()
 #endif
 #ifdef HAVE_TFORMFILE
     tables << tableOf<TFormFile>("TFormFile");
+#endif
+#ifdef HAVE_TFORMGRAFICO
+    tables << tableOf<TFormGrafico>("TFormGrafico");
 #endif
     return tables;
 }

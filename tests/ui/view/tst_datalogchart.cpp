@@ -4,6 +4,7 @@
 
 #include "Datalog.h"
 #include "MainWindowFixture.h"
+#include "RecordingFixture.h"
 #include "ShippedDictionary.h"
 #include "TestPaths.h"
 #include "view/TFormGrafico.h"
@@ -58,20 +59,6 @@ void pressKeys(QWidget& window, const QStringList& keys)
 QVector<Datalog::Row> fixtureRows()
 {
     return Datalog::read(Fixture).rows;
-}
-
-// A recording of an hour at ten readings a second.
-QVector<Datalog::Row> hourOfRows()
-{
-    QVector<Datalog::Row> rows(36000);
-    for (int i = 0; i < rows.size(); ++i) {
-        rows[i].milliseconds = i * 100;
-        rows[i].fast.rpm = 800 + (i * 37) % 4000;
-        rows[i].fast.lambda = (i * 13) % 100;
-        rows[i].fast.tps = (i * 7) % 500;
-        rows[i].fast.actuatorPosition = (i * 3) % 256;
-    }
-    return rows;
 }
 
 // Where the cursor line of a chart stands, in the chart's mouse area; none
@@ -161,8 +148,6 @@ std::unique_ptr<TFormGrafico> TestDatalogChart::shownWindow(QVector<Datalog::Row
     // The charts line up once each has laid out its axes.
     if (!QTest::qWaitFor([&window]() { return plotsLinedUp(*window); }))
         qWarning("the charts' plots never lined up");
-    for (int t = 0; t < 4; ++t)
-        qDebug() << "DEBUG" << window->chart(TFormGrafico::Trace(t))->plotArea() << window->chart(TFormGrafico::Trace(t))->margins() << window->chart(TFormGrafico::Trace(t))->size();
     return window;
 }
 
@@ -351,7 +336,7 @@ void TestDatalogChart::chartsShareOneTimeAxis()
         QCOMPARE(time->min(), window->visibleFrom());
         QCOMPARE(time->max(), window->visibleTo());
         // Only the bottom chart writes the time out.
-        QCOMPARE(time->labelsVisible(), trace == TFormGrafico::ActuatorTrace);
+        QCOMPARE(time->labelsBrush().color().alpha() != 0, trace == TFormGrafico::ActuatorTrace);
     }
     QCOMPARE(window->chart(TFormGrafico::SpeedTrace)->title(), QStringLiteral("Giri motore (rpm)"));
 }
@@ -359,7 +344,7 @@ void TestDatalogChart::chartsShareOneTimeAxis()
 void TestDatalogChart::anHourIsThinnedToThePlot()
 {
     ShippedDictionary dictionary;
-    auto window = shownWindow(hourOfRows());
+    auto window = shownWindow(anHourOfReadings());
     for (int trace = 0; trace < TFormGrafico::TraceCount; ++trace) {
         const auto type = TFormGrafico::Trace(trace);
         const int width = int(window->chart(type)->plotArea().width());

@@ -875,9 +875,6 @@ void TestLiveView::recordingStartsAndStops()
 {
     QFETCH(bool, byKey);
     installProgramFolder();
-    ShippedDictionary dictionary;
-    QVERIFY(dictionary.loaded());
-    MessageBoxAnswerer boxes;
     auto window = makeWindow();
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -897,6 +894,10 @@ void TestLiveView::recordingStartsAndStops()
     QCOMPARE(button->text(), QStringLiteral("&Ferma (F9)"));
     QVERIFY(mark->isVisible());
     QCOMPARE(mark->text(), QStringLiteral("Registrazione 00:00"));
+    // A look at the window while it records, when asked for.
+    const QString renderFolder = qEnvironmentVariable("MIRAVO_RENDER_DIR");
+    if (!renderFolder.isEmpty())
+        QVERIFY(window->grab().save(renderFolder + QStringLiteral("/FormVisualizza.png")));
     const QFileInfo file(window->datalogPath());
     QCOMPARE(file.absolutePath(), m_programFolder->path() + QStringLiteral("/Datalog"));
     QVERIFY2(file.fileName().startsWith(QLatin1String("Datalog_")), qPrintable(file.fileName()));
@@ -911,14 +912,12 @@ void TestLiveView::recordingStartsAndStops()
     const Datalog::ReadResult read = Datalog::read(file.filePath());
     QVERIFY(read.ok());
     QCOMPARE(read.rows.size(), 3);
-    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(m_platform->messages.count(), 0);
 }
 
 void TestLiveView::recordingHoldsWhatTheViewShows()
 {
     installProgramFolder();
-    ShippedDictionary dictionary;
-    MessageBoxAnswerer boxes;
     auto window = makeWindow();
     QTest::keyClick(window.get(), Qt::Key_F9);
     QVERIFY(window->isRecording());
@@ -971,14 +970,12 @@ void TestLiveView::recordingHoldsWhatTheViewShows()
         QCOMPARE(QString::number(r.slow.defaultPosition), s.defaultText);
         QCOMPARE(r.slow.onGas ? QStringLiteral("GAS") : QStringLiteral("BENZINA"), s.state);
     }
-    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(m_platform->messages.count(), 0);
 }
 
 void TestLiveView::closingTheViewEndsTheDatalog()
 {
     installProgramFolder();
-    ShippedDictionary dictionary;
-    MessageBoxAnswerer boxes;
     auto window = makeWindow();
     QTest::keyClick(window.get(), Qt::Key_F9);
     tick(*window, 4);
@@ -996,15 +993,13 @@ void TestLiveView::datalogFolderThatCannotBeMade()
     QFile blocker(m_programFolder->filePath(QStringLiteral("Datalog")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    ShippedDictionary dictionary;
-    MessageBoxAnswerer boxes;
     auto window = makeWindow();
-    boxes.expect(QMessageBox::Ok);
+    m_platform->messages.expect(QMessageBox::Ok);
     QTest::keyClick(window.get(), Qt::Key_F9);
-    QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.last().icon, QMessageBox::Critical);
-    QCOMPARE(boxes.last().caption, window->windowTitle());
-    QCOMPARE(boxes.last().text,
+    QCOMPARE(m_platform->messages.count(), 1);
+    QCOMPARE(m_platform->messages.last().icon, QMessageBox::Critical);
+    QCOMPARE(m_platform->messages.last().caption, window->windowTitle());
+    QCOMPARE(m_platform->messages.last().text,
              QStringLiteral("Impossibile registrare il datalog %1.\n\nLa cartella dei datalog non "
                             "si pu\u00F2 creare.")
                  .arg(QDir::toNativeSeparators(blocker.fileName())));
@@ -1017,8 +1012,6 @@ void TestLiveView::datalogFolderThatCannotBeMade()
 void TestLiveView::fullDiskStopsTheRecording()
 {
     installProgramFolder();
-    ShippedDictionary dictionary;
-    MessageBoxAnswerer boxes;
     auto window = makeWindow();
     QTest::keyClick(window.get(), Qt::Key_F9);
     QVERIFY(window->isRecording());
@@ -1029,11 +1022,12 @@ void TestLiveView::fullDiskStopsTheRecording()
     QVERIFY(window->datalogWriter().open(std::move(file)));
 
     m_link.liveBlocks[0] = fastBlock(30, 100, 100, 0, 0, 90);
-    boxes.expect(QMessageBox::Ok);
+    m_platform->messages.expect(QMessageBox::Ok);
     tick(*window, 10);
-    QCOMPARE(boxes.count(), 1);
-    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("Registrazione interrotta")),
-             qPrintable(boxes.last().text));
+    QCOMPARE(m_platform->messages.count(), 1);
+    QVERIFY2(
+        m_platform->messages.last().text.startsWith(QStringLiteral("Registrazione interrotta")),
+        qPrintable(m_platform->messages.last().text));
     QVERIFY(!window->isRecording());
     QCOMPARE(window->findChild<QPushButton*>("ButtonRegistra")->text(),
              QStringLiteral("&Registra (F9)"));
