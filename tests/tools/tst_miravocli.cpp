@@ -45,6 +45,8 @@ private slots:
     void refusedWriteExits1();
     void valuesThatDoNotFitAreNotSent_data();
     void valuesThatDoNotFitAreNotSent();
+    void valuesPrintAsTheEditorsShowThem_data();
+    void valuesPrintAsTheEditorsShowThem();
     void negativeNumbersAreArguments_data();
     void negativeNumbersAreArguments();
     void fileErrorsExit4();
@@ -296,6 +298,27 @@ void TestMiravoCli::valuesThatDoNotFitAreNotSent()
     QVERIFY(logged.contains("request 0x10"));
     QVERIFY2(!logged.contains("request 0x11") && !logged.contains("request 0x12"),
              logged.constData());
+}
+
+void TestMiravoCli::valuesPrintAsTheEditorsShowThem_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("temperature on its grid") << QStringList{"get", "58"} << "15\n";
+    QTest::newRow("volts with two decimals") << QStringList{"get", "28"} << "0.55\n";
+    QTest::newRow("decimal point") << QStringList{"set", "28", "0.5"} << "0.50\n";
+    QTest::newRow("decimal comma") << QStringList{"set", "28", "0,5"} << "0.50\n";
+    QTest::newRow("write-only: what was sent") << QStringList{"set", "72", "123"} << "123\n";
+}
+
+void TestMiravoCli::valuesPrintAsTheEditorsShowThem()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, out);
+    const Run run = cli(QStringList{"--port", startSim({"--engine", "0"})} + arguments);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QCOMPARE(run.out, out);
 }
 
 void TestMiravoCli::negativeNumbersAreArguments_data()

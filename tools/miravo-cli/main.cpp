@@ -82,7 +82,9 @@ Options:
   -h, --help             shows this text
 
 A negative number after the command is an argument, not an option: "set 58 -10" sets
--10 degrees.
+-10 degrees. A VALUE takes a decimal point or a decimal comma ("0.5" or "0,5"). Values
+print as the program's editors show them: on the parameter's grid (engine speeds in
+100 rpm, voltages to 0.01 V, degrees whole); for a write-only parameter, what was sent.
 
 Every command but ident, access-code and diff FILE1 FILE2 checks the identification as the
 program does: ECU kinds 0, 2 and 35 are accepted.
@@ -160,11 +162,27 @@ double gridOf(int id)
 
 double realArgument(const QString& text)
 {
+    // A decimal comma, as many installers type it, is a point.
+    QString number = text;
+    if (!number.contains(QLatin1Char('.')) && number.count(QLatin1Char(',')) == 1)
+        number.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
-    const double value = text.toDouble(&ok);
+    const double value = number.toDouble(&ok);
     if (!ok || !std::isfinite(value))
         fail(UsageError, QStringLiteral("VALUE must be a number, not \"%1\"").arg(text));
     return value;
+}
+
+// A shown value as the editors show it: on the parameter's grid, with as
+// many decimals as the grid has (a temperature reads 15, not
+// 14.9420741901). 800000 (no value) stays as it is.
+QString shownText(int id, double value)
+{
+    if (value == ConfCar::Missing)
+        return numberText(value);
+    const double grid = gridOf(id);
+    const double onGrid = EditorRules::roundToStep(value, grid, EditorRules::Ties::Down);
+    return QString::number(onGrid, 'f', grid < 1 ? 2 : 0);
 }
 
 void print(const QString& line)
@@ -424,7 +442,7 @@ void Companion::get(const Target& target)
     const double value = target.index < 0 ? m_store.GetParameter(target.id)
                                           : m_store.GetElement(target.id, target.index);
     checkConnection();
-    print(numberText(value));
+    print(shownText(target.id, value));
 }
 
 void Companion::set(const Target& target, double value)
@@ -445,9 +463,9 @@ void Companion::set(const Target& target, double value)
     const double readBack = target.index < 0 ? m_store.GetParameter(target.id)
                                              : m_store.GetElement(target.id, target.index);
     checkConnection();
-    // A write-only parameter has nothing to read back.
-    if (readBack != ConfCar::Missing)
-        print(numberText(readBack));
+    // A write-only parameter has nothing to read back: what was sent is
+    // what the user needs to see.
+    print(shownText(target.id, readBack != ConfCar::Missing ? readBack : value));
 }
 
 QString volts(int hundredths)
