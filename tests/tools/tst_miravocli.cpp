@@ -51,6 +51,7 @@ private slots:
     void negativeNumbersAreArguments();
     void fileErrorsExit4();
     void saveNeverReplacesWhatIsNotAFile();
+    void erasePutsBackFactoryValues_data();
     void erasePutsBackFactoryValues();
     void livePrintsTheRequestedLines();
     void liveShowsTheCorrectedIdleTps_data();
@@ -392,13 +393,25 @@ void TestMiravoCli::saveNeverReplacesWhatIsNotAFile()
 #endif
 }
 
+void TestMiravoCli::erasePutsBackFactoryValues_data()
+{
+    QTest::addColumn<QString>("busyMs");
+    QTest::newRow("ready at once") << "0";
+    // The next command comes at once: erase must have waited.
+    QTest::newRow("busy for a while") << "1500";
+}
+
 void TestMiravoCli::erasePutsBackFactoryValues()
 {
-    const QString port = startSim({"--engine", "0", "--busy-ms", "0"});
+    QFETCH(QString, busyMs);
+    const QString port = startSim({"--engine", "0", "--busy-ms", busyMs});
     QCOMPARE(cli({"--port", port, "set", "56", "3000"}).out, QStringLiteral("3000\n"));
     const Run run = cli({"--port", port, "erase", "--yes"});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(cli({"--port", port, "get", "56"}).out, QStringLiteral("2000\n"));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    const Run get = cli({"--port", port, "get", "56"});
+    QCOMPARE(get.exitCode, 0);
+    QCOMPARE(get.out, QStringLiteral("2000\n"));
 }
 
 void TestMiravoCli::livePrintsTheRequestedLines()

@@ -66,6 +66,7 @@ Commands:
                          Records for N seconds, or until Ctrl+C. A lost connection ends the
                          recording with status 3; the rows recorded so far stay in FILE
   erase --yes            erases the ECU's stored configuration (back to the factory values)
+                         and returns once the ECU, busy meanwhile, answers again
   diff FILE              reads the whole configuration and prints what loading FILE would
                          change in the ECU (the file applied on top of what the ECU holds);
                          nothing is sent
@@ -109,6 +110,9 @@ Exit status:
   4  the file could not be read or written, or it is damaged (for live --csv: the datalog
      could not be written; the rows written so far stay readable)
 )";
+
+// How long an ECU may stay busy after an erase.
+constexpr int EraseReadyTimeoutMs = 15000;
 
 // Thrown to leave with an exit status and one line on standard error.
 struct Failure
@@ -562,6 +566,19 @@ void Companion::erase()
     checkConnection();
     if (!erased)
         fail(Refused, QStringLiteral("the ECU refused to erase its configuration"));
+    // The ECU answers "busy" while it puts its factory values back: the
+    // erase is over only when it answers again, so that the next command
+    // finds it ready.
+    const QDeadlineTimer deadline(EraseReadyTimeoutMs);
+    unsigned char identification[4];
+    while (!m_link->ReadIdentification(identification)) {
+        checkConnection();
+        if (deadline.hasExpired())
+            fail(Refused, QStringLiteral("the ECU erased its configuration but stayed busy "
+                                         "for more than %1 s")
+                              .arg(EraseReadyTimeoutMs / 1000));
+        QThread::msleep(100);
+    }
 }
 
 int Companion::run(const QString& command, const QStringList& arguments, const LiveOptions& asked)
