@@ -45,6 +45,8 @@ private slots:
     void refusedWriteExits1();
     void valuesThatDoNotFitAreNotSent_data();
     void valuesThatDoNotFitAreNotSent();
+    void editorRangesApply_data();
+    void editorRangesApply();
     void valuesPrintAsTheEditorsShowThem_data();
     void valuesPrintAsTheEditorsShowThem();
     void negativeNumbersAreArguments_data();
@@ -286,7 +288,10 @@ void TestMiravoCli::valuesThatDoNotFitAreNotSent()
     const QString log = file(QStringLiteral("fit.log"));
     QFile::remove(log);
     const QString port = startSim({"--engine", "0", "--log", log});
-    const Run run = cli(QStringList{"--port", port, "set"} + target + QStringList{value});
+    // Past the editors' ranges too: with the limits off only the ECU's own
+    // limits stand between the value and the arithmetic.
+    const Run run =
+        cli(QStringList{"--port", port, "set"} + target + QStringList{value, "--no-limits"});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(oneErrorLine(run), qPrintable(run.err));
     QVERIFY2(run.err.contains(QLatin1String("does not fit")), qPrintable(run.err));
@@ -312,6 +317,40 @@ void TestMiravoCli::valuesPrintAsTheEditorsShowThem_data()
     QTest::newRow("write-only: what was sent") << QStringList{"set", "72", "123"} << "123\n";
 }
 
+void TestMiravoCli::editorRangesApply_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("text"); // in the output, or in the error
+    QTest::newRow("a typo for 2050 rpm") << QStringList{"set", "56", "20500"} << 1 << "0 to 4000";
+    QTest::newRow("far past the row") << QStringList{"set", "56", "99999"} << 1 << "0 to 4000";
+    QTest::newRow("188 degrees") << QStringList{"set", "58", "500"} << 1 << "15 to 40";
+    QTest::newRow("inside the row") << QStringList{"set", "58", "20"} << 0 << "20";
+    QTest::newRow("limits off") << QStringList{"set", "56", "5000", "--no-limits"} << 0 << "5000";
+    QTest::newRow("limits off, still what the ECU holds")
+        << QStringList{"set", "56", "1000000", "--no-limits"} << 1 << "does not fit";
+    QTest::newRow("--no-limits elsewhere")
+        << QStringList{"get", "56", "--no-limits"} << 2 << "--no-limits belongs to the set command";
+}
+
+void TestMiravoCli::editorRangesApply()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, text);
+    const QString port = startSim({"--engine", "0"});
+    const Run run = cli(QStringList{"--port", port} + arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 0) {
+        QCOMPARE(run.out.trimmed(), text);
+        return;
+    }
+    QVERIFY2(oneErrorLine(run) && run.err.contains(text), qPrintable(run.err));
+    // Nothing was sent: the ECU still holds its values.
+    QCOMPARE(cli({"--port", port, "get", arguments.at(1)}).exitCode, 0);
+    QCOMPARE(cli({"--port", port, "get", "56"}).out, QStringLiteral("2000\n"));
+}
+
 void TestMiravoCli::valuesPrintAsTheEditorsShowThem()
 {
     QFETCH(QStringList, arguments);
@@ -329,13 +368,14 @@ void TestMiravoCli::negativeNumbersAreArguments_data()
     QTest::addColumn<int>("shown");
     QTest::addColumn<QString>("error");
     QTest::newRow("deceleration width -1") << QStringList{"set", "70", "-1"} << 0 << -1 << "";
-    QTest::newRow("temperature -10") << QStringList{"set", "58", "-10"} << 0 << -10 << "";
+    QTest::newRow("temperature -10")
+        << QStringList{"set", "58", "-10", "--no-limits"} << 0 << -10 << "";
     QTest::newRow("after the port option")
-        << QStringList{"set", "58", "-20", "--port"} << 0 << -20 << "";
+        << QStringList{"set", "58", "-20", "--no-limits", "--port"} << 0 << -20 << "";
     QTest::newRow("negative index")
         << QStringList{"get", "25", "-1"} << 2 << 0 << "INDEX of parameter 25 must be 0 to 2";
     QTest::newRow("after --") << QStringList{"set", "28", "--", "-100000"} << 1 << 0
-                              << "does not fit";
+                              << "outside 0 to 5";
 }
 
 void TestMiravoCli::negativeNumbersAreArguments()

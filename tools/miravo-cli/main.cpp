@@ -14,6 +14,8 @@
 #include "LivePoller.h"
 #include "ParameterTable.h"
 #include "SecretInput.h"
+#include "editors/EditorRow.h"
+#include "editors/ParameterWording.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -54,7 +56,11 @@ Commands:
                          x20 values to 20, x5 values to 5, others to whole numbers; a tie
                          goes up): "set 56 2050" sets 2100 rpm
   set ID INDEX VALUE     the same for element INDEX of an array parameter. A VALUE the
-                         parameter cannot hold is refused before anything is sent
+                         parameter cannot hold is refused before anything is sent, and so
+                         is a VALUE outside the range of the program's editor row for it
+                         (exit 1, the range in the message)
+  set ... --no-limits    sends a VALUE outside the editor row's range, as the editors'
+                         limits switch does, when the ECU can hold it
   live [--count N]       reads the whole configuration, then prints the live engine values
                          N times (default 10), ten times a second; the idle TPS as the
                          program's live view shows it (fixed-idle hysteresis, inverted sensor)
@@ -304,6 +310,9 @@ public:
     ~Companion() { m_library.unload(); }
 
     int run(const QString& command, const QStringList& arguments, const LiveOptions& asked);
+    // --no-limits: the editors' limits switch, for values outside a row's
+    // range that the ECU can still hold.
+    void setLimitsOff(bool off) { m_limitsOff = off; }
 
 private:
     void checkArguments(const QString& command, const QStringList& arguments) const;
@@ -327,6 +336,7 @@ private:
     ConnectionWatch m_watch;
     ConfCar m_store;
     IdentificationBlock m_identification{};
+    bool m_limitsOff = false;
 };
 
 void Companion::checkArguments(const QString& command, const QStringList& arguments) const
@@ -451,6 +461,16 @@ void Companion::get(const Target& target)
 
 void Companion::set(const Target& target, double value)
 {
+    // The range of the editor row that sets the value, from the row tables
+    // the program's windows use.
+    const EditorRow* row = ParameterWording::rowOf(target.id, target.index);
+    if (!m_limitsOff && row && row->kind == RowControl::Edit &&
+        (value < row->minimum || value > row->maximum))
+        fail(Refused,
+             QStringLiteral("the value %1 is outside %2 to %3 for parameter %4 "
+                            "(--no-limits sends it anyway)")
+                 .arg(numberText(value), numberText(row->minimum), numberText(row->maximum))
+                 .arg(target.id));
     readAll();
     // Checked on the configuration just read: an inverted sensor changes
     // which values fit.
@@ -724,8 +744,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption yesOption("yes", "Confirms the erase.");
     const QCommandLineOption csvOption("csv", "The datalog to record.", "FILE");
     const QCommandLineOption secondsOption("seconds", "How long to record.", "N");
-    const QList<QCommandLineOption> options = {helpOption, portOption, countOption,
-                                               yesOption,  csvOption,  secondsOption};
+    const QCommandLineOption noLimitsOption("no-limits", "Sets values outside the rows' ranges.");
+    const QList<QCommandLineOption> options = {helpOption, portOption,    countOption,   yesOption,
+                                               csvOption,  secondsOption, noLimitsOption};
     parser.addOptions(options);
 
     try {
@@ -743,6 +764,8 @@ int main(int argc, char* argv[])
             fail(UsageError, QStringLiteral("--yes belongs to the erase command"));
         if (command == "erase" && !parser.isSet(yesOption))
             fail(UsageError, QStringLiteral("erase needs --yes: it puts back every factory value"));
+        if (parser.isSet(noLimitsOption) && command != "set")
+            fail(UsageError, QStringLiteral("--no-limits belongs to the set command"));
         const LiveOptions asked =
             liveOptions(parser, command, {countOption, csvOption, secondsOption});
         if (command == "access-code") {
@@ -753,6 +776,7 @@ int main(int argc, char* argv[])
         if (parser.isSet(portOption))
             qputenv("MIRAVO_PORT", parser.value(portOption).toLocal8Bit());
         Companion companion;
+        companion.setLimitsOff(parser.isSet(noLimitsOption));
         return companion.run(command, positional, asked);
     } catch (const Failure& failure) {
         const QString hint =
