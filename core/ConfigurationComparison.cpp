@@ -116,18 +116,4 @@ QVector<ParameterDifference> compare(const ConfCar& before, const ConfCar& after
     return differences;
 }
 
-bool sameCells(const ConfCar& before, const ConfCar& after)
-{
-    for (int id = 1; id <= ConfCar::LastFileIdentifier; ++id) {
-        const int* was = before.SlotOf(id);
-        if (!was)
-            continue;
-        const int* becomes = after.SlotOf(id);
-        for (int index = 0; index < ConfCar::CellCountOf(id); ++index)
-            if (was[index] != becomes[index])
-                return false;
-    }
-    return true;
-}
-
 } // namespace ConfigurationComparison

@@ -33,7 +33,4 @@ namespace ConfigurationComparison {
 // identifier covers. Nothing is read from the ECU.
 QVector<ParameterDifference> compare(const ConfCar& before, const ConfCar& after);
 
-// Whether the two configurations would put the same values into the ECU.
-bool sameCells(const ConfCar& before, const ConfCar& after);
-
 } // namespace ConfigurationComparison

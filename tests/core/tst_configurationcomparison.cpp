@@ -133,9 +133,6 @@ void TestConfigurationComparison::differences()
             same,
             qPrintable(QStringLiteral("got %1, want %2").arg(describe(found), describe(expected))));
     }
-    QCOMPARE(ConfigurationComparison::sameCells(before, after),
-             QTest::currentDataTag() == QByteArray("identical") ||
-                 QTest::currentDataTag() == QByteArray("cells outside the file are not compared"));
 }
 
 void TestConfigurationComparison::comparingReadsNothingFromTheEcu()

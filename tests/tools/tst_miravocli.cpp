@@ -23,6 +23,18 @@ struct Run
     QString err;
 };
 
+// The simulated ECU's log holds reads only: no WRITE (0x11), no
+// WRITE_ELEMENT (0x12).
+void verifyOnlyReads(const QString& log)
+{
+    QFile requests(log);
+    QVERIFY(requests.open(QIODevice::ReadOnly));
+    const QByteArray logged = requests.readAll();
+    QVERIFY(logged.contains("request 0x10"));
+    QVERIFY2(!logged.contains("request 0x11") && !logged.contains("request 0x12"),
+             logged.constData());
+}
+
 } // namespace
 
 // miravo-cli end to end: the real program, the real link library, ecu-sim
@@ -297,13 +309,7 @@ void TestMiravoCli::valuesThatDoNotFitAreNotSent()
     QVERIFY2(run.err.contains(QLatin1String("does not fit")), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
     QCOMPARE(cli(QStringList{"--port", port, "get"} + target).out, factory + '\n');
-    QFile requests(log);
-    QVERIFY(requests.open(QIODevice::ReadOnly));
-    const QByteArray logged = requests.readAll();
-    // Reads only: no WRITE (0x11), no WRITE_ELEMENT (0x12).
-    QVERIFY(logged.contains("request 0x10"));
-    QVERIFY2(!logged.contains("request 0x11") && !logged.contains("request 0x12"),
-             logged.constData());
+    verifyOnlyReads(log);
 }
 
 void TestMiravoCli::valuesPrintAsTheEditorsShowThem_data()
@@ -781,13 +787,7 @@ void TestMiravoCli::diffSendsNothing()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QStringLiteral("56 2000 2100\n"));
     QCOMPARE(cli({"--port", port, "get", "56"}).out, QStringLiteral("2000\n"));
-    QFile requests(log);
-    QVERIFY(requests.open(QIODevice::ReadOnly));
-    const QByteArray logged = requests.readAll();
-    // Reads only: no WRITE (0x11), no WRITE_ELEMENT (0x12).
-    QVERIFY(logged.contains("request 0x10"));
-    QVERIFY2(!logged.contains("request 0x11") && !logged.contains("request 0x12"),
-             logged.constData());
+    verifyOnlyReads(log);
 }
 
 void TestMiravoCli::helpExplainsEverything()
