@@ -47,14 +47,16 @@ TFormFileSalva::TFormFileSalva(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FormFileSalva"));
     Platform::setFixedDialogFrame(*this, QStringLiteral("Salvataggio configurazione su file"),
                                   ClientWidth, ClientHeight);
+    // Wider than designed when the title needs it.
+    const int clientWidth = width();
 
     Label1 = new QLabel(QStringLiteral("Immettere il nome del file"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(12, 8, ClientWidth - 24, 22);
+    Label1->setGeometry(12, 8, clientWidth - 24, 22);
 
     EditNome = new QLineEdit(this);
     EditNome->setObjectName(QStringLiteral("EditNome"));
-    EditNome->setGeometry(12, 32, ClientWidth - 24, 28);
+    EditNome->setGeometry(12, 32, clientWidth - 24, 28);
     EditNome->setMaxLength(MaxNameLength);
     m_validator = new NameValidator(EditNome);
     EditNome->setValidator(m_validator);
@@ -63,14 +65,14 @@ TFormFileSalva::TFormFileSalva(QWidget* parent) : QDialog(parent)
 
     ButtonOk = new QPushButton(QStringLiteral("&OK"), this);
     ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
-    ButtonOk->setGeometry(ClientWidth / 2 - 6 - 100, 72, 100, 32);
+    ButtonOk->setGeometry(clientWidth / 2 - 6 - 100, 72, 100, 32);
     ButtonOk->setDefault(true);
     ButtonOk->setEnabled(false);
     connect(ButtonOk, &QPushButton::clicked, this, &QDialog::accept);
 
     ButtonAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
     ButtonAnnulla->setObjectName(QStringLiteral("ButtonAnnulla"));
-    ButtonAnnulla->setGeometry(ClientWidth / 2 + 6, 72, 100, 32);
+    ButtonAnnulla->setGeometry(clientWidth / 2 + 6, 72, 100, 32);
     ButtonAnnulla->setAutoDefault(false);
     connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 

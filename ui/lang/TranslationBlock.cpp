@@ -2,6 +2,7 @@
 
 #include "TModuloLingua.h"
 #include "platform/MessageBox.h"
+#include "platform/TextFit.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -118,9 +119,11 @@ TranslationOutcome applyTranslationTable(const TModuloLingua& dictionary, QWidge
         if (!outcome.reason.isEmpty()) {
             outcome.ok = false;
             outcome.failedKey = key;
-            return outcome;
+            break;
         }
     }
+    // The texts just written are as long as their language makes them.
+    Platform::fitTexts(window);
     return outcome;
 }
 

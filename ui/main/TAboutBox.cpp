@@ -4,6 +4,7 @@
 #include "platform/Controls.h"
 #include "platform/DialogFrame.h"
 #include "platform/Modal.h"
+#include "platform/TextFit.h"
 
 #include <QFont>
 #include <QFrame>
@@ -104,6 +105,7 @@ void TAboutBox::prepare(const Content& content, const QString& picturePath)
                                   QString::number(content.ecuVersion));
     LabelNotice->setText(
         DictionarySession().text(KeyNotice, NoticeLength, QString::fromUtf8(NoticeText)));
+    Platform::fitTexts(this);
 }
 
 QString TAboutBox::defaultPicturePath()

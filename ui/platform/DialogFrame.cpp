@@ -1,6 +1,7 @@
 #include "DialogFrame.h"
 
 #include "Scaling.h"
+#include "TextFit.h"
 
 #include <QDialog>
 #include <QFont>
@@ -18,6 +19,8 @@ void setFixedDialogFrame(QDialog& dialog, const QString& caption, int width, int
     font.setBold(true);
     dialog.setFont(font);
     dialog.setFixedSize(width, height);
+    // A long title must not be cut by the window system: the dialog widens.
+    fitTexts(&dialog);
 }
 
 void setDialogFrameFlags(QWidget& window, bool closeButton)

@@ -15,6 +15,7 @@
 #include "NumberFormat.h"
 #include "Scaling.h"
 #include "Tag.h"
+#include "TextFit.h"
 #include "UpDown.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"

@@ -1,5 +1,7 @@
 #include "Scaling.h"
 
+#include "TextFit.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
@@ -121,6 +123,8 @@ void scaleBy(QWidget* window, int numerator, int denominator)
         window->setFixedSize(size);
     else
         window->resize(size);
+    // Fonts do not grow exactly by the factor: a text may need more still.
+    fitTexts(window);
 }
 
 ScreenFit::Factor scaleToScreen(QWidget* window, int designHeight)

@@ -310,7 +310,7 @@ void TFormGrafico::buildForm()
 {
     setObjectName(QStringLiteral("FormGrafico"));
     setWindowTitle(QStringLiteral("Grafico datalog"));
-    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    Platform::setDialogFrameFlags(*this);
     setMinimumSize(480, 360);
 
     auto* charts = new QVBoxLayout;

@@ -10,6 +10,7 @@
 #include "files/TFormFileSalva.h"
 #include "lang/TModuloLingua.h"
 #include "platform/Modal.h"
+#include "platform/TextFit.h"
 
 #include "ConfCar.h"
 #include "ConfigurationBackups.h"
@@ -348,7 +349,9 @@ void TestFileWindows::windowsLookAsDesigned()
     QCOMPARE(list.windowTitle(), QString("Carica la configurazione da un file"));
 
     TFormFileSalva name;
-    QCOMPARE(name.size(), QSize(313, 114));
+    // As designed, or wider when the title needs it.
+    QCOMPARE(name.height(), 114);
+    QCOMPARE(name.width(), std::max(313, Platform::titleWidth(&name)));
     QVERIFY(name.ButtonOk->isDefault());
     QVERIFY(!name.ButtonOk->isEnabled());
     QCOMPARE(name.EditNome->maxLength(), 50);

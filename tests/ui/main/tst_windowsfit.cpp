@@ -3,24 +3,9 @@
 // windows, and fixed-width texts fit at the scaled font.
 
 #include "MainWindowFixture.h"
+#include "WindowKinds.h"
 
-#include "editors/TFormConfOpt.h"
-#include "editors/TFormConfSw.h"
-#include "editors/TFormDiagnosi.h"
-#include "editors/TFormEmulazione.h"
-#include "editors/TFormIndicatore.h"
-#include "editors/TFormSensore.h"
-#include "editors/TFormVettura.h"
-#include "files/BackupListWindow.h"
-#include "files/DifferenceReportWindow.h"
-#include "files/TFormApriFile.h"
-#include "files/TFormFile.h"
-#include "files/TFormFileSalva.h"
-#include "main/TAboutBox.h"
-#include "main/TFormAttendere.h"
 #include "main/TFormAttesa.h"
-#include "main/TFormSplash.h"
-#include "main/TPasswordDlg.h"
 #include "platform/Scaling.h"
 #include "view/TFormVisualizza.h"
 
@@ -39,79 +24,6 @@ namespace {
 
 const QList<QSize> Screens = {{1920, 1080}, {1366, 768}, {1280, 1024}, {1024, 768}, {800, 600}};
 
-// How a window comes up: the full-screen ones are maximised, and the window
-// system gives them the whole available area.
-struct WindowKind
-{
-    bool maximised;
-    std::function<std::unique_ptr<QWidget>(QWidget* owner)> open;
-};
-
-template <class Window> WindowKind maximised()
-{
-    return {true, [](QWidget* owner) { return std::make_unique<Window>(owner); }};
-}
-
-template <class Window> WindowKind dialog()
-{
-    return {false, [](QWidget* owner) { return std::make_unique<Window>(owner); }};
-}
-
-const std::map<QString, WindowKind>& windowKinds()
-{
-    static const std::map<QString, WindowKind> kinds = {
-        {"live view", maximised<TFormVisualizza>()},
-        {"vehicle configuration", maximised<TFormVettura>()},
-        {"optional configuration", maximised<TFormConfOpt>()},
-        {"software configuration", maximised<TFormConfSw>()},
-        {"diagnosis", dialog<TFormDiagnosi>()},
-        {"original indicator", dialog<TFormIndicatore>()},
-        {"level sensor", dialog<TFormSensore>()},
-        {"lambda emulation",
-         {false,
-          [](QWidget* owner) {
-              return std::make_unique<TFormEmulazione>(owner, EmulationValues{360, 360, 0, 1});
-          }}},
-        {"file management", dialog<TFormFile>()},
-        {"file list", dialog<TFormApriFile>()},
-        {"file name", dialog<TFormFileSalva>()},
-        {"backups",
-         {false,
-          [](QWidget* owner) {
-              const BackupEntry entry{QStringLiteral("/x/2026-12-16_143012_k0_v31.mrv"),
-                                      QDateTime(QDate(2026, 12, 16), QTime(14, 30, 12)), 0, 31};
-              return std::make_unique<BackupListWindow>(QVector<BackupEntry>{entry}, owner);
-          }}},
-        {"differences",
-         {false,
-          [](QWidget* owner) {
-              const ParameterDifference difference{56, -1, 2000, 2100, false};
-              return std::make_unique<DifferenceReportWindow>(
-                  QVector<ParameterDifference>{difference}, owner);
-          }}},
-        {"about box",
-         {false,
-          [](QWidget* owner) {
-              auto box = std::make_unique<TAboutBox>(owner);
-              box->prepare(TAboutBox::Content{QStringLiteral("VKT Miravo"),
-                                              QStringLiteral("Versione"),
-                                              QStringLiteral("Versione centralina"), false, 31});
-              return box;
-          }}},
-        {"customer code", dialog<TPasswordDlg>()},
-        {"progress", dialog<TFormAttesa>()},
-        {"wait", dialog<TFormAttendere>()},
-        {"start-up screen",
-         {false,
-          [](QWidget* owner) {
-              auto splash = std::make_unique<TFormSplash>(owner);
-              splash->LoadPicture();
-              return splash;
-          }}},
-    };
-    return kinds;
-}
-
 // Inside a scroll area's viewport, where contents move and the viewport
 // clips them.
 bool inScrolledContents(const QWidget* widget, const QWidget* window)
@@ -123,17 +35,6 @@ bool inScrolledContents(const QWidget* widget, const QWidget* window)
             return true;
     }
     return false;
-}
-
-// As the window system maximises a shown window: its frame fills the area.
-void maximiseOn(QWidget& window, const QSize& screen)
-{
-    const QRect frame = window.frameGeometry();
-    const QRect client = window.geometry();
-    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
-                           frame.right() - client.right(), frame.bottom() - client.bottom());
-    window.setWindowState(Qt::WindowNoState);
-    window.setGeometry(QRect(QPoint(0, 0), screen).marginsRemoved(margins));
 }
 
 QString describe(const QWidget* widget)

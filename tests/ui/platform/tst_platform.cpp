@@ -1,6 +1,8 @@
 #include "PlatformAnswerers.h"
 #include "platform/Platform.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -506,7 +508,7 @@ private slots:
         label->setFont(bookmanFont(27, true, true));
         auto* panel = new QWidget(&window);
         panel->setGeometry(10, 10, 200, 100);
-        auto* inner = new QLabel(QStringLiteral("dentro"), panel); // inherits the window's font
+        auto* inner = new QLabel(QStringLiteral("in"), panel); // inherits the window's font
         inner->setGeometry(5, 5, 50, 20);
         auto* fixed = new QPushButton(QStringLiteral("OK"), &window);
         fixed->setFixedSize(75, 25);
@@ -526,6 +528,113 @@ private slots:
         QCOMPARE(inner->font().pixelSize(), 20); // scaled once, through its parent
         QCOMPARE(fixed->geometry(), QRect(256, 320, 96, 32));
         QCOMPARE(owned.size(), QSize(100, 50));
+    }
+
+    // Each control gets its text's width, growing away from the side its
+    // text is aligned to and staying inside its parent; controls that fit
+    // keep their place.
+    void fitTextsWidensWhatIsCut_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<QRect>("design");
+        QTest::addColumn<QString>("anchor"); // the edge that must stay: left, right, centre, none
+        const int left = int(Qt::AlignLeft | Qt::AlignVCenter);
+        const int right = int(Qt::AlignRight | Qt::AlignVCenter);
+        const int centre = int(Qt::AlignCenter);
+        QTest::newRow("label, left: grows right")
+            << "label" << left << QRect(20, 10, 40, 20) << "left";
+        QTest::newRow("label, right: grows left")
+            << "label" << right << QRect(300, 10, 40, 20) << "right";
+        QTest::newRow("label, centred: grows both ways")
+            << "label" << centre << QRect(200, 10, 40, 20) << "centre";
+        QTest::newRow("label at the right edge: moves back inside")
+            << "label" << left << QRect(380, 10, 20, 20) << "none";
+        QTest::newRow("label at the left edge: moves back inside")
+            << "label" << right << QRect(0, 10, 20, 20) << "none";
+        QTest::newRow("push button") << "button" << left << QRect(20, 40, 30, 26) << "left";
+        QTest::newRow("check box") << "check" << left << QRect(20, 70, 40, 20) << "left";
+        QTest::newRow("list") << "list" << left << QRect(20, 100, 60, 26) << "left";
+    }
+
+    void fitTextsWidensWhatIsCut()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, alignment);
+        QFETCH(QRect, design);
+        QFETCH(QString, anchor);
+        QWidget window;
+        window.resize(400, 200);
+        const QString text = QStringLiteral("Stellmotorposition bei kalter Sonde");
+        QWidget* widget = nullptr;
+        if (control == QLatin1String("label")) {
+            auto* label = new QLabel(text, &window);
+            label->setAlignment(Qt::Alignment(alignment));
+            widget = label;
+        } else if (control == QLatin1String("button")) {
+            widget = new QPushButton(text, &window);
+        } else if (control == QLatin1String("check")) {
+            widget = new QCheckBox(text, &window);
+        } else {
+            auto* list = new QComboBox(&window);
+            list->addItems({QStringLiteral("Aus"), text});
+            widget = list;
+        }
+        widget->setGeometry(design);
+        auto* fitting = new QLabel(QStringLiteral("OK"), &window);
+        fitting->setGeometry(300, 150, 60, 20);
+
+        fitTexts(&window);
+
+        const QRect fitted = widget->geometry();
+        QVERIFY2(fitted.width() >= widget->fontMetrics().horizontalAdvance(text),
+                 qPrintable(QString::number(fitted.width())));
+        QVERIFY(window.rect().contains(fitted));
+        QCOMPARE(fitted.y(), design.y());
+        QCOMPARE(fitted.height(), design.height());
+        if (anchor == QLatin1String("left"))
+            QCOMPARE(fitted.left(), design.left());
+        else if (anchor == QLatin1String("right"))
+            QCOMPARE(fitted.right(), design.right());
+        else if (anchor == QLatin1String("centre"))
+            QVERIFY(qAbs(fitted.center().x() - design.center().x()) <= 1);
+        QCOMPARE(fitting->geometry(), QRect(300, 150, 60, 20));
+    }
+
+    // The window system's bar holds the title beside its buttons: a dialog
+    // whose title is wider than its design gets wider, one that fits stays.
+    void fitTextsMakesRoomForTheTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("fixedSize");
+        QTest::addColumn<bool>("widens");
+        const QString longTitle = QStringLiteral("Salvataggio configurazione su file");
+        QTest::newRow("fixed size, long title") << longTitle << true << true;
+        QTest::newRow("resizable, long title") << longTitle << false << true;
+        QTest::newRow("short title") << QStringLiteral("Info") << true << false;
+    }
+
+    void fitTextsMakesRoomForTheTitle()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, fixedSize);
+        QFETCH(bool, widens);
+        QDialog dialog;
+        setFixedDialogFrame(dialog, title, 200, 100);
+        if (!fixedSize) {
+            dialog.setMinimumSize(0, 0);
+            dialog.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            dialog.resize(200, 100);
+        }
+        fitTexts(&dialog);
+        QCOMPARE(dialog.height(), 100);
+        if (widens)
+            QCOMPARE(dialog.width(), titleWidth(&dialog));
+        else
+            QCOMPARE(dialog.width(), 200);
+        QVERIFY(dialog.width() >= 200);
+        if (fixedSize)
+            QCOMPARE(dialog.minimumWidth(), dialog.maximumWidth());
     }
 
     void scaleToScreenFitsTheAvailableArea_data()

@@ -1,0 +1,384 @@
+// Every text of every window, in every language, at the scaled font: each
+// label, button, check box, group title, list item, tab, column heading,
+// status panel and window title has room for its whole text, and no label's
+// text runs into the control beside it.
+
+#include "MainWindowFixture.h"
+#include "WindowKinds.h"
+
+#include "platform/Scaling.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolButton>
+
+namespace {
+
+const QStringList Languages = {"Italiano", "English", "Espanol", "Francais", "Deutsch"};
+// The smallest screen scales nothing; the one the texts were tried on
+// scales the fonts by 1.6.
+const QList<QSize> Screens = {{800, 600}, {1280, 1024}};
+
+// A window title has the window system's buttons and icon beside it.
+constexpr int TitleBarReserve = 120;
+
+QString nameOf(const QWidget* widget)
+{
+    const QString name = widget->objectName();
+    return QStringLiteral("%1 %2").arg(QString::fromLatin1(widget->metaObject()->className()),
+                                       name.isEmpty() ? QStringLiteral("(unnamed)") : name);
+}
+
+QString cut(const QWidget* widget, const QString& text, int needed, int room)
+{
+    return QStringLiteral("%1: \"%2\" needs %3 px, has %4")
+        .arg(nameOf(widget), text)
+        .arg(needed)
+        .arg(room);
+}
+
+// The widest line of a plain text.
+int textWidth(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+QString withoutMnemonic(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+// What a label's text takes: its width on one line, or, wrapped, the height
+// it needs at the label's width.
+std::optional<QString> labelCut(const QLabel* label)
+{
+    if (label->text().isEmpty())
+        return std::nullopt;
+    const QRect room = label->contentsRect().marginsRemoved(
+        QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
+    if (label->wordWrap()) {
+        const int needed = label->heightForWidth(label->width());
+        if (needed > label->height())
+            return QStringLiteral("%1: \"%2\" needs %3 px of height, has %4")
+                .arg(nameOf(label), label->text())
+                .arg(needed)
+                .arg(label->height());
+        return std::nullopt;
+    }
+    int needed = 0;
+    if (Qt::mightBeRichText(label->text())) {
+        QTextDocument document;
+        document.setDefaultFont(label->font());
+        document.setDocumentMargin(0);
+        document.setHtml(label->text());
+        needed = int(std::ceil(document.idealWidth()));
+    } else {
+        needed = textWidth(label->fontMetrics(), label->text());
+    }
+    if (needed > room.width())
+        return cut(label, label->text(), needed, room.width());
+    return std::nullopt;
+}
+
+std::optional<QString> buttonCut(const QAbstractButton* button)
+{
+    const QString text = withoutMnemonic(button->text());
+    if (text.isEmpty() || qobject_cast<const QToolButton*>(button))
+        return std::nullopt;
+    // A check box or a radio button needs its mark as well: its size hint
+    // is exactly mark, spacing and text.
+    int needed = button->sizeHint().width();
+    if (qobject_cast<const QPushButton*>(button)) {
+        const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        needed = textWidth(button->fontMetrics(), text) + margin +
+                 (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
+    }
+    if (needed > button->width())
+        return cut(button, text, needed, button->width());
+    return std::nullopt;
+}
+
+std::optional<QString> groupCut(const QGroupBox* group)
+{
+    const QString title = withoutMnemonic(group->title());
+    const int needed =
+        textWidth(group->fontMetrics(), title) +
+        (group->isCheckable() ? group->style()->pixelMetric(QStyle::PM_IndicatorWidth) : 0) + 16;
+    if (!title.isEmpty() && needed > group->width())
+        return cut(group, title, needed, group->width());
+    return std::nullopt;
+}
+
+QStringList listCuts(const QComboBox* list)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    const int room =
+        list->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+            .width();
+    QStringList cuts;
+    for (int item = 0; item < list->count(); ++item) {
+        const int needed = list->fontMetrics().horizontalAdvance(list->itemText(item));
+        if (needed > room)
+            cuts << cut(list, list->itemText(item), needed, room);
+    }
+    return cuts;
+}
+
+QStringList tabCuts(const QTabBar* tabs)
+{
+    QStringList cuts;
+    const int padding = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        const int needed =
+            textWidth(tabs->fontMetrics(), withoutMnemonic(tabs->tabText(tab))) + padding;
+        if (tabs->isTabVisible(tab) && needed > tabs->tabRect(tab).width())
+            cuts << cut(tabs, tabs->tabText(tab), needed, tabs->tabRect(tab).width());
+    }
+    return cuts;
+}
+
+QStringList headingCuts(const QHeaderView* header)
+{
+    QStringList cuts;
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section))
+            continue;
+        const QString text = header->model()->headerData(section, header->orientation()).toString();
+        const int needed = textWidth(header->fontMetrics(), text) + margin;
+        const int room = header->orientation() == Qt::Horizontal ? header->sectionSize(section)
+                                                                 : header->width();
+        if (needed > room)
+            cuts << cut(header, text, needed, room);
+    }
+    return cuts;
+}
+
+// Where a label's text is drawn, in its parent's coordinates.
+QRect textArea(const QLabel* label)
+{
+    const QRect room = label->contentsRect();
+    QSize size(std::min(textWidth(label->fontMetrics(), label->text()), room.width()),
+               room.height());
+    if (label->wordWrap())
+        size.setWidth(room.width());
+    const QRect drawn =
+        QStyle::alignedRect(label->layoutDirection(), label->alignment(), size, room);
+    return drawn.translated(label->pos());
+}
+
+// A panel behind controls or a box drawn around them, not a control.
+bool isBackground(const QWidget* widget)
+{
+    const QMetaObject* type = widget->metaObject();
+    return type == &QFrame::staticMetaObject || type == &QWidget::staticMetaObject;
+}
+
+// A label laid over the others on purpose, such as a hint or a notice: it
+// fills its background and lies above what it covers.
+bool coversOnPurpose(const QWidget* upper, const QWidget* lower)
+{
+    const auto* label = qobject_cast<const QLabel*>(upper);
+    if (!label || !label->autoFillBackground())
+        return false;
+    const QObjectList& stack = upper->parentWidget()->children();
+    return stack.indexOf(upper) > stack.indexOf(lower);
+}
+
+// Controls a label's text would touch: visible siblings it overlaps.
+QStringList overlaps(const QLabel* label)
+{
+    QStringList touched;
+    if (label->text().isEmpty() || !label->pixmap().isNull() || !label->parentWidget())
+        return touched;
+    const QRect text = textArea(label);
+    const auto siblings = label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* sibling : siblings) {
+        if (sibling == label || !sibling->isVisible() || sibling->isWindow() ||
+            isBackground(sibling) || coversOnPurpose(sibling, label) ||
+            coversOnPurpose(label, sibling))
+            continue;
+        // A picture a label is written on is meant to be under it.
+        const auto* other = qobject_cast<const QLabel*>(sibling);
+        if (other && (!other->pixmap().isNull() || other->text().isEmpty()))
+            continue;
+        const QRect occupied = other ? textArea(other) : sibling->geometry();
+        if (occupied.intersects(text))
+            touched << QStringLiteral("%1: \"%2\" runs into %3")
+                           .arg(nameOf(label), label->text(), nameOf(sibling));
+    }
+    return touched;
+}
+
+// Every text in window that has less room than it needs.
+QStringList cutTexts(const QWidget& window)
+{
+    QStringList cuts;
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int titleNeeded =
+        QFontMetrics(titleFont).horizontalAdvance(window.windowTitle()) + TitleBarReserve;
+    if (!window.windowTitle().isEmpty() && !window.isMaximized() &&
+        titleNeeded > window.frameGeometry().width())
+        cuts << cut(&window, window.windowTitle(), titleNeeded, window.frameGeometry().width());
+    const auto widgets = window.findChildren<QWidget*>();
+    for (const QWidget* widget : widgets) {
+        if (widget->window() != &window || !widget->isVisibleTo(&window) ||
+            widget->geometry().isEmpty())
+            continue;
+        std::optional<QString> found;
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            found = labelCut(label);
+            cuts << overlaps(label);
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+            found = buttonCut(button);
+        } else if (const auto* group = qobject_cast<const QGroupBox*>(widget)) {
+            found = groupCut(group);
+        } else if (const auto* list = qobject_cast<const QComboBox*>(widget)) {
+            cuts << listCuts(list);
+        } else if (const auto* tabs = qobject_cast<const QTabBar*>(widget)) {
+            cuts << tabCuts(tabs);
+        } else if (const auto* header = qobject_cast<const QHeaderView*>(widget)) {
+            cuts << headingCuts(header);
+        }
+        if (found)
+            cuts << *found;
+    }
+    return cuts;
+}
+
+} // namespace
+
+class TestTextsFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        Platform::setScreenWidthForTesting(800);
+        QVERIFY(fixture.verify());
+    }
+
+    void mainWindow_data();
+    void mainWindow();
+    void otherWindows_data();
+    void otherWindows();
+
+private:
+    std::unique_ptr<TFormMain> startMainWindow(const QSize& screen, int language,
+                                               const QStringList& arguments);
+    MainWindowFixture fixture;
+    QTemporaryDir m_programFolder;
+};
+
+std::unique_ptr<TFormMain> TestTextsFit::startMainWindow(const QSize& screen, int language,
+                                                         const QStringList& arguments)
+{
+    fixture.reset(language);
+    Platform::setScreenSizeForTesting(screen);
+    auto window = fixture.mainWindow(arguments);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    maximiseOn(*window, screen);
+    fixture.globals->SetPath(GlobalData::MainPathKind, m_programFolder.path());
+    return window;
+}
+
+static QString screenName(const QSize& screen)
+{
+    return QStringLiteral("%1 x %2").arg(screen.width()).arg(screen.height());
+}
+
+void TestTextsFit::mainWindow_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("connected");
+    for (const QSize& screen : Screens) {
+        for (int language = 0; language < Languages.size(); ++language) {
+            const QString row =
+                QStringLiteral("%1, %2").arg(Languages[language], screenName(screen));
+            QTest::newRow(qPrintable(row + QStringLiteral(", not connected")))
+                << screen << language << QStringList() << false;
+            QTest::newRow(qPrintable(row + QStringLiteral(", connected")))
+                << screen << language << QStringList() << true;
+            QTest::newRow(qPrintable(row + QStringLiteral(", demo")))
+                << screen << language << QStringList{QStringLiteral("/demo")} << false;
+        }
+    }
+}
+
+void TestTextsFit::mainWindow()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, language);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, connected);
+    auto window = startMainWindow(screen, language, arguments);
+    QVERIFY(window);
+    if (connected) {
+        fixture.link->connected = true;
+        MainWindowFixture::postLinkState(*window, true);
+        QTRY_VERIFY(window->statusText(0) == shippedText("MessConn", Languages[language]));
+    }
+    const QStringList cuts = cutTexts(*window);
+    QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(QLatin1Char('\n'))));
+}
+
+void TestTextsFit::otherWindows_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("kind");
+    for (const QSize& screen : Screens)
+        for (int language = 0; language < Languages.size(); ++language)
+            for (const auto& [kind, opener] : windowKinds())
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                             .arg(kind, Languages[language], screenName(screen))))
+                    << screen << language << kind;
+}
+
+void TestTextsFit::otherWindows()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, language);
+    QFETCH(QString, kind);
+    auto main = startMainWindow(screen, language, {QStringLiteral("/demo")});
+    QVERIFY(main);
+    const WindowKind& windowKind = windowKinds().at(kind);
+    std::unique_ptr<QWidget> window = windowKind.open(main.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    if (windowKind.maximised)
+        maximiseOn(*window, screen);
+    const QStringList cuts = cutTexts(*window);
+    QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestTextsFit)
+#include "tst_textsfit.moc"
