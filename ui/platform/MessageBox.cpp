@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "DialogFrame.h"
+
 #include <QCoreApplication>
 
 namespace Platform {
@@ -67,9 +69,20 @@ QMessageBox::StandardButton showMessage(QWidget* parent, const QString& text,
     QMessageBox box(icon, caption, text, buttons, parent);
     box.setDefaultButton(record.defaultButton);
     box.setEscapeButton(escapeButton(buttons));
+    placeMessageBox(box, parent);
     box.exec();
     const auto pressed = box.standardButton(box.clickedButton());
     return pressed == QMessageBox::NoButton ? escapeButton(buttons) : pressed;
+}
+
+void placeMessageBox(QMessageBox& box, QWidget* parent)
+{
+    if (parent && parent->isVisible())
+        return;
+    // Shown first, so that the box has its final size when it is centred.
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    centreOnScreen(&box);
 }
 
 void showError(QWidget* parent, const QString& text, const QString& caption)

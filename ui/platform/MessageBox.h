@@ -30,6 +30,12 @@ showMessage(QWidget* parent, const QString& text, const QString& caption, QMessa
             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
+// A box over a window that is on screen is centred on it; a box with no
+// owner on screen (such as the start-up's, before the main window shows)
+// is shown at once, centred on the screen, where Qt would put it at the
+// hidden owner's corner. showMessage does this for every real box.
+void placeMessageBox(QMessageBox& box, QWidget* parent);
+
 // The usual forms: a failure (error icon, OK), a notice (information icon,
 // OK), and a risky confirmation (Yes and No, No as default; true on Yes).
 void showError(QWidget* parent, const QString& text, const QString& caption);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QtTest>
@@ -635,6 +636,36 @@ private slots:
         QVERIFY(dialog.width() >= 200);
         if (fixedSize)
             QCOMPARE(dialog.minimumWidth(), dialog.maximumWidth());
+    }
+
+    // The start-up's boxes come before the main window shows: centred on the
+    // screen, not at the hidden owner's corner.
+    void messageBoxWithoutOwnerOnScreenIsCentred_data()
+    {
+        QTest::addColumn<bool>("owner");
+        QTest::newRow("no owner") << false;
+        QTest::newRow("owner not shown yet") << true;
+    }
+
+    void messageBoxWithoutOwnerOnScreenIsCentred()
+    {
+        QFETCH(bool, owner);
+        const QSize screen(1280, 1024);
+        setScreenSizeForTesting(screen);
+        const auto restore = qScopeGuard([] { setScreenSizeForTesting(QSize()); });
+        QWidget hiddenOwner;
+        hiddenOwner.setGeometry(0, 0, 800, 600);
+        QWidget* parent = owner ? &hiddenOwner : nullptr;
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("VKT Miravo"),
+                        QStringLiteral("Centralina non connessa"), QMessageBox::Ok, parent);
+        placeMessageBox(box, parent);
+        QVERIFY(box.isVisible());
+        QVERIFY(box.isModal());
+        const QPoint centre = box.frameGeometry().center();
+        const QPoint screenCentre = QRect(QPoint(0, 0), screen).center();
+        QVERIFY2((centre - screenCentre).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+        box.close();
     }
 
     void scaleToScreenFitsTheAvailableArea_data()
