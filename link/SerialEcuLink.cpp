@@ -28,6 +28,18 @@ bool fitsByte(int value)
     return value >= 0 && value <= 0xFF;
 }
 
+LinkFailure failureOfStatus(quint8 status)
+{
+    switch (status) {
+    case Status::Done:
+        return LinkFailureNone;
+    case Status::Busy:
+        return LinkFailureBusy;
+    default:
+        return LinkFailureRefused;
+    }
+}
+
 } // namespace
 
 SerialEcuLink::SerialEcuLink(TransportFactory factory) : m_factory(std::move(factory)) {}
@@ -56,6 +68,11 @@ int SerialEcuLink::PortName(char* buffer, int size)
         buffer[copied] = '\0';
     }
     return int(m_portName.size());
+}
+
+int SerialEcuLink::LastFailure()
+{
+    return m_lastFailure;
 }
 
 // The set-up values the program passes once after creation change nothing here.
@@ -111,15 +128,28 @@ bool SerialEcuLink::openPort(const QString& port)
         transport = std::make_unique<SimTransport>(builtInEcu());
     else
         transport = std::make_unique<SerialTransport>(port);
-    return transport && useTransport(std::move(transport), PortChoice::portNumberOf(port),
-                                     PortChoice::portNameOf(port));
+    if (!transport) {
+        m_lastFailure = LinkFailurePortUnavailable;
+        return false;
+    }
+    return useTransport(std::move(transport), PortChoice::portNumberOf(port),
+                        PortChoice::portNameOf(port));
 }
 
 bool SerialEcuLink::useTransport(std::unique_ptr<Transport> transport, int portNumber,
                                  const QString& portName)
 {
-    if (!transport->open())
+    switch (transport->open()) {
+    case Transport::OpenResult::Opened:
+        break;
+    case Transport::OpenResult::InUse:
+        m_lastFailure = LinkFailurePortInUse;
         return false;
+    case Transport::OpenResult::Unavailable:
+        m_lastFailure = LinkFailurePortUnavailable;
+        return false;
+    }
+    m_lastFailure = LinkFailureNone;
     m_transport = std::move(transport);
     m_portNumber = portNumber;
     m_portName = portName.toUtf8();
@@ -129,12 +159,16 @@ bool SerialEcuLink::useTransport(std::unique_ptr<Transport> transport, int portN
 
 bool SerialEcuLink::openFirstAnswering()
 {
+    // No serial port at all: nothing to open.
+    m_lastFailure = LinkFailurePortUnavailable;
     for (const QString& port : PortChoice::autoCandidates()) {
         if (!openPort(port))
             continue;
         Response response;
         if (exchange(Command::Hello, {}, &response)) {
+            // Found, even if busy: StartCommunication will tell.
             m_failedInARow = 0;
+            m_lastFailure = LinkFailureNone;
             return true;
         }
         m_transport->close();
@@ -145,6 +179,7 @@ bool SerialEcuLink::openFirstAnswering()
 
 bool SerialEcuLink::Connect()
 {
+    m_lastFailure = LinkFailureNone;
     // Asked again while open (re-loading all data): the line stays as it is.
     if (isOpen())
         return true;
@@ -154,10 +189,15 @@ bool SerialEcuLink::Connect()
 
 int SerialEcuLink::StartCommunication()
 {
+    m_lastFailure = LinkFailureNone;
     Response response;
-    if (!exchangeDone(Command::Hello, {}, HelloAnswerSize, &response) ||
-        quint8(response.payload.at(0)) != ProtocolVersion)
+    if (!exchangeDone(Command::Hello, {}, HelloAnswerSize, &response))
         return 0;
+    if (quint8(response.payload.at(0)) != ProtocolVersion) {
+        // An ECU that speaks another protocol version.
+        m_lastFailure = LinkFailureRefused;
+        return 0;
+    }
     setConnected(true);
     return 1;
 }
@@ -213,9 +253,11 @@ bool SerialEcuLink::exchange(quint8 command, const QByteArray& payload, Response
     for (int attempt = 0; attempt <= Repeats; ++attempt) {
         if (tryOnce(request, command, response)) {
             m_failedInARow = 0;
+            m_lastFailure = failureOfStatus(response->status);
             return true;
         }
     }
+    m_lastFailure = LinkFailureNoAnswer;
     if (++m_failedInARow >= FailedExchangesUntilGone)
         closeLine();
     return false;
@@ -225,9 +267,13 @@ bool SerialEcuLink::exchangeDone(quint8 command, const QByteArray& payload, int 
                                  Response* response)
 {
     Response answer;
-    if (!exchange(command, payload, &answer) || answer.status != Status::Done ||
-        answer.payload.size() != answerSize)
+    if (!exchange(command, payload, &answer) || answer.status != Status::Done)
         return false;
+    if (answer.payload.size() != answerSize) {
+        // "Done", but not with what the request asks for.
+        m_lastFailure = LinkFailureRefused;
+        return false;
+    }
     if (response)
         *response = answer;
     return true;
@@ -235,6 +281,7 @@ bool SerialEcuLink::exchangeDone(quint8 command, const QByteArray& payload, int 
 
 bool SerialEcuLink::ReadParameter(int code, int* cells)
 {
+    m_lastFailure = LinkFailureNone;
     if (!cells || code < 0 || !isOpen())
         return false;
     const int expected = (code & ArrayFlag) ? (code >> ElementCountShift) & 0xFF : 1;
@@ -245,8 +292,10 @@ bool SerialEcuLink::ReadParameter(int code, int* cells)
         answer.status != Status::Done || answer.payload.isEmpty())
         return false;
     const int count = quint8(answer.payload.at(0));
-    if (count != expected || answer.payload.size() != 1 + count * WordSize)
+    if (count != expected || answer.payload.size() != 1 + count * WordSize) {
+        m_lastFailure = LinkFailureRefused;
         return false;
+    }
     for (int i = 0; i < count; ++i)
         cells[i] = wordAt(answer.payload, 1 + i * WordSize);
     return true;
@@ -254,6 +303,7 @@ bool SerialEcuLink::ReadParameter(int code, int* cells)
 
 bool SerialEcuLink::ReadLiveBlock(int block, unsigned char* buffer, int* size)
 {
+    m_lastFailure = LinkFailureNone;
     if (!buffer || !size || *size < LiveBlockSize || !fitsByte(block) || !isOpen())
         return false;
     Response answer;
@@ -266,6 +316,7 @@ bool SerialEcuLink::ReadLiveBlock(int block, unsigned char* buffer, int* size)
 
 bool SerialEcuLink::WriteParameter(int code, int raw)
 {
+    m_lastFailure = LinkFailureNone;
     if (code < 0 || !fitsWord(raw))
         return false;
     QByteArray payload(1, char(code & NumberMask));
@@ -275,6 +326,7 @@ bool SerialEcuLink::WriteParameter(int code, int raw)
 
 bool SerialEcuLink::WriteElement(int code, int index, int raw)
 {
+    m_lastFailure = LinkFailureNone;
     if (code < 0 || !fitsByte(index) || !fitsWord(raw))
         return false;
     QByteArray payload;
@@ -286,6 +338,7 @@ bool SerialEcuLink::WriteElement(int code, int index, int raw)
 
 bool SerialEcuLink::ReadIdentification(unsigned char* buffer)
 {
+    m_lastFailure = LinkFailureNone;
     Response answer;
     if (!buffer || !exchangeDone(Command::Ident, {}, IdentificationSize, &answer))
         return false;
@@ -295,6 +348,7 @@ bool SerialEcuLink::ReadIdentification(unsigned char* buffer)
 
 bool SerialEcuLink::DriveIndicator(int value, int second)
 {
+    m_lastFailure = LinkFailureNone;
     if (!fitsByte(value) || second < -128 || second > 127)
         return false;
     QByteArray payload;

@@ -49,10 +49,11 @@ public:
     bool Connect() override;
     bool DriveIndicator(int value, int second) override;
     int PortName(char* buffer, int size) override;
+    int LastFailure() override;
 
     // Opens the line on a transport made elsewhere (a test's scripted line),
     // as Connect opens the configured port. A line without a name leaves
-    // PortName empty.
+    // PortName empty. A line that cannot be opened sets LastFailure.
     bool useTransport(std::unique_ptr<Transport> transport, int portNumber,
                       const QString& portName = QString());
 
@@ -62,6 +63,7 @@ private:
     bool openFirstAnswering();
     // One exchange with its repeats. True when the ECU answered (whatever
     // the status); counts failed exchanges and closes a line whose ECU is gone.
+    // Records in LastFailure what the ECU answered, or that it did not.
     bool exchange(quint8 command, const QByteArray& payload, Frames::Response* response);
     bool tryOnce(const QByteArray& request, quint8 command, Frames::Response* response);
     // An exchange answered "done" with a payload of the given size.
@@ -77,6 +79,7 @@ private:
     LinkScreen* m_screen = nullptr;
     bool m_connected = false;
     int m_failedInARow = 0;
+    LinkFailure m_lastFailure = LinkFailureNone;
     int m_portNumber = -1;
     // PortName's answer, UTF-8.
     QByteArray m_portName;

@@ -2,9 +2,34 @@
 
 #include "SimEcu.h"
 
+#include <QFileInfo>
+
 namespace {
 constexpr qint32 BaudRate = 19200;
+
+// QSerialPort gives PermissionError both for a port another program holds
+// (its lock file, an exclusive or a busy device) and for one this user may
+// not open.
+Transport::OpenResult whyNotOpened(QSerialPort::SerialPortError error, const QString& portName)
+{
+    if (error != QSerialPort::PermissionError)
+        return Transport::OpenResult::Unavailable;
+#if defined(Q_OS_WIN)
+    // Windows denies access only to a port that is open elsewhere.
+    Q_UNUSED(portName)
+    return Transport::OpenResult::InUse;
+#else
+    // A device file we may read and write can only be held by another program.
+    // A name that is no path (ttyUSB0, pts/3) is in /dev, as QSerialPort takes it.
+    const bool path = portName.startsWith(QLatin1Char('/')) ||
+                      portName.startsWith(QLatin1String("./")) ||
+                      portName.startsWith(QLatin1String("../"));
+    const QFileInfo device(path ? portName : QStringLiteral("/dev/") + portName);
+    return device.isReadable() && device.isWritable() ? Transport::OpenResult::InUse
+                                                      : Transport::OpenResult::Unavailable;
+#endif
 }
+} // namespace
 
 SerialTransport::SerialTransport(const QString& portName) : m_name(portName)
 {
@@ -12,22 +37,22 @@ SerialTransport::SerialTransport(const QString& portName) : m_name(portName)
     m_port.setPortName(portName);
 }
 
-bool SerialTransport::open()
+Transport::OpenResult SerialTransport::open()
 {
     if (m_port.isOpen())
-        return true;
+        return OpenResult::Opened;
     if (!m_port.open(QIODevice::ReadWrite))
-        return false;
+        return whyNotOpened(m_port.error(), m_name);
     const bool configured =
         m_port.setBaudRate(BaudRate) && m_port.setDataBits(QSerialPort::Data8) &&
         m_port.setParity(QSerialPort::NoParity) && m_port.setStopBits(QSerialPort::OneStop) &&
         m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!configured) {
         m_port.close();
-        return false;
+        return OpenResult::Unavailable;
     }
     discardInput();
-    return true;
+    return OpenResult::Opened;
 }
 
 void SerialTransport::close()
@@ -61,11 +86,11 @@ void SerialTransport::discardInput()
     m_port.readAll();
 }
 
-bool SimTransport::open()
+Transport::OpenResult SimTransport::open()
 {
     m_open = true;
     m_answer.clear();
-    return true;
+    return OpenResult::Opened;
 }
 
 void SimTransport::close()

@@ -14,8 +14,16 @@ class SimEcu;
 class Transport
 {
 public:
+    // What opening the line came to.
+    enum class OpenResult
+    {
+        Opened,
+        InUse,       // another program holds the port open
+        Unavailable, // no such port, no rights to it, or it cannot be set up
+    };
+
     virtual ~Transport() = default;
-    virtual bool open() = 0;
+    virtual OpenResult open() = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual bool send(const QByteArray& bytes, QDeadlineTimer deadline) = 0;
@@ -32,7 +40,7 @@ class SerialTransport final : public Transport
 {
 public:
     explicit SerialTransport(const QString& portName);
-    bool open() override;
+    OpenResult open() override;
     void close() override;
     bool isOpen() const override { return m_port.isOpen(); }
     bool send(const QByteArray& bytes, QDeadlineTimer deadline) override;
@@ -50,7 +58,7 @@ class SimTransport final : public Transport
 {
 public:
     explicit SimTransport(SimEcu& ecu) : m_ecu(ecu) {}
-    bool open() override;
+    OpenResult open() override;
     void close() override;
     bool isOpen() const override { return m_open; }
     bool send(const QByteArray& bytes, QDeadlineTimer deadline) override;

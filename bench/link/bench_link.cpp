@@ -69,6 +69,7 @@ public:
         return m_link->DriveIndicator(value, second);
     }
     int PortName(char* buffer, int size) override { return m_link->PortName(buffer, size); }
+    int LastFailure() override { return m_link->LastFailure(); }
 
 private:
     void count(int requestPayload, int answerPayload)

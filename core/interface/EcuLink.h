@@ -17,6 +17,17 @@ protected:
     ~LinkScreen() = default;
 };
 
+// What the last operation that failed ran into, as LastFailure tells it.
+enum LinkFailure
+{
+    LinkFailureNone = 0,        // nothing: the last operation succeeded, or sent nothing
+    LinkFailureNoAnswer,        // the ECU did not answer, not even to the repeats
+    LinkFailureBusy,            // the ECU answered "busy": it is rewriting its memory
+    LinkFailureRefused,         // the ECU answered, but refused (or not as asked)
+    LinkFailurePortInUse,       // the port is held open by another program
+    LinkFailurePortUnavailable, // the port does not exist or may not be opened
+};
+
 class EcuLink
 {
 public:
@@ -50,6 +61,9 @@ public:
     // Returns the length of the whole name in bytes; 0 before a port was
     // opened, when PortNumber is all there is to tell.
     virtual int PortName(char* buffer, int size) = 0;
+    // A LinkFailure: why the last Connect or exchange with the ECU failed.
+    // Disconnect leaves it as it was.
+    virtual int LastFailure() = 0;
 
 protected:
     ~EcuLink() = default;

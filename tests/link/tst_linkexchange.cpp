@@ -71,6 +71,7 @@ struct FaultyLine
 } // namespace
 
 Q_DECLARE_METATYPE(LineFault)
+Q_DECLARE_METATYPE(Transport::OpenResult)
 
 // The link's exchanges on a scripted line: which answers it takes, and how
 // often it asks, decided by the bytes alone and never by a clock.
@@ -86,6 +87,8 @@ private slots:
     void lostWriteAnswerIsSentAgain();
     void threeFailedExchangesCloseTheLineOnce();
     void connectTakesTheLineFromTheFactory();
+    void lastFailureTellsWhatTheLastOperationRanInto_data();
+    void lastFailureTellsWhatTheLastOperationRanInto();
 };
 
 void TestLinkExchange::answersAmongJunk_data()
@@ -221,6 +224,68 @@ void TestLinkExchange::connectTakesTheLineFromTheFactory()
     QCOMPARE(ports, QStringList{"/dev/ttyUSB3"});
     QCOMPARE(plan.requests(), 1);
     QCOMPARE(link.PortNumber(), 100); // a USB adapter
+}
+
+void TestLinkExchange::lastFailureTellsWhatTheLastOperationRanInto_data()
+{
+    QTest::addColumn<Transport::OpenResult>("opening");
+    // The answers to a READ before, whose failure the last one must replace.
+    QTest::addColumn<Pieces>("before");
+    QTest::addColumn<Pieces>("pieces");
+    QTest::addColumn<int>("failure");
+    using Open = Transport::OpenResult;
+    const Pieces busy{encodeResponse(Command::Read, Status::Busy)};
+    const Pieces refused{encodeResponse(Command::Read, Status::NoSuchParameter)};
+    auto answered = [](quint8 status) { return Pieces{encodeResponse(Command::Read, status)}; };
+    const Pieces checksumWrong(3, encodeResponse(Command::Read, Status::ChecksumWrong));
+    QTest::newRow("done, after busy")
+        << Open::Opened << busy << Pieces{readAnswer()} << int(LinkFailureNone);
+    QTest::newRow("busy, after a refusal")
+        << Open::Opened << refused << busy << int(LinkFailureBusy);
+    QTest::newRow("value does not fit")
+        << Open::Opened << busy << answered(Status::ValueDoesNotFit) << int(LinkFailureRefused);
+    QTest::newRow("no such parameter")
+        << Open::Opened << busy << answered(Status::NoSuchParameter) << int(LinkFailureRefused);
+    QTest::newRow("cannot be read this way")
+        << Open::Opened << busy << answered(Status::WrongAccess) << int(LinkFailureRefused);
+    QTest::newRow("unknown command")
+        << Open::Opened << busy << answered(Status::UnknownCommand) << int(LinkFailureRefused);
+    QTest::newRow("done, but not the values asked for")
+        << Open::Opened << busy
+        << Pieces{encodeResponse(Command::Read, Status::Done, bytes("0200320033"))}
+        << int(LinkFailureRefused);
+    QTest::newRow("no answer, after busy")
+        << Open::Opened << busy << Pieces{} << int(LinkFailureNoAnswer);
+    // A checksum the ECU took for wrong is asked again, not an answer.
+    QTest::newRow("request garbled every time")
+        << Open::Opened << busy << checksumWrong << int(LinkFailureNoAnswer);
+    QTest::newRow("port in use") << Open::InUse << Pieces{} << Pieces{}
+                                 << int(LinkFailurePortInUse);
+    QTest::newRow("port that does not exist")
+        << Open::Unavailable << Pieces{} << Pieces{} << int(LinkFailurePortUnavailable);
+}
+
+void TestLinkExchange::lastFailureTellsWhatTheLastOperationRanInto()
+{
+    QFETCH(Transport::OpenResult, opening);
+    QFETCH(Pieces, before);
+    QFETCH(Pieces, pieces);
+    QFETCH(int, failure);
+    LineScript script;
+    script.opening = opening;
+    SerialEcuLink link;
+    const bool opened = link.useTransport(std::make_unique<ScriptedTransport>(script), 0);
+    QCOMPARE(opened, opening == Transport::OpenResult::Opened);
+    if (opened) {
+        int cell = Untouched;
+        script.pieces = before;
+        QVERIFY(!link.ReadParameter(2, &cell));
+        QVERIFY(link.LastFailure() != failure);
+        script.pieces = pieces;
+        QCOMPARE(link.ReadParameter(2, &cell), failure == LinkFailureNone);
+        QVERIFY(script.pieces.isEmpty());
+    }
+    QCOMPARE(link.LastFailure(), failure);
 }
 
 QTEST_GUILESS_MAIN(TestLinkExchange)

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +52,8 @@ private slots:
     void repeatsRecoverLostAnswers_data();
     void repeatsRecoverLostAnswers();
     void silentEcuClosesTheConnectionOnce();
+    void portsThatCannotBeOpenedSayWhy_data();
+    void portsThatCannotBeOpenedSayWhy();
     void builtInSimulatedEcu();
     void portNumbers_data();
     void portNumbers();
@@ -354,10 +357,14 @@ void TestSerialLink::erasesAndStaysBusy()
     QElapsedTimer sinceErase;
     sinceErase.start();
     QVERIFY(m_link->WriteElement(0, 0, 0));
+    QCOMPARE(m_link->LastFailure(), int(LinkFailureNone));
     // Busy: answers, but nothing is done.
     QVERIFY(!m_link->WriteParameter(2, 36));
+    QCOMPARE(m_link->LastFailure(), int(LinkFailureBusy));
     QCOMPARE(read(56, 1), Cells{Untouched});
+    QCOMPARE(m_link->LastFailure(), int(LinkFailureBusy));
     QTRY_VERIFY_WITH_TIMEOUT(read(56, 1) != Cells{Untouched}, busyMs + 3000);
+    QCOMPARE(m_link->LastFailure(), int(LinkFailureNone));
     QVERIFY(sinceErase.elapsed() >= busyMs - 100);
     // Busy answers are answers: the connection stayed.
     QCOMPARE(m_link->IsConnected(), 1);
@@ -400,6 +407,7 @@ void TestSerialLink::silentEcuClosesTheConnectionOnce()
         QCOMPARE(read(2, 1), Cells{Untouched});
     }
     QCOMPARE(m_link->IsConnected(), 0);
+    QCOMPARE(m_link->LastFailure(), int(LinkFailureNoAnswer));
     QCOMPARE(m_recorder.states, (QList<bool>{true, false}));
     // How many requests that took is counted exactly on a faulty test line
     // (tst_linkexchange), where no slow machine adds a repeat.
@@ -410,6 +418,38 @@ void TestSerialLink::silentEcuClosesTheConnectionOnce()
     m_link->Disconnect();
     QCOMPARE(loggedRequests(), sent);
     QCOMPARE(m_recorder.states, (QList<bool>{true, false}));
+}
+
+void TestSerialLink::portsThatCannotBeOpenedSayWhy_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<int>("failure");
+    // Another program's open port is reported by QSerialPort as a
+    // PermissionError (its lock file), as a port we may not open would be.
+    QTest::newRow("port held open elsewhere") << true << int(LinkFailurePortInUse);
+    QTest::newRow("port that does not exist") << false << int(LinkFailurePortUnavailable);
+}
+
+void TestSerialLink::portsThatCannotBeOpenedSayWhy()
+{
+    QFETCH(bool, held);
+    QFETCH(int, failure);
+    startSim();
+    QSerialPort holder(m_sim->path());
+    if (held)
+        QVERIFY2(holder.open(QIODevice::ReadWrite), qPrintable(holder.errorString()));
+    else
+        qputenv(PortChoice::PortVariable, "/dev/no-such-port");
+    QVERIFY(!m_link->Connect());
+    QCOMPARE(m_link->LastFailure(), failure);
+    QCOMPARE(m_link->IsConnected(), 0);
+    QCOMPARE(portName(), QString());
+    // Let go, the same port opens and the failure is forgotten.
+    holder.close();
+    qputenv(PortChoice::PortVariable, m_sim->path().toLocal8Bit());
+    QVERIFY(m_link->Connect());
+    QCOMPARE(m_link->LastFailure(), int(LinkFailureNone));
+    QCOMPARE(m_link->StartCommunication(), 1);
 }
 
 void TestSerialLink::builtInSimulatedEcu()

@@ -131,3 +131,9 @@ int FakeLink::PortName(char* buffer, int size)
     }
     return int(name.size());
 }
+
+int FakeLink::LastFailure()
+{
+    record(QStringLiteral("LastFailure()"));
+    return lastFailure;
+}

@@ -35,6 +35,7 @@ public:
     bool Connect() override;
     bool DriveIndicator(int value, int second) override;
     int PortName(char* buffer, int size) override;
+    int LastFailure() override;
 
     // --- script
     int portNumber = 0;
@@ -48,6 +49,9 @@ public:
     bool liveResult = true;
     QByteArray liveBlocks[2] = {QByteArray(20, '\0'), QByteArray(20, '\0')};
     bool indicatorResult = true;
+    // LastFailure's answer, a LinkFailure; a test sets it with the result
+    // it scripts (onCall may change both as calls come in).
+    int lastFailure = LinkFailureNone;
     // Writes are accepted unless refuseAll is set or the ECU parameter
     // number (low 8 bits of the code) is in refusedNumbers.
     bool refuseAll = false;

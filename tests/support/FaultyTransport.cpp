@@ -2,12 +2,12 @@
 
 #include "SimEcu.h"
 
-bool FaultyTransport::open()
+Transport::OpenResult FaultyTransport::open()
 {
     m_open = true;
     m_arrived.clear();
     m_late.clear();
-    return true;
+    return OpenResult::Opened;
 }
 
 void FaultyTransport::close()

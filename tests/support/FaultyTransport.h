@@ -33,7 +33,7 @@ class FaultyTransport final : public Transport
 {
 public:
     FaultyTransport(SimEcu& ecu, LinePlan& plan) : m_ecu(ecu), m_plan(plan) {}
-    bool open() override;
+    OpenResult open() override;
     void close() override;
     bool isOpen() const override { return m_open; }
     bool send(const QByteArray& bytes, QDeadlineTimer deadline) override;

@@ -1,9 +1,9 @@
 #include "ScriptedTransport.h"
 
-bool ScriptedTransport::open()
+Transport::OpenResult ScriptedTransport::open()
 {
-    m_open = true;
-    return true;
+    m_open = m_script.opening == OpenResult::Opened;
+    return m_script.opening;
 }
 
 bool ScriptedTransport::send(const QByteArray& bytes, QDeadlineTimer)

@@ -13,6 +13,8 @@ struct LineScript
     QList<QByteArray> sent;
     // Set when the link sent on the line after closing it.
     bool sentWhileClosed = false;
+    // What opening the line comes to.
+    Transport::OpenResult opening = Transport::OpenResult::Opened;
 };
 
 // A line for exact link tests: no timing at all. A receive gives the next
@@ -22,7 +24,7 @@ class ScriptedTransport final : public Transport
 {
 public:
     explicit ScriptedTransport(LineScript& script) : m_script(script) {}
-    bool open() override;
+    OpenResult open() override;
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
     bool send(const QByteArray& bytes, QDeadlineTimer deadline) override;

@@ -1,11 +1,13 @@
 #include "Datalog.h"
 #include "EcuSimProcess.h"
+#include "Frames.h"
 #include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,6 +69,8 @@ private slots:
     void saveNeverReplacesWhatIsNotAFile();
     void erasePutsBackFactoryValues_data();
     void erasePutsBackFactoryValues();
+    void busyEcuAndHeldPortAreToldApart_data();
+    void busyEcuAndHeldPortAreToldApart();
     void livePrintsTheRequestedLines();
     void liveShowsTheCorrectedIdleTps_data();
     void liveShowsTheCorrectedIdleTps();
@@ -460,6 +464,70 @@ void TestMiravoCli::erasePutsBackFactoryValues()
     QCOMPARE(get.out, QStringLiteral("2000\n"));
 }
 
+// Erases the ECU behind port as another program would, and lets go of the
+// port as soon as the ECU has answered: the ECU is busy from then on.
+static void eraseThrough(const QString& port)
+{
+    using namespace Frames;
+    QSerialPort line(port);
+    QVERIFY2(line.open(QIODevice::ReadWrite), qPrintable(line.errorString()));
+    QByteArray payload;
+    payload.append(char(EraseParameter));
+    payload.append(char(EraseElement));
+    appendWord(payload, EraseValue);
+    const QByteArray request = encodeRequest(Command::WriteElement, payload);
+    QCOMPARE(line.write(request), request.size());
+    QVERIFY(line.waitForBytesWritten(1000));
+    const QByteArray expected = encodeResponse(Command::WriteElement, Status::Done);
+    QByteArray answer;
+    while (answer.size() < expected.size() && line.waitForReadyRead(1000))
+        answer += line.readAll();
+    QCOMPARE(answer, expected);
+}
+
+void TestMiravoCli::busyEcuAndHeldPortAreToldApart_data()
+{
+    QTest::addColumn<QString>("busyMs");
+    QTest::addColumn<bool>("erased");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("error");
+    // get comes at once after the erase: it must wait through the busy time.
+    QTest::newRow("busy for less than the retries") << "1500" << true << false << 0 << "2000\n"
+                                                    << QString();
+    QTest::newRow("busy for longer than the retries")
+        << "8000" << true << false << 5 << QString() << "busy";
+    QTest::newRow("port held open by another program")
+        << "2000" << false << true << 3 << QString() << "is in use by another program";
+}
+
+void TestMiravoCli::busyEcuAndHeldPortAreToldApart()
+{
+    QFETCH(QString, busyMs);
+    QFETCH(bool, erased);
+    QFETCH(bool, held);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, error);
+    const QString port = startSim({"--engine", "0", "--busy-ms", busyMs});
+    QVERIFY(!port.isEmpty());
+    if (erased)
+        eraseThrough(port);
+    QSerialPort holder(port);
+    if (held)
+        QVERIFY2(holder.open(QIODevice::ReadWrite), qPrintable(holder.errorString()));
+    const Run run = cli({"--port", port, "get", "56"});
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, out);
+    if (error.isEmpty()) {
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    } else {
+        QVERIFY2(oneErrorLine(run) && run.err.contains(error), qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QLatin1String("does not answer")), qPrintable(run.err));
+    }
+}
+
 void TestMiravoCli::livePrintsTheRequestedLines()
 {
     const QString port = startSim({});
@@ -794,12 +862,26 @@ void TestMiravoCli::helpExplainsEverything()
 {
     const Run run = cli({"--help"});
     QCOMPARE(run.exitCode, 0);
-    for (const char* word :
-         {"ident", "save FILE", "load FILE", "get ID [INDEX]", "set ID VALUE", "set ID INDEX VALUE",
-          "live [--count N]", "live --csv FILE [--seconds N]", "Ctrl+C", "erase --yes", "diff FILE",
-          "diff FILE1 FILE2", "ID[INDEX] BEFORE AFTER", "ID raw BEFORE AFTER", "access-code",
-          "--port", "MIRAVO_PORT", "Exit status",
-          "A negative number after the command is an argument"})
+    for (const char* word : {"ident",
+                             "save FILE",
+                             "load FILE",
+                             "get ID [INDEX]",
+                             "set ID VALUE",
+                             "set ID INDEX VALUE",
+                             "live [--count N]",
+                             "live --csv FILE [--seconds N]",
+                             "Ctrl+C",
+                             "erase --yes",
+                             "diff FILE",
+                             "diff FILE1 FILE2",
+                             "ID[INDEX] BEFORE AFTER",
+                             "ID raw BEFORE AFTER",
+                             "access-code",
+                             "--port",
+                             "MIRAVO_PORT",
+                             "Exit status",
+                             "busy",
+                             "A negative number after the command is an argument"})
         QVERIFY2(run.out.contains(QLatin1String(word)), word);
 }
 

@@ -3,6 +3,7 @@
 // works through the same parameter store and file format as the program.
 
 #include "AccessCode.h"
+#include "BusyRetryingLink.h"
 #include "ConfCar.h"
 #include "ConfigurationComparison.h"
 #include "ConnectionSequence.h"
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -37,6 +39,7 @@ enum ExitCode
     UsageError = 2,
     NoConnection = 3,
     FileError = 4,
+    StillBusy = 5,
 };
 
 const char* const HelpText = R"(Usage: miravo-cli [--port PORT] COMMAND [ARGUMENTS]
@@ -72,7 +75,7 @@ Commands:
                          Records for N seconds, or until Ctrl+C. A lost connection ends the
                          recording with status 3; the rows recorded so far stay in FILE
   erase --yes            erases the ECU's stored configuration (back to the factory values)
-                         and returns once the ECU, busy meanwhile, answers again
+                         and returns once the ECU, busy meanwhile (up to 2 s), answers again
   diff FILE              reads the whole configuration and prints what loading FILE would
                          change in the ECU (the file applied on top of what the ECU holds);
                          nothing is sent
@@ -96,6 +99,10 @@ print as the program's editors show them: on the parameter's grid (engine speeds
 Every command but ident, access-code and diff FILE1 FILE2 checks the identification as the
 program does: ECU kinds 0, 2 and 35 are accepted.
 
+While the ECU rewrites its memory (for up to 2 s after an erase) it answers every request
+"busy". Every command then asks again ten times a second for up to 3 s; an ECU busy for
+longer ends the command with status 5, and nothing more is sent.
+
 diff prints one line per value that differs, ordered by ID and INDEX, and nothing when
 none does. BEFORE is the ECU (or FILE1), AFTER what FILE (or FILE2) gives. Fields are
 separated by one space; numbers have a decimal point, whatever the locale:
@@ -110,15 +117,14 @@ Exit status:
   1  the value does not fit the parameter, or the ECU refused (a value, the erase); for diff:
      the configurations differ
   2  usage error
-  3  no connection: the port could not be opened, the ECU is silent, the identification was
-     refused, or the connection was lost during the command (then no file is written and
-     nothing more is sent)
+  3  no connection: the port could not be opened (it does not exist, or another program
+     has it open), the ECU is silent, the identification was refused, or the connection was
+     lost during the command (then no file is written and nothing more is sent)
   4  the file could not be read or written, or it is damaged (for live --csv: the datalog
      could not be written; the rows written so far stay readable)
+  5  the ECU stayed busy rewriting its memory for more than 3 s: try again in a moment
+     (then no file is written and nothing more is sent)
 )";
-
-// How long an ECU may stay busy after an erase.
-constexpr int EraseReadyTimeoutMs = 15000;
 
 // Thrown to leave with an exit status and one line on standard error.
 struct Failure
@@ -319,6 +325,9 @@ private:
     void connect(bool checkIdentification);
     // Leaves with "no connection" when the link reported the connection lost.
     void checkConnection();
+    // Leaves after a failed call to the link: as busy when the ECU was still
+    // busy after every retry, otherwise with code and message.
+    [[noreturn]] void failAfterLink(ExitCode code, const QString& message);
     void readAll();
 
     void ident();
@@ -332,6 +341,8 @@ private:
     void erase();
 
     LinkLibrary m_library;
+    // The library's link object, asked again while the ECU is busy.
+    std::unique_ptr<BusyRetryingLink> m_retrying;
     EcuLink* m_link = nullptr;
     ConnectionWatch m_watch;
     ConfCar m_store;
@@ -356,7 +367,8 @@ void Companion::connect(bool checkIdentification)
     QString errorText;
     if (!m_library.load(QCoreApplication::applicationDirPath(), &errorText))
         fail(NoConnection, QStringLiteral("cannot load the link library: %1").arg(errorText));
-    m_link = m_library.link();
+    m_retrying = std::make_unique<BusyRetryingLink>(*m_library.link());
+    m_link = m_retrying.get();
     // Set up as the program sets up its link object.
     m_link->SetOptionA(0);
     m_link->SetOptionB(4);
@@ -372,13 +384,16 @@ void Companion::connect(bool checkIdentification)
     m_identification = outcome.identification;
     switch (outcome.result) {
     case Result::LineFailed:
-        fail(NoConnection, port == QLatin1String("auto")
-                               ? QStringLiteral("no serial port with an answering ECU was found")
-                               : QStringLiteral("cannot open the port %1").arg(port));
+        if (port == QLatin1String("auto"))
+            fail(NoConnection, QStringLiteral("no serial port with an answering ECU was found"));
+        if (m_link->LastFailure() == LinkFailurePortInUse)
+            fail(NoConnection,
+                 QStringLiteral("the port %1 is in use by another program").arg(port));
+        fail(NoConnection, QStringLiteral("cannot open the port %1").arg(port));
     case Result::NoAnswer:
-        fail(NoConnection, QStringLiteral("the ECU does not answer on %1").arg(port));
+        failAfterLink(NoConnection, QStringLiteral("the ECU does not answer on %1").arg(port));
     case Result::NoIdentification:
-        fail(NoConnection, QStringLiteral("the ECU did not give its identification"));
+        failAfterLink(NoConnection, QStringLiteral("the ECU did not give its identification"));
     case Result::Refused:
         // ident shows the bytes of any ECU that identified itself.
         if (checkIdentification)
@@ -398,14 +413,21 @@ void Companion::checkConnection()
         fail(NoConnection, QStringLiteral("the connection to the ECU was lost"));
 }
 
+void Companion::failAfterLink(ExitCode code, const QString& message)
+{
+    if (m_link && m_link->LastFailure() == LinkFailureBusy)
+        fail(StillBusy,
+             QStringLiteral("the ECU is busy rewriting its memory; try again in a moment"));
+    fail(code, message);
+}
+
 void Companion::readAll()
 {
     const bool complete = m_store.ReadAllFromEcu();
     checkConnection();
     if (!complete)
-        fail(NoConnection,
-             QStringLiteral(
-                 "the connection to the ECU was lost before the whole configuration was read"));
+        failAfterLink(NoConnection, QStringLiteral("the connection to the ECU was lost before the "
+                                                   "whole configuration was read"));
 }
 
 void Companion::ident()
@@ -437,8 +459,9 @@ void Companion::load(const QString& fileName)
     }
     checkConnection();
     if (unsent > 0)
-        fail(Refused,
-             QStringLiteral("the ECU did not take %1 values of %2").arg(unsent).arg(fileName));
+        failAfterLink(
+            Refused,
+            QStringLiteral("the ECU did not take %1 values of %2").arg(unsent).arg(fileName));
 }
 
 int Companion::diff(const QString& fileName)
@@ -483,7 +506,8 @@ void Companion::set(const Target& target, double value)
                               : m_store.SetElement(target.id, target.index, value) == 1;
     checkConnection();
     if (!accepted)
-        fail(Refused, QStringLiteral("the ECU refused the value %1").arg(numberText(value)));
+        failAfterLink(Refused,
+                      QStringLiteral("the ECU refused the value %1").arg(numberText(value)));
     const double readBack = target.index < 0 ? m_store.GetParameter(target.id)
                                              : m_store.GetElement(target.id, target.index);
     checkConnection();
@@ -542,7 +566,7 @@ void Companion::live(int count)
                           m_link->ReadLiveBlock(SlowBlock, slow, &slowSize);
         checkConnection();
         if (!read)
-            fail(Refused, QStringLiteral("the ECU refused the live values"));
+            failAfterLink(Refused, QStringLiteral("the ECU refused the live values"));
         print(liveLine(decodeFastBlock(fast), decodeSlowBlock(slow, correction)));
         if (i + 1 < count)
             QThread::msleep(quint64(std::max<qint64>(0, nextTick.remainingTime())));
@@ -585,20 +609,17 @@ void Companion::erase()
     const bool erased = m_link->WriteElement(0, 0, 0);
     checkConnection();
     if (!erased)
-        fail(Refused, QStringLiteral("the ECU refused to erase its configuration"));
+        failAfterLink(Refused, QStringLiteral("the ECU refused to erase its configuration"));
     // The ECU answers "busy" while it puts its factory values back: the
     // erase is over only when it answers again, so that the next command
-    // finds it ready.
-    const QDeadlineTimer deadline(EraseReadyTimeoutMs);
+    // finds it ready. The link asks again through the busy time.
     unsigned char identification[4];
-    while (!m_link->ReadIdentification(identification)) {
-        checkConnection();
-        if (deadline.hasExpired())
-            fail(Refused, QStringLiteral("the ECU erased its configuration but stayed busy "
-                                         "for more than %1 s")
-                              .arg(EraseReadyTimeoutMs / 1000));
-        QThread::msleep(100);
-    }
+    const bool ready = m_link->ReadIdentification(identification);
+    checkConnection();
+    if (!ready)
+        failAfterLink(NoConnection,
+                      QStringLiteral("the ECU erased its configuration but then did not "
+                                     "give its identification"));
 }
 
 int Companion::run(const QString& command, const QStringList& arguments, const LiveOptions& asked)

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "EcuLink.h"
+
+// Passes every call on to a link object and asks again while the ECU answers
+// "busy": right after an erase it answers every request so, for up to 2 s.
+// A call still answered busy after the patience fails, with the link's
+// LastFailure still LinkFailureBusy, so that the caller can say so.
+class BusyRetryingLink final : public EcuLink
+{
+public:
+    // Longer than the ECU's busy time after an erase.
+    static constexpr int DefaultPatienceMs = 3000;
+    static constexpr int PollIntervalMs = 100;
+
+    explicit BusyRetryingLink(EcuLink& link, int patienceMs = DefaultPatienceMs)
+        : m_link(link), m_patienceMs(patienceMs)
+    {
+    }
+    ~BusyRetryingLink() = default;
+    BusyRetryingLink(const BusyRetryingLink&) = delete;
+    BusyRetryingLink& operator=(const BusyRetryingLink&) = delete;
+
+    int PortNumber() override { return m_link.PortNumber(); }
+    void SetOptionA(int value) override { m_link.SetOptionA(value); }
+    void SetOptionB(int value) override { m_link.SetOptionB(value); }
+    void AttachScreen(LinkScreen* screen) override { m_link.AttachScreen(screen); }
+    int IsConnected() override { return m_link.IsConnected(); }
+    int StartCommunication() override;
+    void Disconnect() override { m_link.Disconnect(); }
+    bool ReadParameter(int code, int* cells) override;
+    bool ReadLiveBlock(int block, unsigned char* buffer, int* size) override;
+    bool WriteParameter(int code, int raw) override;
+    bool WriteElement(int code, int index, int raw) override;
+    bool ReadIdentification(unsigned char* buffer) override;
+    bool Connect() override { return m_link.Connect(); }
+    bool DriveIndicator(int value, int second) override;
+    int PortName(char* buffer, int size) override { return m_link.PortName(buffer, size); }
+    int LastFailure() override { return m_link.LastFailure(); }
+
+private:
+    // Calls exchange until it succeeds, fails other than busy, or the
+    // patience is over.
+    template <typename Exchange> auto retried(Exchange exchange) -> decltype(exchange());
+
+    EcuLink& m_link;
+    int m_patienceMs;
+};
