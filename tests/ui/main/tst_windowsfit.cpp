@@ -91,6 +91,8 @@ private slots:
     void otherWindows();
     void dialogFrames_data();
     void dialogFrames();
+    void dialogsAreCentred_data();
+    void dialogsAreCentred();
     void progressPaintsAtEveryStep();
 
 private:
@@ -209,6 +211,35 @@ void TestWindowsFit::dialogFrames()
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(flags.testFlag(Qt::WindowCloseButtonHint), kind != QLatin1String("progress"));
+}
+
+// A dialog comes up in the middle of the program, not in a corner.
+void TestWindowsFit::dialogsAreCentred_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("kind");
+    for (const QSize& screen : {Screens.first(), Screens.last()})
+        for (const auto& [kind, opener] : windowKinds())
+            if (!opener.maximised)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2 x %3")
+                                             .arg(kind)
+                                             .arg(screen.width())
+                                             .arg(screen.height())))
+                    << screen << kind;
+}
+
+void TestWindowsFit::dialogsAreCentred()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, kind);
+    auto main = startMainWindow(screen);
+    std::unique_ptr<QWidget> window = windowKinds().at(kind).open(main.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QPoint offset = window->frameGeometry().center() - QRect(QPoint(0, 0), screen).center();
+    // Qt centres on the owner's frame: a pixel or two either way.
+    QVERIFY2(offset.manhattanLength() <= 4,
+             qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
 }
 
 // Counts the paints a widget receives.
