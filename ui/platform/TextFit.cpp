@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -144,10 +145,21 @@ void fitTexts(QWidget* window)
     if (!window)
         return;
     const auto widgets = window->findChildren<QWidget*>();
+    // Lists one under another keep one right edge: a column of them takes
+    // the width its widest item needs.
+    QHash<QPair<QWidget*, int>, int> columnWidths;
+    for (QWidget* widget : widgets) {
+        if (qobject_cast<QComboBox*>(widget) && !inLayout(widget)) {
+            int& column = columnWidths[{widget->parentWidget(), widget->x()}];
+            column = std::max(column, neededWidth(widget));
+        }
+    }
     for (QWidget* widget : widgets) {
         if (widget->window() != window->window())
             continue;
-        const int needed = neededWidth(widget);
+        int needed = neededWidth(widget);
+        if (qobject_cast<QComboBox*>(widget) && !inLayout(widget))
+            needed = columnWidths.value({widget->parentWidget(), widget->x()});
         if (needed > widget->width())
             widen(widget, needed);
     }

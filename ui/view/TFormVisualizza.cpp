@@ -31,6 +31,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace LiveDecoding;
 
@@ -81,6 +83,12 @@ constexpr int DesignHeight = 570;
 constexpr int FontPixelSize = 16;
 constexpr int NoticeFontPixelSize = 30;
 constexpr int NeedlePenWidth = 5;
+// The face's outer ring, inside which the dial's caption stays.
+constexpr int DialRingWidth = 4;
+// The least room between a caption and its value box.
+constexpr int CaptionGap = 6;
+// Captions shrink to fit no further than this.
+constexpr int SmallestCaptionPixels = 8;
 
 QLabel* makeCaption(QWidget* parent, const char* name, const QString& text, int left, int top)
 {
@@ -447,9 +455,65 @@ void TFormVisualizza::placeDialLabels()
     for (int label = 0; label < 7; ++label)
         LabelRifGiri[label]->move(places[size_t(label)]);
 
-    LabelVisContaGiri->adjustSize();
-    LabelVisContaGiri->move(cx - LabelVisContaGiri->width() / 2, cy + radius - 30);
+    placeDialCaption();
     LabelGiri->move(cx - LabelGiri->width() / 2, cy + radius + 20);
+}
+
+void TFormVisualizza::placeDialCaption()
+{
+    // Under the hub and inside the face's inner ring: a longer caption sits
+    // higher, where the face is wider, and takes a smaller font only when
+    // even that is not enough.
+    const int inner = m_dialRadius - DialRingWidth;
+    const int designedTop = m_dialCentre.y() + m_dialRadius - 30;
+    const int highest = m_dialCentre.y() + m_dialRadius / 3;
+    QFont captionFont = LabelVisContaGiri->font();
+    for (;;) {
+        LabelVisContaGiri->setFont(captionFont);
+        LabelVisContaGiri->adjustSize();
+        const int halfWidth = (LabelVisContaGiri->width() + 1) / 2;
+        const int height = LabelVisContaGiri->height();
+        const int lowestBottom =
+            halfWidth < inner
+                ? m_dialCentre.y() + int(std::sqrt(double(inner * inner - halfWidth * halfWidth)))
+                : m_dialCentre.y();
+        const int top = std::min(designedTop, lowestBottom - height);
+        if (top >= highest || captionFont.pixelSize() <= SmallestCaptionPixels) {
+            LabelVisContaGiri->move(m_dialCentre.x() - halfWidth, top);
+            return;
+        }
+        captionFont.setPixelSize(captionFont.pixelSize() - 1);
+    }
+}
+
+void TFormVisualizza::keepCaptionsClearOfValues()
+{
+    // Captions whose boxes stand one under another keep one font, so a
+    // column reads evenly.
+    const std::vector<std::vector<std::pair<QLabel*, QLabel*>>> columns = {
+        {{LabelVisLambda, LabelLambda}},
+        {{LabelVisTps, LabelTps}},
+        {{LabelVisMinTps, LabelMinTps}},
+        {{LabelVisTemp, LabelTemp}, {LabelVisLivello, LabelLivello}},
+        {{LabelVisPos, LabelPos}, {LabelVisDefault, LabelDefault}},
+    };
+    for (const auto& column : columns) {
+        QFont captionFont = font();
+        auto fits = [&] {
+            const QFontMetrics metrics(captionFont);
+            for (const auto& [caption, value] : column)
+                if (caption->x() + metrics.horizontalAdvance(caption->text()) + CaptionGap >
+                    value->x())
+                    return false;
+            return true;
+        };
+        while (!fits() && captionFont.pixelSize() > SmallestCaptionPixels)
+            captionFont.setPixelSize(captionFont.pixelSize() - 1);
+        for (const auto& [caption, value] : column) {
+            caption->setFont(captionFont);
+            caption->adjustSize();
+        }
+    }
 }
 
 void TFormVisualizza::translate()
@@ -462,9 +526,8 @@ void TFormVisualizza::translate()
           LabelVisTemp, LabelVisLivello, LabelVisFunz, LabelVisAtt, LabelVisDefault, LabelVisPos})
         caption->adjustSize();
     LabelVisDef2->resize(LabelVisDef2->sizeHint().width(), LabelVisDef2->height());
-    LabelVisContaGiri->adjustSize();
-    LabelVisContaGiri->move(m_dialCentre.x() - LabelVisContaGiri->width() / 2,
-                            LabelVisContaGiri->y());
+    keepCaptionsClearOfValues();
+    placeDialCaption();
     placeNotConnectedNotice();
 }
 

@@ -78,6 +78,10 @@ private:
     void applyScreenScale();
     void applySecondKindLayout();
     void placeDialLabels();
+    // The dial's caption, centred under the hub and inside the face.
+    void placeDialCaption();
+    // A caption that would run into its value box takes a smaller font.
+    void keepCaptionsClearOfValues();
     void translate();
     // "Centralina non connessa" over the values while the link is down.
     void placeNotConnectedNotice();

@@ -34,6 +34,13 @@ const QList<QSize> Screens = {{800, 600}, {1280, 1024}};
 
 // A window title has the window system's buttons and icon beside it.
 constexpr int TitleBarReserve = 120;
+// Arrows that point at a row or a mark: they stand right beside it.
+const QStringList Pointers = {"LabelFreccia", "LabelDef"};
+// Laid over other controls on purpose, for a while: the range hint beside
+// the row being edited and the live view's notice of a lost connection.
+const QStringList Overlays = {"LabelHint", "LabelNonConnesso"};
+// The least room between a text and the control beside it.
+constexpr int MinimumGap = 3;
 
 QString nameOf(const QWidget* widget)
 {
@@ -196,35 +203,29 @@ bool isBackground(const QWidget* widget)
     return type == &QFrame::staticMetaObject || type == &QWidget::staticMetaObject;
 }
 
-// A label laid over the others on purpose, such as a hint or a notice: it
-// fills its background and lies above what it covers.
-bool coversOnPurpose(const QWidget* upper, const QWidget* lower)
-{
-    const auto* label = qobject_cast<const QLabel*>(upper);
-    if (!label || !label->autoFillBackground())
-        return false;
-    const QObjectList& stack = upper->parentWidget()->children();
-    return stack.indexOf(upper) > stack.indexOf(lower);
-}
-
 // Controls a label's text would touch: visible siblings it overlaps.
 QStringList overlaps(const QLabel* label)
 {
     QStringList touched;
-    if (label->text().isEmpty() || !label->pixmap().isNull() || !label->parentWidget())
+    if (label->text().isEmpty() || !label->pixmap().isNull() || !label->parentWidget() ||
+        Pointers.contains(label->objectName()))
         return touched;
-    const QRect text = textArea(label);
+    // A text right against a box reads as part of it.
+    const QRect text = textArea(label).adjusted(-MinimumGap, 0, MinimumGap, 0);
     const auto siblings = label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (const QWidget* sibling : siblings) {
         if (sibling == label || !sibling->isVisible() || sibling->isWindow() ||
-            isBackground(sibling) || coversOnPurpose(sibling, label) ||
-            coversOnPurpose(label, sibling))
+            isBackground(sibling) || Overlays.contains(sibling->objectName()) ||
+            Overlays.contains(label->objectName()))
             continue;
         // A picture a label is written on is meant to be under it.
         const auto* other = qobject_cast<const QLabel*>(sibling);
         if (other && (!other->pixmap().isNull() || other->text().isEmpty()))
             continue;
-        const QRect occupied = other ? textArea(other) : sibling->geometry();
+        // A label drawn as a box takes its whole box.
+        const bool bare =
+            other && other->frameShape() == QFrame::NoFrame && !other->autoFillBackground();
+        const QRect occupied = bare ? textArea(other) : sibling->geometry();
         if (occupied.intersects(text))
             touched << QStringLiteral("%1: \"%2\" runs into %3")
                            .arg(nameOf(label), label->text(), nameOf(sibling));

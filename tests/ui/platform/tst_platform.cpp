@@ -602,6 +602,28 @@ private slots:
         QCOMPARE(fitting->geometry(), QRect(300, 150, 60, 20));
     }
 
+    // Lists one under another widen together, so their right edges stay in
+    // line; a list elsewhere keeps its width.
+    void fitTextsWidensAColumnOfListsTogether()
+    {
+        QWidget window;
+        window.resize(400, 200);
+        auto addList = [&](const QStringList& items, const QRect& place) {
+            auto* list = new QComboBox(&window);
+            list->addItems(items);
+            list->setGeometry(place);
+            return list;
+        };
+        QComboBox* longList =
+            addList({QStringLiteral("Onda quadra personalizzata")}, {20, 10, 60, 26});
+        QComboBox* shortList = addList({QStringLiteral("a")}, {20, 40, 60, 26});
+        QComboBox* elsewhere = addList({QStringLiteral("b")}, {200, 70, 60, 26});
+        fitTexts(&window);
+        QVERIFY(longList->width() > 60);
+        QCOMPARE(shortList->geometry(), QRect(20, 40, longList->width(), 26));
+        QCOMPARE(elsewhere->geometry(), QRect(200, 70, 60, 26));
+    }
+
     // The window system's bar holds the title beside its buttons: a dialog
     // whose title is wider than its design gets wider, one that fits stays.
     void fitTextsMakesRoomForTheTitle_data()

@@ -100,6 +100,8 @@ private slots:
     void notConnectedNoticeFollowsTheLink();
 
     void secondKindLayout();
+    void dialCaptionStaysOnTheFace_data();
+    void dialCaptionStaysOnTheFace();
     void needleDirection_data();
     void needleDirection();
     void onlyTheNeedleIsRepainted();
@@ -650,6 +652,41 @@ void TestLiveView::secondKindLayout()
     QLabel* three = label(*second, "LabelRifGiri4");
     QCOMPARE(three->text(), QStringLiteral("3"));
     QCOMPARE(three->pos(), second->dialCentre() - QPoint(5, second->dialRadius() + 20));
+}
+
+void TestLiveView::dialCaptionStaysOnTheFace_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("screenWidth");
+    for (const char* language : {"Italiano", "English", "Espanol", "Francais", "Deutsch"})
+        for (int width : {800, 1280})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(language).arg(width)))
+                << QString::fromLatin1(language) << width;
+}
+
+// "U/min x 1000" is wider than "rpm x 1000": every corner of the caption
+// stays inside the face's ring, under the hub.
+void TestLiveView::dialCaptionStaysOnTheFace()
+{
+    QFETCH(QString, language);
+    QFETCH(int, screenWidth);
+    m_dictionary->setLanguage(language);
+    Platform::setScreenWidthForTesting(screenWidth);
+    auto window = makeWindow();
+    QLabel* caption = label(*window, "LabelVisContaGiri");
+    const QPoint centre = window->dialCentre();
+    const int inner = window->dialRadius() - 4;
+    const QRect text = caption->geometry();
+    QVERIFY(text.width() >= caption->fontMetrics().horizontalAdvance(caption->text()));
+    for (const QPoint& corner :
+         {text.topLeft(), text.topRight(), text.bottomLeft(), text.bottomRight()}) {
+        const QPoint offset = corner - centre;
+        QVERIFY2(
+            std::hypot(offset.x(), offset.y()) <= inner,
+            qPrintable(QStringLiteral("%1,%2 is off the face").arg(corner.x()).arg(corner.y())));
+    }
+    QVERIFY(text.top() > centre.y());
+    QVERIFY(qAbs(text.center().x() - centre.x()) <= 1);
 }
 
 void TestLiveView::needleDirection_data()
