@@ -90,7 +90,17 @@ void TFormSplash::placeControls()
 void TFormSplash::SetPrompt(const QString& text)
 {
     LabelAvvio->setText(text);
-    LabelAvvio->setGeometry(0, LabelAvvio->y(), width(), LabelAvvio->height());
+    // A prompt longer than the picture is wide goes on two lines, and the
+    // window grows to hold them, rather than losing both its ends.
+    const bool oneLine =
+        LabelAvvio->fontMetrics().horizontalAdvance(text) + 2 * PromptMargin <= width();
+    LabelAvvio->setWordWrap(!oneLine);
+    LabelAvvio->setContentsMargins(PromptMargin, 0, PromptMargin, 0);
+    const int needed = LabelAvvio->heightForWidth(width()) + PromptMargin;
+    if (!oneLine && needed > LabelAvvio->height())
+        setFixedHeight(height() + needed - LabelAvvio->height());
+    LabelAvvio->setGeometry(0, LabelAvvio->y(), width(), height() - LabelAvvio->y());
+    Platform::centreOnScreen(this);
 }
 
 void TFormSplash::LanguageButtonClick(QToolButton* button)

@@ -21,6 +21,8 @@ public:
     static constexpr int DesignHeight = 310;
     static constexpr int ToolBarHeight = 44;
     static constexpr int PromptLength = 70;
+    // Room the prompt keeps from the window's edges.
+    static constexpr int PromptMargin = 4;
 
     // Its one text, the prompt, read in the stored language before any
     // language is applied (for the dictionary's key check).

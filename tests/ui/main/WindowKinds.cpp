@@ -13,6 +13,7 @@
 #include "files/TFormApriFile.h"
 #include "files/TFormFile.h"
 #include "files/TFormFileSalva.h"
+#include "lang/DictionarySession.h"
 #include "main/TAboutBox.h"
 #include "main/TFormAttendere.h"
 #include "main/TFormAttesa.h"
@@ -95,6 +96,9 @@ const std::map<QString, WindowKind>& windowKinds()
           [](QWidget* owner) {
               auto splash = std::make_unique<TFormSplash>(owner);
               splash->LoadPicture();
+              // As the start-up shows it: the prompt in the stored language.
+              splash->SetPrompt(
+                  DictionarySession().text("LabelAvvio", TFormSplash::PromptLength, QString()));
               return splash;
           }}},
     };
