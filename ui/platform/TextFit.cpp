@@ -23,22 +23,6 @@ constexpr int TitleBarReserve = 120;
 // Room an icon of a push button takes beside its text.
 constexpr int IconGap = 4;
 
-int widestLine(const QFontMetrics& metrics, const QString& text)
-{
-    int widest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    return widest;
-}
-
-QString withoutMnemonic(QString text)
-{
-    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    text.remove(QLatin1Char('&'));
-    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    return text;
-}
-
 // The width a control needs for its text; 0 when it has none to fit.
 int neededWidth(const QWidget* widget)
 {
@@ -46,7 +30,7 @@ int neededWidth(const QWidget* widget)
         if (label->text().isEmpty() || label->wordWrap() || Qt::mightBeRichText(label->text()))
             return 0;
         const QMargins frame = label->contentsMargins();
-        return widestLine(label->fontMetrics(), label->text()) + frame.left() + frame.right() +
+        return widestLineWidth(label->fontMetrics(), label->text()) + frame.left() + frame.right() +
                2 * label->margin() + std::max(0, label->indent());
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
@@ -54,7 +38,7 @@ int neededWidth(const QWidget* widget)
         if (text.isEmpty() || qobject_cast<const QToolButton*>(button))
             return 0;
         if (qobject_cast<const QPushButton*>(button))
-            return widestLine(button->fontMetrics(), text) +
+            return widestLineWidth(button->fontMetrics(), text) +
                    button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
                    (button->icon().isNull() ? 0 : button->iconSize().width() + IconGap);
         // A check box or radio button: its mark, the spacing and the text.
@@ -132,6 +116,22 @@ void fitTitle(QWidget* window)
 }
 
 } // namespace
+
+int widestLineWidth(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+QString withoutMnemonic(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
 
 int titleWidth(const QWidget* window)
 {

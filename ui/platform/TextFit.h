@@ -1,5 +1,7 @@
 #pragma once
 
+class QFontMetrics;
+class QString;
 class QWidget;
 
 namespace Platform {
@@ -12,6 +14,11 @@ namespace Platform {
 // system's buttons. Controls that fit are left as they are. Word-wrapped
 // labels and controls in layouts are the layouts' business.
 void fitTexts(QWidget* window);
+
+// The advance of the widest line of a plain text.
+int widestLineWidth(const QFontMetrics& metrics, const QString& text);
+// A caption as it reads: "&&" is one "&", a lone "&" marks the mnemonic.
+QString withoutMnemonic(QString text);
 
 // The width a window's frame needs to show its whole title.
 int titleWidth(const QWidget* window);

@@ -7,6 +7,7 @@
 #include "WindowKinds.h"
 
 #include "platform/Scaling.h"
+#include "platform/TextFit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -57,23 +58,6 @@ QString cut(const QWidget* widget, const QString& text, int needed, int room)
         .arg(room);
 }
 
-// The widest line of a plain text.
-int textWidth(const QFontMetrics& metrics, const QString& text)
-{
-    int widest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    return widest;
-}
-
-QString withoutMnemonic(QString text)
-{
-    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    text.remove(QLatin1Char('&'));
-    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    return text;
-}
-
 // What a label's text takes: its width on one line, or, wrapped, the height
 // it needs at the label's width.
 std::optional<QString> labelCut(const QLabel* label)
@@ -99,7 +83,7 @@ std::optional<QString> labelCut(const QLabel* label)
         document.setHtml(label->text());
         needed = int(std::ceil(document.idealWidth()));
     } else {
-        needed = textWidth(label->fontMetrics(), label->text());
+        needed = Platform::widestLineWidth(label->fontMetrics(), label->text());
     }
     if (needed > room.width())
         return cut(label, label->text(), needed, room.width());
@@ -108,7 +92,7 @@ std::optional<QString> labelCut(const QLabel* label)
 
 std::optional<QString> buttonCut(const QAbstractButton* button)
 {
-    const QString text = withoutMnemonic(button->text());
+    const QString text = Platform::withoutMnemonic(button->text());
     if (text.isEmpty() || qobject_cast<const QToolButton*>(button))
         return std::nullopt;
     // A check box or a radio button needs its mark as well: its size hint
@@ -116,7 +100,7 @@ std::optional<QString> buttonCut(const QAbstractButton* button)
     int needed = button->sizeHint().width();
     if (qobject_cast<const QPushButton*>(button)) {
         const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
-        needed = textWidth(button->fontMetrics(), text) + margin +
+        needed = Platform::widestLineWidth(button->fontMetrics(), text) + margin +
                  (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
     }
     if (needed > button->width())
@@ -126,9 +110,9 @@ std::optional<QString> buttonCut(const QAbstractButton* button)
 
 std::optional<QString> groupCut(const QGroupBox* group)
 {
-    const QString title = withoutMnemonic(group->title());
+    const QString title = Platform::withoutMnemonic(group->title());
     const int needed =
-        textWidth(group->fontMetrics(), title) +
+        Platform::widestLineWidth(group->fontMetrics(), title) +
         (group->isCheckable() ? group->style()->pixelMetric(QStyle::PM_IndicatorWidth) : 0) + 16;
     if (!title.isEmpty() && needed > group->width())
         return cut(group, title, needed, group->width());
@@ -158,8 +142,9 @@ QStringList tabCuts(const QTabBar* tabs)
     QStringList cuts;
     const int padding = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
     for (int tab = 0; tab < tabs->count(); ++tab) {
-        const int needed =
-            textWidth(tabs->fontMetrics(), withoutMnemonic(tabs->tabText(tab))) + padding;
+        const int needed = Platform::widestLineWidth(
+                               tabs->fontMetrics(), Platform::withoutMnemonic(tabs->tabText(tab))) +
+                           padding;
         if (tabs->isTabVisible(tab) && needed > tabs->tabRect(tab).width())
             cuts << cut(tabs, tabs->tabText(tab), needed, tabs->tabRect(tab).width());
     }
@@ -174,7 +159,7 @@ QStringList headingCuts(const QHeaderView* header)
         if (header->isSectionHidden(section))
             continue;
         const QString text = header->model()->headerData(section, header->orientation()).toString();
-        const int needed = textWidth(header->fontMetrics(), text) + margin;
+        const int needed = Platform::widestLineWidth(header->fontMetrics(), text) + margin;
         const int room = header->orientation() == Qt::Horizontal ? header->sectionSize(section)
                                                                  : header->width();
         if (needed > room)
@@ -187,8 +172,9 @@ QStringList headingCuts(const QHeaderView* header)
 QRect textArea(const QLabel* label)
 {
     const QRect room = label->contentsRect();
-    QSize size(std::min(textWidth(label->fontMetrics(), label->text()), room.width()),
-               room.height());
+    QSize size(
+        std::min(Platform::widestLineWidth(label->fontMetrics(), label->text()), room.width()),
+        room.height());
     if (label->wordWrap())
         size.setWidth(room.width());
     const QRect drawn =
