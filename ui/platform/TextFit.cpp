@@ -2,13 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
 
@@ -74,6 +72,12 @@ bool inLayout(const QWidget* widget)
     return layout && layout->indexOf(const_cast<QWidget*>(widget)) >= 0;
 }
 
+// A list placed by hand: it shares its width with the lists under it.
+bool standsInColumn(const QWidget* widget)
+{
+    return qobject_cast<const QComboBox*>(widget) && !inLayout(widget);
+}
+
 // Grows widget to width, away from its text's side, and back inside its
 // parent when it would stick out.
 void widen(QWidget* widget, int width)
@@ -102,14 +106,14 @@ void widen(QWidget* widget, int width)
 
 void fitTitle(QWidget* window)
 {
-    const int needed = titleWidth(window);
-    const int frameExtra = window->frameGeometry().width() - window->width();
-    const int width = needed - frameExtra;
-    if (window->windowTitle().isEmpty() ||
-        window->windowFlags().testFlag(Qt::FramelessWindowHint) || window->width() >= width ||
-        window->maximumWidth() < width && window->minimumWidth() != window->maximumWidth())
+    if (window->windowTitle().isEmpty() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
         return;
-    if (window->minimumWidth() == window->maximumWidth())
+    const int frameExtra = window->frameGeometry().width() - window->width();
+    const int width = titleWidth(window) - frameExtra;
+    const bool fixedWidth = window->minimumWidth() == window->maximumWidth();
+    if (window->width() >= width || (!fixedWidth && window->maximumWidth() < width))
+        return;
+    if (fixedWidth)
         window->setFixedWidth(width);
     else
         window->resize(width, window->height());
@@ -149,7 +153,7 @@ void fitTexts(QWidget* window)
     // the width its widest item needs.
     QHash<QPair<QWidget*, int>, int> columnWidths;
     for (QWidget* widget : widgets) {
-        if (qobject_cast<QComboBox*>(widget) && !inLayout(widget)) {
+        if (standsInColumn(widget)) {
             int& column = columnWidths[{widget->parentWidget(), widget->x()}];
             column = std::max(column, neededWidth(widget));
         }
@@ -157,9 +161,9 @@ void fitTexts(QWidget* window)
     for (QWidget* widget : widgets) {
         if (widget->window() != window->window())
             continue;
-        int needed = neededWidth(widget);
-        if (qobject_cast<QComboBox*>(widget) && !inLayout(widget))
-            needed = columnWidths.value({widget->parentWidget(), widget->x()});
+        const int needed = standsInColumn(widget)
+                               ? columnWidths.value({widget->parentWidget(), widget->x()})
+                               : neededWidth(widget);
         if (needed > widget->width())
             widen(widget, needed);
     }

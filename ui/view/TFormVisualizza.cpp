@@ -455,7 +455,7 @@ void TFormVisualizza::placeDialLabels()
     for (int label = 0; label < 7; ++label)
         LabelRifGiri[label]->move(places[size_t(label)]);
 
-    placeDialCaption();
+    // The caption follows its text: translate places it.
     LabelGiri->move(cx - LabelGiri->width() / 2, cy + radius + 20);
 }
 
