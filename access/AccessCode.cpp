@@ -1,5 +1,7 @@
 #include "AccessCode.h"
 
+#include "SettingsStore.h"
+
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
@@ -15,7 +17,8 @@ constexpr int hashBytes = 32;
 
 QSettings openSettings()
 {
-    return QSettings(QStringLiteral("VKT srl"), QStringLiteral("InterfacciaVKT"));
+    return QSettings(QString::fromLatin1(SettingsStore::Organization),
+                     QString::fromLatin1(SettingsStore::Application));
 }
 
 bool sameBytes(const QByteArray& a, const QByteArray& b)

@@ -5,6 +5,7 @@
 #include "GlobalData.h"
 #include "Globals.h"
 #include "LinkLibrary.h"
+#include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "main/StartupSequence.h"
 #include "main/TAboutBox.h"
@@ -189,7 +190,7 @@ int runProcess(int argc, char* argv[], const std::function<void(Options&)>& cust
 {
     MiravoApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("miravo"));
-    QApplication::setOrganizationName(QStringLiteral("VKT srl"));
+    QApplication::setOrganizationName(QString::fromLatin1(SettingsStore::Organization));
     try {
         Options options;
         options.arguments = QApplication::arguments();

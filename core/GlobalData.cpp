@@ -1,5 +1,7 @@
 #include "GlobalData.h"
 
+#include "SettingsStore.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -7,8 +9,8 @@
 #include <QStandardPaths>
 
 namespace {
-const QString organization = QStringLiteral("VKT srl");
-const QString application = QStringLiteral("InterfacciaVKT");
+const QString organization = QString::fromLatin1(SettingsStore::Organization);
+const QString application = QString::fromLatin1(SettingsStore::Application);
 const QString mainPathKey = QStringLiteral("MainPath");
 const QString languageKey = QStringLiteral("Language");
 const QString stat1Key = QStringLiteral("Stat1");
@@ -115,9 +117,6 @@ void GlobalData::takeProgramFolder()
 void GlobalData::setMainPath(const QString& path)
 {
     m_mainPath = withoutTrailingSeparator(path);
-    // The configurations folder always follows, or configurations would go
-    // to the root of the drive.
-    m_configurationsPath = configurationsFolderOf(m_mainPath);
 }
 
 GlobalData::~GlobalData()
@@ -145,7 +144,9 @@ bool GlobalData::GetPath(int kind, QString& destination) const
         destination = m_mainPath;
         return true;
     case ConfigurationsPathKind:
-        destination = m_configurationsPath;
+        // Always the main path's, or configurations would go to the root of
+        // the drive; worked out when asked, as the folders may change.
+        destination = configurationsFolderOf(m_mainPath);
         return true;
     default:
         return false;

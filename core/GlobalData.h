@@ -72,7 +72,6 @@ private:
     void setMainPath(const QString& path);
 
     QString m_mainPath;
-    QString m_configurationsPath;
     int m_language = 0;
     int m_stat1 = 0;
     bool m_discarded = false;

@@ -583,9 +583,7 @@ void TFormVettura::eraseEcu()
     }
     waitWithoutInput();
     m_confCar->LoadDefaults();
-    const bool complete = m_confCar->ReadAllFromEcu();
-    if (complete)
-        Backups::keep(*m_confCar);
+    const bool complete = Backups::readAllAndKeep(*m_confCar);
     m_editor->restoreCurrentCaption();
     fillWindow();
     eepromErased = true;

@@ -41,6 +41,14 @@ void setFolder(const QString& folder)
     folderSetting() = folder;
 }
 
+bool readAllAndKeep(ConfCar& store)
+{
+    if (!store.ReadAllFromEcu())
+        return false;
+    keep(store);
+    return true;
+}
+
 void keep(ConfCar& store)
 {
     EcuLink* link = store.link();

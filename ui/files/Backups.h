@@ -23,6 +23,10 @@ void setFolder(const QString& folder);
 // copy was kept again.
 void keep(ConfCar& store);
 
+// Reads the whole configuration from the ECU and keeps a copy when the read
+// was complete. True when it was.
+bool readAllAndKeep(ConfCar& store);
+
 using FailureReporter = std::function<void(const QString& text)>;
 void setFailureReporter(FailureReporter reporter);
 

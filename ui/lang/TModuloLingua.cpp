@@ -65,6 +65,11 @@ bool TModuloLingua::LoadDictionary(const QString& folder, const QString& tableNa
         }
         auto* item = new QAction(caption->left(LanguageCaptionLength), m_menu);
         item->setObjectName(name);
+        // Qt's own texts follow the item: its language code, read now, while
+        // the table is open, rather than at every change.
+        item->setData(LookupText(QString::fromLatin1(QtTexts::KeyLanguageCode), name)
+                          .value_or(QString())
+                          .trimmed());
         item->setCheckable(true);
         item->setActionGroup(m_group);
         connect(item, &QAction::triggered, this, [this, item]() { LanguageItemClick(item); });
@@ -132,23 +137,11 @@ void TModuloLingua::LanguageItemClick(QAction* item)
         return;
     // trigger() toggles a checkable item; a radio item stays checked.
     item->setChecked(true);
-    useQtTextsOf(item->objectName());
+    QtTexts::useLanguage(item->data().toString());
     if (m_applyLanguage)
         m_applyLanguage(item);
     if (GlobalData* settings = Globals::globalData())
         settings->SetNumber(GlobalData::LanguageKind, index);
-}
-
-void TModuloLingua::useQtTextsOf(const QString& column)
-{
-    const bool wasOpen = IsDictionaryOpen();
-    if (!wasOpen && !OpenDictionary())
-        return;
-    const std::optional<QString> code =
-        LookupText(QString::fromLatin1(QtTexts::KeyLanguageCode), column);
-    if (!wasOpen)
-        CloseDictionary();
-    QtTexts::useLanguage(code.value_or(QString()).trimmed());
 }
 
 void TModuloLingua::SetLanguageApplier(std::function<void(QAction*)> applyLanguage)

@@ -102,8 +102,6 @@ private:
     void clearLanguageItems();
 
     DictionaryTable Dizionario;
-    // Qt's own texts follow the language of the dictionary's column.
-    void useQtTextsOf(const QString& column);
 
     QString m_path;
     QString m_currentLanguage;

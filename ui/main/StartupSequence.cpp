@@ -9,7 +9,6 @@
 #include "EcuLink.h"
 #include "GlobalData.h"
 #include "Globals.h"
-#include "files/Backups.h"
 #include "files/ConfigurationFiles.h"
 #include "lang/TModuloLingua.h"
 #include "platform/MessageBox.h"
@@ -175,9 +174,7 @@ void StartupSequence::showWaitWindow()
         return;
     }
     auto* progress = new TFormAttesa(&m_window);
-    progress->setWindowTitle(m_window.keptText(TFormMain::KeptFinestraCaricaDati));
-    progress->setMessage(m_window.keptText(TFormMain::KeptLabelCaricaDati));
-    progress->CompletedText = m_window.keptText(TFormMain::KeptMessCompletato);
+    m_window.prepareReadProgress(*progress);
     m_window.showProgressWindow(*progress);
     m_progress = progress;
     m_waitWindow = progress;
@@ -227,10 +224,7 @@ void StartupSequence::loadFromEcu(ConfCar& store, const IdentificationBlock& ide
                                    QStringLiteral(" (%1)").arg(identification[0]));
         m_window.showProgressWindow(*m_progress);
     }
-    if (store.ReadAllFromEcu())
-        Backups::keep(store);
-    else
-        m_window.reportIncompleteRead(m_progress, Platform::applicationTitle());
+    m_window.readWholeConfiguration(store, m_progress, Platform::applicationTitle());
     // The link reports the new connection to whichever window is active,
     // which at start-up is the progress window: take the state from the link.
     m_window.refreshLinkState();

@@ -396,16 +396,28 @@ void TFormMain::ActionConnettiExecute()
     acceptEcu(outcome.identification);
     repaint();
     TFormAttesa progress(this);
-    progress.setWindowTitle(keptText(KeptFinestraCaricaDati) +
+    prepareReadProgress(progress);
+    progress.setWindowTitle(progress.windowTitle() +
                             QStringLiteral(" (%1)").arg(m_identification[0]));
+    showProgressWindow(progress);
+    if (readWholeConfiguration(*store, &progress, caption))
+        closeProgressWindow(progress);
+}
+
+void TFormMain::prepareReadProgress(TFormAttesa& progress) const
+{
+    progress.setWindowTitle(keptText(KeptFinestraCaricaDati));
     progress.setMessage(keptText(KeptLabelCaricaDati));
     progress.CompletedText = keptText(KeptMessCompletato);
-    showProgressWindow(progress);
-    if (store->ReadAllFromEcu()) {
-        closeProgressWindow(progress);
-        Backups::keep(*store);
-    } else
-        reportIncompleteRead(&progress, caption);
+}
+
+bool TFormMain::readWholeConfiguration(ConfCar& store, TFormAttesa* progress,
+                                       const QString& caption)
+{
+    if (Backups::readAllAndKeep(store))
+        return true;
+    reportIncompleteRead(progress, caption);
+    return false;
 }
 
 void TFormMain::reportIncompleteRead(TFormAttesa* progress, const QString& caption)

@@ -23,6 +23,7 @@ class QShowEvent;
 class QCloseEvent;
 class QMenu;
 class QStatusBar;
+class ConfCar;
 class TFormAttesa;
 class TModuloLingua;
 
@@ -126,6 +127,11 @@ public:
     // it; closed by its owner, which becomes active again when visible.
     void showProgressWindow(TFormAttesa& window);
     void closeProgressWindow(TFormAttesa& window);
+    // The texts of the progress window of a whole read.
+    void prepareReadProgress(TFormAttesa& progress) const;
+    // Reads the whole configuration from the ECU: a complete read is kept as
+    // a backup; one that broke off is reported. True when complete.
+    bool readWholeConfiguration(ConfCar& store, TFormAttesa* progress, const QString& caption);
     // A whole read that broke off: the progress window (if any) closes
     // without claiming completion, and the user is told.
     void reportIncompleteRead(TFormAttesa* progress, const QString& caption);

@@ -99,8 +99,7 @@ void TFormSplash::SetPrompt(const QString& text)
     const int needed = LabelAvvio->heightForWidth(width()) + PromptMargin;
     if (!oneLine && needed > LabelAvvio->height())
         setFixedHeight(height() + needed - LabelAvvio->height());
-    LabelAvvio->setGeometry(0, LabelAvvio->y(), width(), height() - LabelAvvio->y());
-    Platform::centreOnScreen(this);
+    placeControls();
 }
 
 void TFormSplash::LanguageButtonClick(QToolButton* button)
