@@ -1,6 +1,7 @@
 #include "ConfigurationBackups.h"
 
 #include "ConfCar.h"
+#include "UnusedPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,20 +126,14 @@ ConfigurationBackups::Result ConfigurationBackups::save(ConfCar& store, const QD
             *errorText = why;
         return Result::Failed;
     };
-    const QDir folder(m_folder);
     if (!QDir().mkpath(m_folder))
         return fail(
             QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(m_folder)));
 
-    const QString baseName = fileNameFor(now, kind, version);
-    QString path = folder.filePath(baseName);
-    for (int copy = 2; QFileInfo::exists(path); ++copy) {
-        if (copy > 9999)
-            return fail(QStringLiteral("too many copies in one second"));
-        QString name = baseName;
-        name.insert(name.size() - int(qstrlen(Extension)), QStringLiteral("_%1").arg(copy));
-        path = folder.filePath(name);
-    }
+    // The copy number has at most four digits (namePattern).
+    const QString path = unusedPath(m_folder, fileNameFor(now, kind, version), 9999);
+    if (path.isEmpty())
+        return fail(QStringLiteral("too many copies in one second"));
     QSaveFile file(path);
     if (!(file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit()))
         return fail(file.errorString());

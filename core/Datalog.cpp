@@ -1,5 +1,7 @@
 #include "Datalog.h"
 
+#include "UnusedPath.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,9 +11,6 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-
-using LiveDecoding::FastValues;
-using LiveDecoding::SlowValues;
 
 namespace Datalog {
 
@@ -297,12 +296,7 @@ bool DatalogWriter::create(const QString& folder, const QDateTime& start)
     m_path = folder;
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return fail(Error::CannotCreateFolder);
-    const QString name = Datalog::fileNameFor(start);
-    const QString stem = name.left(name.lastIndexOf(QLatin1Char('.')));
-    QString path = QDir(folder).filePath(name);
-    for (int copy = 2; QFileInfo::exists(path); ++copy)
-        path = QDir(folder).filePath(QStringLiteral("%1_%2.csv").arg(stem).arg(copy));
-    return open(path);
+    return open(unusedPath(folder, Datalog::fileNameFor(start)));
 }
 
 bool DatalogWriter::open(const QString& path)

@@ -18,7 +18,7 @@ LivePoller::Tick LivePoller::tick()
         return tick;
     }
     tick.slowTurn = true;
-    tick.slowRead = readSlowBlock();
+    readSlowBlock();
     // A failed turn still waits the full countdown for the next.
     m_countdown = SlowBlockCountdown;
     return tick;
@@ -34,14 +34,13 @@ bool LivePoller::readFastBlock()
     return true;
 }
 
-bool LivePoller::readSlowBlock()
+void LivePoller::readSlowBlock()
 {
     unsigned char block[BlockSize] = {};
     int size = BlockSize;
     if (!m_link->ReadLiveBlock(SlowBlock, block, &size))
-        return false;
+        return;
     const IdleTpsCorrection correction =
         m_store ? idleTpsCorrection(*m_store) : IdleTpsCorrection{};
     m_slow = decodeSlowBlock(block, correction);
-    return true;
 }

@@ -23,7 +23,6 @@ public:
         bool connected = false; // false: nothing was read, the countdown stood still
         bool fastRead = false;  // the fast block was read and decoded
         bool slowTurn = false;  // it was the slow block's turn, read or not
-        bool slowRead = false;  // the slow block was read and decoded
     };
 
     // store (may be null) gives the idle TPS correction, asked on every slow
@@ -39,7 +38,7 @@ public:
 
 private:
     bool readFastBlock();
-    bool readSlowBlock();
+    void readSlowBlock();
 
     EcuLink* m_link = nullptr;
     ConfCar* m_store = nullptr;

@@ -128,16 +128,6 @@ void unchangedBackupCheck(benchmark::State& state)
 }
 BENCHMARK(unchangedBackupCheck);
 
-// The live blocks of an engine revving: every value moves on every tick.
-void revEngine(FakeLink& link, int step)
-{
-    link.liveBlocks[0][0] = char(12 + step % 60);
-    link.liveBlocks[0][1] = char((step * 7) % 256);
-    link.liveBlocks[0][2] = char((step * 3) % 256);
-    link.liveBlocks[0][5] = char((step * 5) % 256);
-    link.liveBlocks[1][1] = char(step % 256);
-}
-
 // One tick of the live poll against a fake link, as the live view and
 // miravo-cli make it: the yardstick for recording's share below.
 void pollTick(benchmark::State& state)
@@ -180,12 +170,7 @@ void readHourDatalog(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("hour.csv");
-    {
-        DatalogWriter writer;
-        writer.open(path);
-        for (const Datalog::Row& row : anHourOfReadings())
-            writer.write(row);
-    }
+    writeAnHourOfReadings(path);
     for (auto _ : state)
         benchmark::DoNotOptimize(Datalog::read(path).rows.size());
 }

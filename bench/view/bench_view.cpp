@@ -63,25 +63,9 @@ void runLiveViewTicks(benchmark::State& state, bool recording)
         return;
     }
 
-    QByteArray fast(TFormVisualizza::LiveBlockSize, '\0');
-    QByteArray slow(TFormVisualizza::LiveBlockSize, '\0');
     int step = 0;
     for (auto _ : state) {
-        // An engine revving: every value moves on every tick.
-        ++step;
-        fast[0] = char(12 + step % 60);   // speed period
-        fast[1] = char((step * 7) % 256); // lambda
-        fast[2] = char((step * 3) % 256); // TPS
-        fast[3] = char((step % 4) | ((step / 4 % 4) << 4));
-        fast[4] = char((step % 8) << 5);  // limits and cut-off
-        fast[5] = char((step * 5) % 256); // actuator
-        slow[0] = char(40 + step % 100);
-        slow[1] = char(step % 256);
-        slow[2] = char(step % 2 ? 0x09 : 0x00);
-        slow[3] = char(step % 200);
-        slow[4] = char(80 + step % 50);
-        link.liveBlocks[0] = fast;
-        link.liveBlocks[1] = slow;
+        revEngine(link, ++step);
         window.Timer1Timer();
         QCoreApplication::processEvents();
         link.clearCalls();
@@ -105,12 +89,7 @@ void OpenHourDatalog(benchmark::State& state)
     answerMessageBoxes();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("hour.csv"));
-    {
-        DatalogWriter writer;
-        writer.open(path);
-        for (const Datalog::Row& row : anHourOfReadings())
-            writer.write(row);
-    }
+    writeAnHourOfReadings(path);
     for (auto _ : state) {
         Datalog::ReadResult read = Datalog::read(path);
         TFormGrafico window(nullptr, std::move(read.rows), QStringLiteral("hour.csv"));

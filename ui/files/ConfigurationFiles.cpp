@@ -32,16 +32,57 @@ const char* const DesignNotReadBackText =
 const char* const DesignFolderFailureText =
     "Impossibile creare la cartella delle configurazioni %1.";
 
+QString messageText(const char* key, const char* designText, int maxLength)
+{
+    return DictionarySession().text(key, maxLength, QString::fromUtf8(designText));
+}
+
+QString withNumber(const QString& text, const QString& value)
+{
+    return text.contains(QLatin1String("%1")) ? text.arg(value) : text + QLatin1Char(' ') + value;
+}
+
+QString withNumber(const QString& text, int number)
+{
+    return withNumber(text, QString::number(number));
+}
+
+QString reasonText(FileProblem::Kind kind, int record)
+{
+    switch (kind) {
+    case FileProblem::CannotOpen:
+        return messageText("MotivoApertura",
+                           "Il file non si può aprire: non esiste o non è leggibile.");
+    case FileProblem::CannotWrite:
+        return messageText("MotivoScrittura",
+                           "Il file non si può scrivere: cartella o disco non scrivibili.");
+    case FileProblem::NotAFile:
+        return messageText(
+            "MotivoNonFile",
+            "Il percorso indica una cartella o un dispositivo, non un file: non viene sostituito "
+            "nulla.");
+    case FileProblem::Empty:
+        return messageText("MotivoFileVuoto", "Il file è vuoto.");
+    case FileProblem::FirstLineTooLong:
+        return messageText("MotivoPrimaRiga", "La prima riga del file è troppo lunga.");
+    case FileProblem::BadHeader:
+        return messageText("MotivoIntestazione", "L'intestazione del file è danneggiata.");
+    case FileProblem::DamagedRecord:
+        return withNumber(
+            messageText("MotivoRecord", "Il dato %1 del file è danneggiato o incompleto."), record);
+    case FileProblem::NoRecords:
+        return messageText("MotivoNessunDato", "Il file non contiene dati di configurazione.");
+    case FileProblem::None:
+        break;
+    }
+    return QString();
+}
+
 namespace {
 
-// Long enough that a translation keeps its %1.
-constexpr int FailureTextLength = 100;
-
-// The message of a key in the current language; the design text when the
-// dictionary has none.
-QString messageText(const char* key, const char* designText)
+QString problemText(const FileProblem& problem)
 {
-    return DictionarySession().text(key, FailureTextLength, QString::fromUtf8(designText));
+    return reasonText(problem.kind, problem.record);
 }
 
 // "title|*.ext|title|*.ext" as the dialog's name filters "title (*.ext)".
@@ -65,56 +106,22 @@ Platform::FileDialogOptions dialogOptions(const ConfigurationFileDialog& dialog)
     return options;
 }
 
-void takeConfigurationsFolder(QWidget* parent, ConfigurationFileDialog& dialog)
+// The configurations folder; one that cannot be created is reported, and
+// the folder is then empty.
+QString reportedConfigurationsFolder(QWidget* parent)
 {
-    if (!dialog.initialFolder.isEmpty())
-        return;
     QString why;
-    dialog.initialFolder = configurationsFolder(&why);
-    // The dialog opens all the same: any other folder will do.
+    const QString folder = configurationsFolder(&why);
     if (!why.isEmpty())
         Platform::showError(parent, why, Platform::applicationTitle());
+    return folder;
 }
 
-// A message with a number in place of its %1 (or after it, when a
-// translation lost the %1).
-QString withNumber(const QString& text, int number)
+void takeConfigurationsFolder(QWidget* parent, ConfigurationFileDialog& dialog)
 {
-    return text.contains(QLatin1String("%1")) ? text.arg(number)
-                                              : text + QLatin1Char(' ') + QString::number(number);
-}
-
-// The user's words for why a file could not be read or written.
-QString problemText(const FileProblem& problem)
-{
-    switch (problem.kind) {
-    case FileProblem::CannotOpen:
-        return messageText("MotivoApertura",
-                           "Il file non si può aprire: non esiste o non è leggibile.");
-    case FileProblem::CannotWrite:
-        return messageText("MotivoScrittura",
-                           "Il file non si può scrivere: cartella o disco non scrivibili.");
-    case FileProblem::NotAFile:
-        return messageText(
-            "MotivoNonFile",
-            "Il percorso indica una cartella o un dispositivo, non un file: non viene sostituito "
-            "nulla.");
-    case FileProblem::Empty:
-        return messageText("MotivoFileVuoto", "Il file è vuoto.");
-    case FileProblem::FirstLineTooLong:
-        return messageText("MotivoPrimaRiga", "La prima riga del file è troppo lunga.");
-    case FileProblem::BadHeader:
-        return messageText("MotivoIntestazione", "L'intestazione del file è danneggiata.");
-    case FileProblem::DamagedRecord:
-        return withNumber(
-            messageText("MotivoRecord", "Il dato %1 del file è danneggiato o incompleto."),
-            problem.record);
-    case FileProblem::NoRecords:
-        return messageText("MotivoNessunDato", "Il file non contiene dati di configurazione.");
-    case FileProblem::None:
-        break;
-    }
-    return QString();
+    // The dialog opens all the same: any other folder will do.
+    if (dialog.initialFolder.isEmpty())
+        dialog.initialFolder = reportedConfigurationsFolder(parent);
 }
 
 bool& demoModeFlag()
@@ -156,10 +163,8 @@ void reportUnsent(QWidget* parent, const QString& caption, int unsent)
     }
     QString text = withNumber(messageText("MessValoriRifiutati", DesignRefusedText), unsent);
     Platform::WaitCursor waitCursor;
-    const bool readBack = store && store->ReadAllFromEcu();
+    const bool readBack = store && Backups::readAllAndKeep(*store);
     waitCursor.restore();
-    if (readBack)
-        Backups::keep(*store);
     if (!readBack)
         text += QLatin1String("\n\n") + messageText("MessConfNonRiletta", DesignNotReadBackText);
     Platform::showError(parent, text, caption);
@@ -297,12 +302,8 @@ std::optional<QString> saveWithDialog(QWidget* mainWindow, ConfigurationFileDial
 std::optional<QString> manageFiles(QWidget* mainWindow)
 {
     // The window works inside that folder only.
-    QString why;
-    if (configurationsFolder(&why).isEmpty()) {
-        if (!why.isEmpty())
-            Platform::showError(mainWindow, why, Platform::applicationTitle());
+    if (reportedConfigurationsFolder(mainWindow).isEmpty())
         return std::nullopt;
-    }
     TFormFile window(mainWindow);
     if (Platform::execModal(window) != QDialog::Accepted)
         return std::nullopt;
@@ -319,12 +320,9 @@ QString configurationsFolder(QString* errorText)
         return QString();
     if (QDir().mkpath(folder))
         return folder;
-    if (errorText) {
-        const QString text = messageText("MessErrCartellaConf", DesignFolderFailureText);
-        const QString shownFolder = QDir::toNativeSeparators(folder);
-        *errorText = text.contains(QLatin1String("%1")) ? text.arg(shownFolder)
-                                                        : text + QLatin1Char(' ') + shownFolder;
-    }
+    if (errorText)
+        *errorText = withNumber(messageText("MessErrCartellaConf", DesignFolderFailureText),
+                                QDir::toNativeSeparators(folder));
     return QString();
 }
 

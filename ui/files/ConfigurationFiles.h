@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConfCar.h"
+
 #include <QString>
 
 #include <optional>
@@ -80,6 +82,21 @@ void setDemoMode(bool on);
 // reason on its own line.
 void reportFailure(QWidget* parent, const QString& caption, const QString& messageTemplate,
                    const QString& path, const QString& reason);
+
+// The message of a key in the current language, cut to maxLength; the
+// design text (UTF-8) when the dictionary has none. The default length is
+// long enough that a translation keeps its %1.
+QString messageText(const char* key, const char* designText, int maxLength = 100);
+
+// A message with a number, or any other value, in place of its %1 (or after
+// it, when a translation lost the %1).
+QString withNumber(const QString& text, int number);
+QString withNumber(const QString& text, const QString& value);
+
+// The user's words for why a file could not be read or written (empty for
+// FileProblem::None); record: the damaged record's number. Other windows
+// reading or writing files give the same reasons.
+QString reasonText(FileProblem::Kind kind, int record = 0);
 
 // Italian texts used while the dictionary gives none.
 extern const char* const DesignLoadFailureText; // "MessErrCaricaFile"

@@ -2,12 +2,12 @@
 
 #include "Decimation.h"
 #include "files/ConfigurationFiles.h"
-#include "lang/DictionarySession.h"
 #include "platform/DialogFrame.h"
 #include "platform/FileDialogs.h"
 #include "platform/KeyPreview.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
+#include "platform/TextFit.h"
 #include "platform/WaitCursor.h"
 
 #include <QBoxLayout>
@@ -101,52 +101,35 @@ const KeptDesign KeptDesigns[] = {
     {"TestoLimiteInf", 10, "inf."},
 };
 
-// What the open command says, read when it is needed.
-struct OpenText
-{
-    const char* key;
-    int maxLength;
-    const char* designText;
-};
-const OpenText OpenCaption = {"FinestraApriDatalog", 70, "Apri un datalog"};
-const OpenText OpenFilter = {"FiltroDatalog", 50, "Datalog (*.csv)"};
-const OpenText OpenFailure = {"MessErrApriDatalog", 100, "Impossibile aprire il datalog %1."};
-const OpenText NoReadings = {"MessDatalogVuoto", 70, "Il datalog non contiene letture."};
-const OpenText ReasonCannotOpen = {"MotivoApertura", 100,
-                                   "Il file non si può aprire: non esiste o non è leggibile."};
-const OpenText ReasonEmpty = {"MotivoFileVuoto", 100, "Il file è vuoto."};
-const OpenText ReasonNotADatalog = {"MotivoDatalogIntestazione", 100,
-                                    "La prima riga non è l'intestazione di un datalog."};
-const OpenText ReasonFieldCount = {"MotivoDatalogCampi", 100,
-                                   "Riga %1: il numero di valori è errato."};
-const OpenText ReasonBadValue = {"MotivoDatalogValore", 100,
-                                 "Riga %1: valore non valido nella colonna %2."};
-const OpenText ReasonTimeGoesBack = {"MotivoDatalogTempo", 100,
-                                     "Riga %1: il tempo torna indietro."};
+using ConfigurationFiles::messageText;
+using ConfigurationFiles::withNumber;
 
-QString textOf(const OpenText& text)
-{
-    return DictionarySession().text(text.key, text.maxLength, QString::fromUtf8(text.designText));
-}
-
-// The user's words for why a file is no datalog, naming the line at fault.
+// The user's words for why a file is no datalog, naming the line at fault;
+// a file that cannot be read is said so as for a configuration.
 QString reasonOf(const Datalog::ReadResult& result)
 {
     switch (result.problem) {
     case Datalog::Problem::None:
         return QString();
     case Datalog::Problem::CannotOpen:
-        return textOf(ReasonCannotOpen);
+        return ConfigurationFiles::reasonText(FileProblem::CannotOpen);
     case Datalog::Problem::Empty:
-        return textOf(ReasonEmpty);
+        return ConfigurationFiles::reasonText(FileProblem::Empty);
     case Datalog::Problem::NotADatalog:
-        return textOf(ReasonNotADatalog);
+        return messageText("MotivoDatalogIntestazione",
+                           "La prima riga non è l'intestazione di un datalog.");
     case Datalog::Problem::FieldCount:
-        return textOf(ReasonFieldCount).arg(result.line);
+        return withNumber(
+            messageText("MotivoDatalogCampi", "Riga %1: il numero di valori è errato."),
+            result.line);
     case Datalog::Problem::BadValue:
-        return textOf(ReasonBadValue).arg(result.line).arg(result.column);
+        return withNumber(messageText("MotivoDatalogValore",
+                                      "Riga %1: valore non valido nella colonna %2."),
+                          result.line)
+            .arg(result.column);
     case Datalog::Problem::TimeGoesBack:
-        return textOf(ReasonTimeGoesBack).arg(result.line);
+        return withNumber(messageText("MotivoDatalogTempo", "Riga %1: il tempo torna indietro."),
+                          result.line);
     }
     return QString();
 }
@@ -225,11 +208,6 @@ int widestLabel(const QValueAxis& axis, int decimals)
     return widest;
 }
 
-QString withoutAccelerator(QString text)
-{
-    return text.remove(QLatin1Char('&'));
-}
-
 } // namespace
 
 const TranslationTable& TFormGrafico::translationTable()
@@ -251,9 +229,9 @@ const TranslationTable& TFormGrafico::translationTable()
 void TFormGrafico::openWithDialog(QWidget* parent)
 {
     Platform::FileDialogOptions options;
-    options.caption = textOf(OpenCaption);
+    options.caption = messageText("FinestraApriDatalog", "Apri un datalog", 70);
     options.directory = Datalog::folderBeside(ConfigurationFiles::configurationsFolder());
-    options.nameFilters = QStringList{textOf(OpenFilter)};
+    options.nameFilters = QStringList{messageText("FiltroDatalog", "Datalog (*.csv)", 50)};
     options.defaultSuffix = QStringLiteral("csv");
     const QString path = Platform::getOpenFileName(parent, options);
     if (path.isEmpty())
@@ -265,12 +243,16 @@ void TFormGrafico::openWithDialog(QWidget* parent)
         read = Datalog::read(path);
     }
     if (!read.ok()) {
-        ConfigurationFiles::reportFailure(parent, Platform::applicationTitle(), textOf(OpenFailure),
-                                          path, reasonOf(read));
+        ConfigurationFiles::reportFailure(
+            parent, Platform::applicationTitle(),
+            messageText("MessErrApriDatalog", "Impossibile aprire il datalog %1."), path,
+            reasonOf(read));
         return;
     }
     if (read.rows.isEmpty()) {
-        Platform::showInformation(parent, textOf(NoReadings), Platform::applicationTitle());
+        Platform::showInformation(
+            parent, messageText("MessDatalogVuoto", "Il datalog non contiene letture.", 70),
+            Platform::applicationTitle());
         return;
     }
     TFormGrafico window(parent, std::move(read.rows), ConfigurationFiles::fileNameOf(path));
@@ -441,7 +423,7 @@ void TFormGrafico::translate(const QString& fileName)
     setWindowTitle(windowTitle() + QStringLiteral(" - ") + fileName);
 
     const auto caption = [this](Reading reading) {
-        return withoutAccelerator(
+        return Platform::withoutMnemonic(
             findChild<QLabel*>(QLatin1String(Readings[reading].caption))->text());
     };
     const auto withUnit = [this](const QString& name, const char* unit) {
@@ -517,14 +499,16 @@ void TFormGrafico::panBy(double seconds)
 void TFormGrafico::setCursorRow(int row)
 {
     m_cursor = std::clamp(row, 0, int(m_rows.size()) - 1);
-    // The cursor never leaves the charts: the span follows it.
+    // The cursor never leaves the charts: the span follows it, and a pan
+    // places the cursor lines itself.
     const double at = secondsOf(m_cursor);
     if (at < m_from)
         panBy(at - m_from);
     else if (at > m_to)
         panBy(at - m_to);
-    for (int trace = 0; trace < TraceCount; ++trace)
-        placeCursorLine(Trace(trace));
+    else
+        for (int trace = 0; trace < TraceCount; ++trace)
+            placeCursorLine(Trace(trace));
     refreshReadout();
 }
 

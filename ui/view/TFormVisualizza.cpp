@@ -76,7 +76,6 @@ const char* const KeyRecording = "TestoRegistrazione";
 const char* const KeyRecordFailed = "MessErrDatalog";
 const char* const KeyRecordStopped = "MessDatalogInterrotto";
 const char* const KeyNoFolder = "MotivoCartellaDatalog";
-const char* const KeyCannotWrite = "MotivoScrittura";
 
 constexpr int DesignWidth = 798;
 constexpr int DesignHeight = 570;
@@ -156,9 +155,6 @@ TFormVisualizza::TFormVisualizza(QWidget* owner, ConfCar* confCar, EcuLink* link
                                          "scrivere. Le letture finora restano nel file."));
     m_keptTexts.insert(QLatin1String(KeyNoFolder),
                        QString::fromUtf8("La cartella dei datalog non si può creare."));
-    m_keptTexts.insert(
-        QLatin1String(KeyCannotWrite),
-        QString::fromUtf8("Il file non si può scrivere: cartella o disco non scrivibili."));
 
     buildForm();
     readStoreValues();
@@ -229,7 +225,6 @@ const TranslationTable& TFormVisualizza::translationTable()
         keptText(KeyRecordFailed, 100),
         keptText(KeyRecordStopped, 100),
         keptText(KeyNoFolder, 100),
-        keptText(KeyCannotWrite, 100),
     };
     return table;
 }
@@ -396,9 +391,11 @@ void TFormVisualizza::buildForm()
     LabelNonConnesso->setBackgroundRole(QPalette::Base);
     LabelNonConnesso->hide();
 
-    // Bevels behind everything, as the designer stacks them.
+    // Bevels behind everything, as the designer stacks them; the notice over
+    // everything, for good: no control is made after this.
     for (QFrame* bevel : {BevelLambda, BevelTps, BevelGiri, BevelAltri, BevelAltriTitolo, BevelAtt})
         bevel->lower();
+    LabelNonConnesso->raise();
 }
 
 void TFormVisualizza::readStoreValues()
@@ -544,8 +541,6 @@ void TFormVisualizza::placeNotConnectedNotice()
 void TFormVisualizza::showConnectionState(bool connected)
 {
     LabelNonConnesso->setVisible(!connected);
-    if (!connected)
-        LabelNonConnesso->raise();
 }
 
 bool TFormVisualizza::event(QEvent* event)
@@ -571,13 +566,10 @@ int TFormVisualizza::usableTrackLength() const
 
 void TFormVisualizza::Timer1Timer()
 {
-    const int zoneBefore = m_fast.tpsZone;
     const LivePoller::Tick tick = m_poller.tick();
     // The link's message may have gone to another window: the state is
     // asked on every tick anyway.
     showConnectionState(tick.connected);
-    if (tick.fastRead)
-        m_shownTpsZone = zoneBefore;
     if (tick.slowTurn)
         refreshSlowDisplays();
     refreshFastDisplays();
@@ -599,9 +591,10 @@ void TFormVisualizza::startRecording()
     const QString folder = Datalog::folderBeside(ConfigurationFiles::configurationsFolder());
     if (!m_datalog.create(folder, QDateTime::currentDateTime())) {
         const bool noFolder = m_datalog.error() == DatalogWriter::Error::CannotCreateFolder;
-        ConfigurationFiles::reportFailure(this, windowTitle(), kept(KeyRecordFailed),
-                                          m_datalog.path(),
-                                          kept(noFolder ? KeyNoFolder : KeyCannotWrite));
+        ConfigurationFiles::reportFailure(
+            this, windowTitle(), kept(KeyRecordFailed), m_datalog.path(),
+            noFolder ? kept(KeyNoFolder)
+                     : ConfigurationFiles::reasonText(FileProblem::CannotWrite));
     }
     showRecordingState();
 }
@@ -618,10 +611,17 @@ void TFormVisualizza::recordTick(const LivePoller::Tick& tick)
     if (!m_datalog.isOpen())
         return;
     const bool written = m_datalog.record(m_poller, tick);
+    // Ten times a second only the time moves; the button and the mark change
+    // when the recording ends, or when the file was opened from outside.
+    if (written && !LabelRegistrazione->isHidden()) {
+        showRecordingTime();
+        return;
+    }
     showRecordingState();
     if (!written)
         ConfigurationFiles::reportFailure(this, windowTitle(), kept(KeyRecordStopped),
-                                          m_datalog.path(), kept(KeyCannotWrite));
+                                          m_datalog.path(),
+                                          ConfigurationFiles::reasonText(FileProblem::CannotWrite));
 }
 
 void TFormVisualizza::showRecordingState()
@@ -629,15 +629,17 @@ void TFormVisualizza::showRecordingState()
     const bool recording = m_datalog.isOpen();
     ButtonRegistra->setText(kept(recording ? KeyStop : KeyRecord));
     LabelRegistrazione->setVisible(recording);
-    if (!recording)
-        return;
+    if (recording)
+        showRecordingTime();
+}
+
+void TFormVisualizza::showRecordingTime()
+{
     const qint64 seconds = m_datalog.elapsedMilliseconds() / 1000;
     const QString elapsed = QStringLiteral("%1:%2")
                                 .arg(seconds / 60, 2, 10, QLatin1Char('0'))
                                 .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    const QString mark = kept(KeyRecording);
-    LabelRegistrazione->setText(
-        mark.contains(QLatin1String("%1")) ? mark.arg(elapsed) : mark + QLatin1Char(' ') + elapsed);
+    LabelRegistrazione->setText(ConfigurationFiles::withNumber(kept(KeyRecording), elapsed));
 }
 
 QString TFormVisualizza::kept(const char* key) const
@@ -727,9 +729,10 @@ void TFormVisualizza::refreshTpsZoneBar()
 {
     const int zone = std::min(m_fast.tpsZone, 3);
     const QColor windowColour = palette().color(QPalette::Active, QPalette::Base);
-    if (zone != m_shownTpsZone && m_shownTpsZone >= 0 && m_shownTpsZone <= 3)
+    if (zone != m_shownTpsZone)
         TpsCells[m_shownTpsZone]->setColour(windowColour);
     TpsCells[zone]->setColour(TpsZoneColours[size_t(zone)]);
+    m_shownTpsZone = zone;
 }
 
 void TFormVisualizza::refreshLambdaBar()

@@ -91,6 +91,8 @@ private:
     void stopRecording();
     void recordTick(const LivePoller::Tick& tick);
     void showRecordingState();
+    // "Registrazione mm:ss" on the mark.
+    void showRecordingTime();
     QString kept(const char* key) const;
     void refreshSlowDisplays();
     void refreshFastDisplays();
