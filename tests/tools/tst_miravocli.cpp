@@ -152,37 +152,24 @@ static bool oneErrorLine(const Run& run)
 
 void TestMiravoCli::usageErrorsSendNothing_data()
 {
+    // Every usage error is checked in tst_commandline; these show that the
+    // program tells them before it opens the port.
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("no command") << QStringList{};
-    QTest::newRow("unknown command") << QStringList{"fly"};
-    QTest::newRow("unknown option") << QStringList{"--fast", "ident"};
-    QTest::newRow("save without file") << QStringList{"save"};
-    QTest::newRow("get without id") << QStringList{"get"};
-    QTest::newRow("id out of range") << QStringList{"get", "75"};
-    QTest::newRow("id not a number") << QStringList{"get", "x"};
-    QTest::newRow("array without index") << QStringList{"get", "25"};
-    QTest::newRow("index past the end") << QStringList{"get", "25", "3"};
-    QTest::newRow("index of a plain one") << QStringList{"get", "56", "0"};
-    QTest::newRow("parameter without value") << QStringList{"get", "11"};
-    QTest::newRow("value not a number") << QStringList{"set", "56", "fast"};
-    QTest::newRow("parameter that cannot be set") << QStringList{"set", "1", "3"};
-    QTest::newRow("erase without --yes") << QStringList{"erase"};
-    QTest::newRow("--count elsewhere") << QStringList{"ident", "--count", "2"};
-    QTest::newRow("--count zero") << QStringList{"live", "--count", "0"};
-    QTest::newRow("--csv elsewhere") << QStringList{"ident", "--csv", "log.csv"};
-    QTest::newRow("--seconds without --csv") << QStringList{"live", "--seconds", "2"};
-    QTest::newRow("--csv with --count") << QStringList{"live", "--csv", "log.csv", "--count", "2"};
-    QTest::newRow("--seconds zero") << QStringList{"live", "--csv", "log.csv", "--seconds", "0"};
-    QTest::newRow("too many arguments") << QStringList{"ident", "now"};
+    QTest::addColumn<QString>("error");
+    QTest::newRow("unknown option") << QStringList{"--fast", "ident"} << "Unknown option 'fast'.";
+    QTest::newRow("erase without --yes")
+        << QStringList{"erase"} << "erase needs --yes: it puts back every factory value";
 }
 
 void TestMiravoCli::usageErrorsSendNothing()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
     const QString port = startSim({"--log", file(QStringLiteral("usage.log"))});
     const Run run = cli(QStringList{"--port", port} + arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(oneErrorLine(run), qPrintable(run.err));
+    QCOMPARE(run.err, QStringLiteral("miravo-cli: %1 (see miravo-cli --help)\n").arg(error));
     QVERIFY(run.out.isEmpty());
     QFile log(file(QStringLiteral("usage.log")));
     QVERIFY(!log.exists() || log.size() == 0);
