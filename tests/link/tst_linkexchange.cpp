@@ -43,10 +43,12 @@ SimOptions quietEngine()
 }
 
 // A link talking to a simulated ECU through a faulty line, past its HELLO:
-// the plan counts requests from the first one after the connection.
+// the plan counts requests from the first one after the connection. The
+// ECU's clock is the test's: it moves only when the test says so.
 struct FaultyLine
 {
-    SimEcu ecu{quietEngine()};
+    qint64 now = 0;
+    SimEcu ecu{quietEngine(), [this] { return now; }};
     LinePlan plan;
     StateRecorder recorder;
     SerialEcuLink link;
@@ -65,6 +67,12 @@ struct FaultyLine
         int cell = Untouched;
         link.ReadParameter(code, &cell);
         return cell;
+    }
+    QVector<int> readArray(int code, int count)
+    {
+        QVector<int> cells(count, Untouched);
+        link.ReadParameter(code, cells.data());
+        return cells;
     }
 };
 
@@ -86,6 +94,7 @@ private slots:
     void faultsCostExactlyTheirRepeats();
     void lostWriteAnswerIsSentAgain();
     void threeFailedExchangesCloseTheLineOnce();
+    void erasedEcuIsBusyForItsBusyTime();
     void connectTakesTheLineFromTheFactory();
     void lastFailureTellsWhatTheLastOperationRanInto_data();
     void lastFailureTellsWhatTheLastOperationRanInto();
@@ -205,6 +214,37 @@ void TestLinkExchange::threeFailedExchangesCloseTheLineOnce()
     line.link.Disconnect();
     QCOMPARE(line.plan.requests(), 9);
     QCOMPARE(line.recorder.states, (QList<bool>{true, false}));
+}
+
+void TestLinkExchange::erasedEcuIsBusyForItsBusyTime()
+{
+    // The ECU's own busy time after an erase.
+    constexpr qint64 BusyMs = 2000;
+    FaultyLine line;
+    QVERIFY(line.connect());
+    QVERIFY(line.link.WriteParameter(56, 57));
+    QVERIFY(line.link.WriteElement(0x613d, 0, 1));
+    line.now = 1000;
+    QVERIFY(line.link.WriteElement(0, 0, 0));
+    QCOMPARE(line.link.LastFailure(), int(LinkFailureNone));
+    // Busy: answers, but nothing is done, until the busy time is over.
+    for (qint64 at : {qint64(1000), 1000 + BusyMs / 2, 1000 + BusyMs - 1}) {
+        line.now = at;
+        QVERIFY(!line.link.WriteParameter(2, 36));
+        QCOMPARE(line.link.LastFailure(), int(LinkFailureBusy));
+        QCOMPARE(line.read(56), Untouched);
+        QCOMPARE(line.link.LastFailure(), int(LinkFailureBusy));
+    }
+    line.now = 1000 + BusyMs;
+    QCOMPARE(line.read(56), 60);
+    QCOMPARE(line.link.LastFailure(), int(LinkFailureNone));
+    // Busy answers are answers: each took one request, and the connection
+    // stayed.
+    QCOMPARE(line.plan.requests(), 3 + 3 * 2 + 1);
+    QCOMPARE(line.link.IsConnected(), 1);
+    QCOMPARE(line.recorder.states, QList<bool>{true});
+    QCOMPARE(line.read(2), 50);
+    QCOMPARE(line.readArray(0x613d, 6), (QVector<int>{20, 50, 100, 150, 200, 250}));
 }
 
 void TestLinkExchange::connectTakesTheLineFromTheFactory()

@@ -47,7 +47,6 @@ private slots:
     void refusesValuesThatCannotTravelWithoutSending();
     void readsLiveBlocks();
     void drivesTheIndicator();
-    void erasesAndStaysBusy_data();
     void erasesAndStaysBusy();
     void repeatsRecoverLostAnswers_data();
     void repeatsRecoverLostAnswers();
@@ -338,20 +337,12 @@ void TestSerialLink::drivesTheIndicator()
     QVERIFY(!m_link->DriveIndicator(300, -1));
 }
 
-void TestSerialLink::erasesAndStaysBusy_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("busyMs");
-    QTest::newRow("the ECU's own busy time") << QStringList{} << 2000;
-    QTest::newRow("short busy time") << QStringList{"--busy-ms", "300"} << 300;
-}
-
 void TestSerialLink::erasesAndStaysBusy()
 {
-    QFETCH(QStringList, arguments);
-    QFETCH(int, busyMs);
-    connectToSim(arguments << "--engine"
-                           << "0");
+    // Shorter than the ECU's own 2 s, which tst_linkexchange goes through on
+    // a clock it moves.
+    constexpr int BusyMs = 300;
+    connectToSim({"--busy-ms", QString::number(BusyMs), "--engine", "0"});
     QVERIFY(m_link->WriteParameter(56, 57));
     QVERIFY(m_link->WriteElement(0x613d, 0, 1));
     QElapsedTimer sinceErase;
@@ -363,9 +354,9 @@ void TestSerialLink::erasesAndStaysBusy()
     QCOMPARE(m_link->LastFailure(), int(LinkFailureBusy));
     QCOMPARE(read(56, 1), Cells{Untouched});
     QCOMPARE(m_link->LastFailure(), int(LinkFailureBusy));
-    QTRY_VERIFY_WITH_TIMEOUT(read(56, 1) != Cells{Untouched}, busyMs + 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(read(56, 1) != Cells{Untouched}, BusyMs + 3000);
     QCOMPARE(m_link->LastFailure(), int(LinkFailureNone));
-    QVERIFY(sinceErase.elapsed() >= busyMs - 100);
+    QVERIFY(sinceErase.elapsed() >= BusyMs - 100);
     // Busy answers are answers: the connection stayed.
     QCOMPARE(m_link->IsConnected(), 1);
     QCOMPARE(m_recorder.states, QList<bool>{true});
@@ -376,6 +367,9 @@ void TestSerialLink::erasesAndStaysBusy()
 void TestSerialLink::repeatsRecoverLostAnswers_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    // Each row's faults come up within the two rounds of the test; each
+    // lost answer costs the link's whole answer timeout. How many repeats
+    // each fault costs is counted exactly in tst_linkexchange.
     QTest::newRow("every 2nd answer lost") << QStringList{"--drop", "2"};
     QTest::newRow("every 3rd answer lost") << QStringList{"--drop", "3"};
     QTest::newRow("every 2nd answer garbled") << QStringList{"--garble", "2"};
@@ -385,14 +379,18 @@ void TestSerialLink::repeatsRecoverLostAnswers_data()
 void TestSerialLink::repeatsRecoverLostAnswers()
 {
     QFETCH(QStringList, arguments);
+    constexpr int Rounds = 2;
     connectToSim(arguments << "--engine"
-                           << "0");
-    for (int i = 0; i < 6; ++i) {
+                           << "0"
+                           << "--log" << freshLogPath());
+    for (int i = 0; i < Rounds; ++i) {
         QVERIFY(m_link->WriteParameter(2, 36 + i % 2));
         QCOMPARE(read(2, 1), Cells{36 + i % 2});
     }
     QCOMPARE(m_link->IsConnected(), 1);
     QCOMPARE(m_recorder.states, QList<bool>{true});
+    // The faults were met: more requests than HELLO and the exchanges.
+    QVERIFY2(loggedRequests() > 1 + 2 * Rounds, qPrintable(QString::number(loggedRequests())));
 }
 
 void TestSerialLink::silentEcuClosesTheConnectionOnce()

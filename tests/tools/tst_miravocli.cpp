@@ -47,7 +47,9 @@ class TestMiravoCli : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
+    void cleanupTestCase();
 
     void usageErrorsSendNothing_data();
     void usageErrorsSendNothing();
@@ -87,6 +89,10 @@ private slots:
 
 private:
     QString startSim(const QStringList& arguments = {"--engine", "0"});
+    // The simulated ECU the rows of the running test function share, for
+    // rows that leave it as they found it; started tells whether this row
+    // started it.
+    QString sharedSim(bool* started);
     Run cli(const QStringList& arguments, const QByteArray& input = {},
             const QStringList& environmentItems = {});
     QString file(const QString& name) const { return m_folder.filePath(name); }
@@ -95,6 +101,8 @@ private:
     void saveEcuFiles(const QString& port);
 
     EcuSimProcess m_sim;
+    // The test function whose rows share m_sim; empty: each row starts its own.
+    QByteArray m_simSharedBy;
     QTemporaryDir m_folder;
 };
 
@@ -104,8 +112,24 @@ void TestMiravoCli::initTestCase()
     QVERIFY(QFile::exists(QStringLiteral(MIRAVO_BIN_DIR "/miravo-cli")));
 }
 
+void TestMiravoCli::init()
+{
+    // A simulated ECU shared by the rows of a test function ends with them.
+    if (m_simSharedBy.isEmpty() || m_simSharedBy == QTest::currentTestFunction())
+        return;
+    m_simSharedBy.clear();
+    QVERIFY(m_sim.stop());
+}
+
 void TestMiravoCli::cleanup()
 {
+    if (m_simSharedBy.isEmpty())
+        QVERIFY(m_sim.stop());
+}
+
+void TestMiravoCli::cleanupTestCase()
+{
+    m_simSharedBy.clear();
     QVERIFY(m_sim.stop());
 }
 
@@ -114,6 +138,16 @@ QString TestMiravoCli::startSim(const QStringList& arguments)
     QString errorText;
     if (!m_sim.start(arguments, &errorText))
         qWarning("%s", qPrintable(errorText));
+    return m_sim.path();
+}
+
+QString TestMiravoCli::sharedSim(bool* started)
+{
+    *started = m_simSharedBy != QTest::currentTestFunction() || m_sim.path().isEmpty();
+    if (*started) {
+        startSim();
+        m_simSharedBy = QTest::currentTestFunction();
+    }
     return m_sim.path();
 }
 
@@ -152,37 +186,24 @@ static bool oneErrorLine(const Run& run)
 
 void TestMiravoCli::usageErrorsSendNothing_data()
 {
+    // Every usage error is checked in tst_commandline; these show that the
+    // program tells them before it opens the port.
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("no command") << QStringList{};
-    QTest::newRow("unknown command") << QStringList{"fly"};
-    QTest::newRow("unknown option") << QStringList{"--fast", "ident"};
-    QTest::newRow("save without file") << QStringList{"save"};
-    QTest::newRow("get without id") << QStringList{"get"};
-    QTest::newRow("id out of range") << QStringList{"get", "75"};
-    QTest::newRow("id not a number") << QStringList{"get", "x"};
-    QTest::newRow("array without index") << QStringList{"get", "25"};
-    QTest::newRow("index past the end") << QStringList{"get", "25", "3"};
-    QTest::newRow("index of a plain one") << QStringList{"get", "56", "0"};
-    QTest::newRow("parameter without value") << QStringList{"get", "11"};
-    QTest::newRow("value not a number") << QStringList{"set", "56", "fast"};
-    QTest::newRow("parameter that cannot be set") << QStringList{"set", "1", "3"};
-    QTest::newRow("erase without --yes") << QStringList{"erase"};
-    QTest::newRow("--count elsewhere") << QStringList{"ident", "--count", "2"};
-    QTest::newRow("--count zero") << QStringList{"live", "--count", "0"};
-    QTest::newRow("--csv elsewhere") << QStringList{"ident", "--csv", "log.csv"};
-    QTest::newRow("--seconds without --csv") << QStringList{"live", "--seconds", "2"};
-    QTest::newRow("--csv with --count") << QStringList{"live", "--csv", "log.csv", "--count", "2"};
-    QTest::newRow("--seconds zero") << QStringList{"live", "--csv", "log.csv", "--seconds", "0"};
-    QTest::newRow("too many arguments") << QStringList{"ident", "now"};
+    QTest::addColumn<QString>("error");
+    QTest::newRow("unknown option") << QStringList{"--fast", "ident"} << "Unknown option 'fast'.";
+    QTest::newRow("erase without --yes")
+        << QStringList{"erase"} << "erase needs --yes: it puts back every factory value";
 }
 
 void TestMiravoCli::usageErrorsSendNothing()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
     const QString port = startSim({"--log", file(QStringLiteral("usage.log"))});
     const Run run = cli(QStringList{"--port", port} + arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(oneErrorLine(run), qPrintable(run.err));
+    QCOMPARE(run.err, QStringLiteral("miravo-cli: %1 (see miravo-cli --help)\n").arg(error));
     QVERIFY(run.out.isEmpty());
     QFile log(file(QStringLiteral("usage.log")));
     QVERIFY(!log.exists() || log.size() == 0);
@@ -447,8 +468,9 @@ void TestMiravoCli::erasePutsBackFactoryValues_data()
 {
     QTest::addColumn<QString>("busyMs");
     QTest::newRow("ready at once") << "0";
-    // The next command comes at once: erase must have waited.
-    QTest::newRow("busy for a while") << "1500";
+    // The next command comes at once: erase must have waited. Its own
+    // request after the erase comes at once too, well within the busy time.
+    QTest::newRow("busy for a while") << "300";
 }
 
 void TestMiravoCli::erasePutsBackFactoryValues()
@@ -644,8 +666,9 @@ void TestMiravoCli::liveRecordingEndsCleanlyOnCtrlC()
 
 void TestMiravoCli::liveRecordingKeepsItsRowsWhenTheLinkDrops()
 {
-    // Silent after the whole read and a few live readings.
-    const QString port = startSim({"--engine", "0", "--silent-after", "120"});
+    // Silent after the whole read (HELLO, IDENT and 55 reads) and a few
+    // live readings.
+    const QString port = startSim({"--engine", "0", "--silent-after", "66"});
     const QString target = file(QStringLiteral("dropped.csv"));
     const Run run = cli({"--port", port, "live", "--csv", target, "--seconds", "30"});
     QCOMPARE(run.exitCode, 3);
@@ -819,8 +842,12 @@ void TestMiravoCli::diffExitsAndPrints()
         return;
     QStringList all{"diff"};
     if (ecu) {
-        const QString port = startSim();
-        saveEcuFiles(port);
+        // diff sends nothing (diffSendsNothing): the rows compare with the
+        // files saved once from one ECU.
+        bool started = false;
+        const QString port = sharedSim(&started);
+        if (started)
+            saveEcuFiles(port);
         if (QTest::currentTestFailed())
             return;
         all = QStringList{"--port", port} + all;

@@ -1,20 +1,31 @@
 #include "BusyRetryingLink.h"
 
-#include <QDeadlineTimer>
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
+
+RetryClock RetryClock::steady()
+{
+    return {[] {
+                using namespace std::chrono;
+                return qint64(
+                    duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+            },
+            [](int milliseconds) { QThread::msleep(quint64(milliseconds)); }};
+}
 
 template <typename Exchange>
 auto BusyRetryingLink::retried(Exchange exchange) -> decltype(exchange())
 {
-    const QDeadlineTimer deadline(m_patienceMs);
+    const qint64 deadline = m_clock.now() + m_patienceMs;
     for (;;) {
         const auto result = exchange();
-        if (result || m_link.LastFailure() != LinkFailureBusy || deadline.hasExpired())
+        const qint64 remaining = deadline - m_clock.now();
+        if (result || m_link.LastFailure() != LinkFailureBusy || remaining <= 0)
             return result;
         // A busy ECU did nothing: asking again is safe, writes included.
-        QThread::msleep(quint64(std::clamp<qint64>(deadline.remainingTime(), 0, PollIntervalMs)));
+        m_clock.sleepFor(int(std::min<qint64>(remaining, PollIntervalMs)));
     }
 }
 

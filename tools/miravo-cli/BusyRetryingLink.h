@@ -2,6 +2,23 @@
 
 #include "EcuLink.h"
 
+#include <QtGlobal>
+
+#include <functional>
+#include <utility>
+
+// The time the retries go by: the steady wall clock in miravo-cli; tests
+// pass a clock they move themselves, so that no real time passes.
+struct RetryClock
+{
+    // Milliseconds on a clock that never goes back.
+    std::function<qint64()> now;
+    // Waits this many milliseconds.
+    std::function<void(int)> sleepFor;
+
+    static RetryClock steady();
+};
+
 // Passes every call on to a link object and asks again while the ECU answers
 // "busy": right after an erase it answers every request so, for up to 2 s.
 // A call still answered busy after the patience fails, with the link's
@@ -13,8 +30,9 @@ public:
     static constexpr int DefaultPatienceMs = 3000;
     static constexpr int PollIntervalMs = 100;
 
-    explicit BusyRetryingLink(EcuLink& link, int patienceMs = DefaultPatienceMs)
-        : m_link(link), m_patienceMs(patienceMs)
+    explicit BusyRetryingLink(EcuLink& link, int patienceMs = DefaultPatienceMs,
+                              RetryClock clock = RetryClock::steady())
+        : m_link(link), m_patienceMs(patienceMs), m_clock(std::move(clock))
     {
     }
     ~BusyRetryingLink() = default;
@@ -45,4 +63,5 @@ private:
 
     EcuLink& m_link;
     int m_patienceMs;
+    RetryClock m_clock;
 };

@@ -4,6 +4,7 @@
 
 #include "AccessCode.h"
 #include "BusyRetryingLink.h"
+#include "CommandLine.h"
 #include "ConfCar.h"
 #include "ConfigurationComparison.h"
 #include "ConnectionSequence.h"
@@ -13,118 +14,21 @@
 #include "LinkLibrary.h"
 #include "LiveDecoding.h"
 #include "LivePoller.h"
-#include "ParameterTable.h"
 #include "SecretInput.h"
 #include "editors/EditorRow.h"
 #include "editors/ParameterWording.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 
-#include <array>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-enum ExitCode
-{
-    Done = 0,
-    Refused = 1,
-    Different = 1, // diff: the two configurations differ
-    UsageError = 2,
-    NoConnection = 3,
-    FileError = 4,
-    StillBusy = 5,
-};
-
-const char* const HelpText = R"(Usage: miravo-cli [--port PORT] COMMAND [ARGUMENTS]
-
-Talks to the ECU through the link library SerVktDL in this program's folder.
-
-Commands:
-  ident                  prints the four identification bytes, space separated
-  save FILE              reads the whole configuration and saves it in the file format
-  load FILE              reads the whole configuration, then loads FILE into the store
-                         and sends it to the ECU
-  get ID [INDEX]         reads the whole configuration, then prints the shown value of
-                         parameter ID (0 to 74), or of element INDEX of an array parameter
-  set ID VALUE           reads the whole configuration, sets parameter ID to VALUE and
-                         prints the value read back. VALUE is first rounded as the program's
-                         editors round it (engine speeds to 100 rpm, voltages to 0.01 V,
-                         x20 values to 20, x5 values to 5, others to whole numbers; a tie
-                         goes up): "set 56 2050" sets 2100 rpm
-  set ID INDEX VALUE     the same for element INDEX of an array parameter. A VALUE the
-                         parameter cannot hold is refused before anything is sent, and so
-                         is a VALUE outside the range of the program's editor row for it
-                         (exit 1, the range in the message)
-  set ... --no-limits    sends a VALUE outside the editor row's range, as the editors'
-                         limits switch does, when the ECU can hold it
-  live [--count N]       reads the whole configuration, then prints the live engine values
-                         N times (default 10), ten times a second; the idle TPS as the
-                         program's live view shows it (fixed-idle hysteresis, inverted sensor)
-  live --csv FILE [--seconds N]
-                         reads the whole configuration, then records the live values to the
-                         datalog FILE as the program's live view records them: a CSV in the C
-                         locale, a header line, then one row ten times a second, the slower
-                         values (temperature, level, idle TPS, default) read every 1.1 s.
-                         Records for N seconds, or until Ctrl+C. A lost connection ends the
-                         recording with status 3; the rows recorded so far stay in FILE
-  erase --yes            erases the ECU's stored configuration (back to the factory values)
-                         and returns once the ECU, busy meanwhile (up to 2 s), answers again
-  diff FILE              reads the whole configuration and prints what loading FILE would
-                         change in the ECU (the file applied on top of what the ECU holds);
-                         nothing is sent
-  diff FILE1 FILE2       prints how FILE2 differs from FILE1, each loaded onto the program's
-                         default values; no port is opened
-  access-code            sets the access code of the customer code entry; asks for it twice
-                         (from a terminal without echo, otherwise two lines of standard input)
-
-Options:
-  --port PORT            the port: a device (/dev/ttyUSB0, /dev/pts/3, COM3), "sim" for the
-                         built-in simulated ECU, or "auto" (the first serial port where the ECU
-                         answers, USB ones first). Overrides the environment variable MIRAVO_PORT;
-                         without either, "auto".
-  -h, --help             shows this text
-
-A negative number after the command is an argument, not an option: "set 58 -10" sets
--10 degrees. A VALUE takes a decimal point or a decimal comma ("0.5" or "0,5"). Values
-print as the program's editors show them: on the parameter's grid (engine speeds in
-100 rpm, voltages to 0.01 V, degrees whole); for a write-only parameter, what was sent.
-
-Every command but ident, access-code and diff FILE1 FILE2 checks the identification as the
-program does: ECU kinds 0, 2 and 35 are accepted.
-
-While the ECU rewrites its memory (for up to 2 s after an erase) it answers every request
-"busy". Every command then asks again ten times a second for up to 3 s; an ECU busy for
-longer ends the command with status 5, and nothing more is sent.
-
-diff prints one line per value that differs, ordered by ID and INDEX, and nothing when
-none does. BEFORE is the ECU (or FILE1), AFTER what FILE (or FILE2) gives. Fields are
-separated by one space; numbers have a decimal point, whatever the locale:
-  ID BEFORE AFTER              a parameter's shown values: "56 2000 2100"
-  ID[INDEX] BEFORE AFTER       an element of an array parameter: "25[1] 2 1.51"
-  ID raw BEFORE AFTER          the raw values, when the shown ones are the same (or the
-  ID[INDEX] raw BEFORE AFTER   parameter shows none) but the ECU would still change: "1 raw 0 32"
-800000 stands for no value, as in get.
-
-Exit status:
-  0  done; for diff: no difference
-  1  the value does not fit the parameter, or the ECU refused (a value, the erase); for diff:
-     the configurations differ
-  2  usage error
-  3  no connection: the port could not be opened (it does not exist, or another program
-     has it open), the ECU is silent, the identification was refused, or the connection was
-     lost during the command (then no file is written and nothing more is sent)
-  4  the file could not be read or written, or it is damaged (for live --csv: the datalog
-     could not be written; the rows written so far stay readable)
-  5  the ECU stayed busy rewriting its memory for more than 3 s: try again in a moment
-     (then no file is written and nothing more is sent)
-)";
+using namespace CommandLine;
 
 // Thrown to leave with an exit status and one line on standard error.
 struct Failure
@@ -141,52 +45,6 @@ struct Failure
 QString numberText(double value)
 {
     return QString::number(value, 'g', 12);
-}
-
-int integerArgument(const QString& text, const char* what)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok)
-        fail(UsageError, QStringLiteral("%1 must be a whole number, not \"%2\"").arg(what, text));
-    return value;
-}
-
-// The grid a typed value is rounded to before it is set, as the program's
-// editors round it: engine speeds to 100 rpm, voltages to 0.01 V, and so on.
-double gridOf(int id)
-{
-    using ParameterTable::Kind;
-    switch (ParameterTable::row(id).kind) {
-    case Kind::Rpm:
-        return 100;
-    case Kind::Volt:
-    case Kind::Volt2:
-    case Kind::TpsVolt:
-    case Kind::TpsVoltElement:
-        return 0.01;
-    case Kind::Times20:
-        return 20;
-    case Kind::Times5:
-        return 5;
-    case Kind::TimesTwoHundredths:
-        return 0.02;
-    default:
-        return 1;
-    }
-}
-
-double realArgument(const QString& text)
-{
-    // A decimal comma, as many installers type it, is a point.
-    QString number = text;
-    if (!number.contains(QLatin1Char('.')) && number.count(QLatin1Char(',')) == 1)
-        number.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        fail(UsageError, QStringLiteral("VALUE must be a number, not \"%1\"").arg(text));
-    return value;
 }
 
 // A shown value as the editors show it: on the parameter's grid, with as
@@ -215,14 +73,6 @@ extern "C" void requestInterrupt(int)
     interruptRequested = 1;
 }
 
-// What the live command was asked for.
-struct LiveOptions
-{
-    int count = 10;
-    QString csv;     // records to this datalog instead of printing
-    int seconds = 0; // 0: until Ctrl+C
-};
-
 // Remembers that the link reported the connection closed.
 class ConnectionWatch final : public LinkScreen
 {
@@ -234,39 +84,6 @@ public:
     }
     bool lost = false;
 };
-
-// Which parameter or element a get or set names, checked before any transfer.
-struct Target
-{
-    int id = 0;
-    int index = -1; // -1: the parameter itself
-};
-
-Target targetOf(const QStringList& arguments, bool forSet)
-{
-    Target target;
-    target.id = integerArgument(arguments.at(0), "ID");
-    if (!ParameterTable::isIdentifier(target.id))
-        fail(UsageError, QStringLiteral("ID must be 0 to 74, not %1").arg(target.id));
-    const ParameterTable::Row& row = ParameterTable::row(target.id);
-    const bool element = arguments.size() == (forSet ? 3 : 2);
-    if (element) {
-        target.index = integerArgument(arguments.at(1), "INDEX");
-        if (row.cellCount < 2)
-            fail(UsageError, QStringLiteral("parameter %1 is not an array").arg(target.id));
-        if (target.index < 0 || target.index >= row.cellCount)
-            fail(UsageError, QStringLiteral("INDEX of parameter %1 must be 0 to %2")
-                                 .arg(target.id)
-                                 .arg(row.cellCount - 1));
-    } else if (row.cellCount > 1) {
-        fail(UsageError, QStringLiteral("parameter %1 is an array: give an INDEX").arg(target.id));
-    } else if (forSet ? !row.writable : !row.readable) {
-        fail(UsageError, QStringLiteral("parameter %1 cannot be %2")
-                             .arg(target.id)
-                             .arg(forSet ? QStringLiteral("set") : QStringLiteral("read")));
-    }
-    return target;
-}
 
 // One diff line, see HelpText: scripts split it on spaces.
 QString differenceLine(const ParameterDifference& difference)
@@ -315,13 +132,10 @@ public:
     Companion() = default;
     ~Companion() { m_library.unload(); }
 
-    int run(const QString& command, const QStringList& arguments, const LiveOptions& asked);
-    // --no-limits: the editors' limits switch, for values outside a row's
-    // range that the ECU can still hold.
-    void setLimitsOff(bool off) { m_limitsOff = off; }
+    // A command that parsed: every argument is checked.
+    int run(const Command& command);
 
 private:
-    void checkArguments(const QString& command, const QStringList& arguments) const;
     void connect(bool checkIdentification);
     // Leaves with "no connection" when the link reported the connection lost.
     void checkConnection();
@@ -347,20 +161,10 @@ private:
     ConnectionWatch m_watch;
     ConfCar m_store;
     IdentificationBlock m_identification{};
+    // --no-limits: the editors' limits switch, for values outside a row's
+    // range that the ECU can still hold.
     bool m_limitsOff = false;
 };
-
-void Companion::checkArguments(const QString& command, const QStringList& arguments) const
-{
-    static const QHash<QString, QPair<int, int>> counts = {
-        {"ident", {0, 0}}, {"save", {1, 1}}, {"load", {1, 1}}, {"diff", {1, 2}},
-        {"get", {1, 2}},   {"set", {2, 3}},  {"live", {0, 0}}, {"erase", {0, 0}}};
-    const auto found = counts.find(command);
-    if (found == counts.end())
-        fail(UsageError, QStringLiteral("unknown command \"%1\"").arg(command));
-    if (arguments.size() < found->first || arguments.size() > found->second)
-        fail(UsageError, QStringLiteral("wrong number of arguments for %1").arg(command));
-}
 
 void Companion::connect(bool checkIdentification)
 {
@@ -622,117 +426,36 @@ void Companion::erase()
                                      "give its identification"));
 }
 
-int Companion::run(const QString& command, const QStringList& arguments, const LiveOptions& asked)
+int Companion::run(const Command& command)
 {
-    checkArguments(command, arguments);
-    Target target;
-    double value = 0;
-    if (command == "get" || command == "set")
-        target = targetOf(arguments, command == "set");
-    if (command == "set")
-        value = EditorRules::roundToStep(realArgument(arguments.last()), gridOf(target.id),
-                                         EditorRules::Ties::Up);
-
-    if (command == "diff" && arguments.size() == 2)
+    const QString& name = command.name;
+    const QStringList& arguments = command.arguments;
+    m_limitsOff = command.limitsOff;
+    if (name == "diff" && arguments.size() == 2)
         return diffFiles(arguments.at(0), arguments.at(1));
 
-    connect(command != "ident");
+    connect(name != "ident");
     int result = Done;
-    if (command == "ident")
+    if (name == "ident")
         ident();
-    else if (command == "save")
+    else if (name == "save")
         save(arguments.at(0));
-    else if (command == "load")
+    else if (name == "load")
         load(arguments.at(0));
-    else if (command == "diff")
+    else if (name == "diff")
         result = diff(arguments.at(0));
-    else if (command == "get")
-        get(target);
-    else if (command == "set")
-        set(target, value);
-    else if (command == "live" && !asked.csv.isEmpty())
-        record(asked.csv, asked.seconds);
-    else if (command == "live")
-        live(asked.count);
-    else if (command == "erase")
+    else if (name == "get")
+        get(command.target);
+    else if (name == "set")
+        set(command.target, command.value);
+    else if (name == "live" && !command.live.csv.isEmpty())
+        record(command.live.csv, command.live.seconds);
+    else if (name == "live")
+        live(command.live.count);
+    else if (name == "erase")
         erase();
     m_link->Disconnect();
     return result;
-}
-
-// QCommandLineParser takes every argument that starts with "-" for an
-// option, but shown values go below zero (temperatures to -55): a negative
-// number is an argument, unless it is the value of the option before it. It
-// reaches the parser behind a marker that no option starts with, and
-// positionalArguments takes the marker off again.
-const QString NegativeNumberMarker = QStringLiteral("\x01");
-
-bool isNegativeNumber(const QString& text)
-{
-    bool ok = false;
-    text.toDouble(&ok);
-    return ok && text.startsWith(QLatin1Char('-'));
-}
-
-QStringList withNegativeNumbersMarked(const QStringList& arguments,
-                                      const QList<QCommandLineOption>& options)
-{
-    QStringList takeValues;
-    for (const QCommandLineOption& option : options)
-        if (!option.valueName().isEmpty())
-            for (const QString& name : option.names())
-                takeValues << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
-                                  name;
-    QStringList marked;
-    for (const QString& argument : arguments) {
-        const bool optionValue = !marked.isEmpty() && takeValues.contains(marked.last());
-        marked << (isNegativeNumber(argument) && !optionValue ? NegativeNumberMarker + argument
-                                                              : argument);
-    }
-    return marked;
-}
-
-QStringList positionalArguments(const QCommandLineParser& parser)
-{
-    QStringList arguments = parser.positionalArguments();
-    for (QString& argument : arguments)
-        if (argument.startsWith(NegativeNumberMarker))
-            argument.remove(0, NegativeNumberMarker.size());
-    return arguments;
-}
-
-// --count, --csv and --seconds, checked: only live takes them, --seconds
-// only with --csv, and --csv not with --count.
-LiveOptions liveOptions(const QCommandLineParser& parser, const QString& command,
-                        const std::array<QCommandLineOption, 3>& countCsvSeconds)
-{
-    const auto& [countOption, csvOption, secondsOption] = countCsvSeconds;
-    for (const QCommandLineOption& option : countCsvSeconds)
-        if (parser.isSet(option) && command != "live")
-            fail(UsageError, QStringLiteral("--%1 belongs to the live command")
-                                 .arg(option.names().constFirst()));
-    if (parser.isSet(secondsOption) && !parser.isSet(csvOption))
-        fail(UsageError, QStringLiteral("--seconds belongs to live --csv"));
-    if (parser.isSet(countOption) && parser.isSet(csvOption))
-        fail(UsageError, QStringLiteral("--count and --csv do not go together: --csv records "
-                                        "for --seconds or until Ctrl+C"));
-    LiveOptions live;
-    if (parser.isSet(countOption)) {
-        live.count = integerArgument(parser.value(countOption), "--count");
-        if (live.count < 1)
-            fail(UsageError, QStringLiteral("--count must be 1 or more"));
-    }
-    if (parser.isSet(csvOption)) {
-        live.csv = parser.value(csvOption);
-        if (live.csv.isEmpty())
-            fail(UsageError, QStringLiteral("--csv needs a file name"));
-    }
-    if (parser.isSet(secondsOption)) {
-        live.seconds = integerArgument(parser.value(secondsOption), "--seconds");
-        if (live.seconds < 1)
-            fail(UsageError, QStringLiteral("--seconds must be 1 or more"));
-    }
-    return live;
 }
 
 int setAccessCode()
@@ -757,48 +480,21 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("miravo-cli"));
 
-    QCommandLineParser parser;
-    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-    const QCommandLineOption helpOption({"h", "help"}, "Shows the help.");
-    const QCommandLineOption portOption("port", "The port.", "PORT");
-    const QCommandLineOption countOption("count", "How many times.", "N");
-    const QCommandLineOption yesOption("yes", "Confirms the erase.");
-    const QCommandLineOption csvOption("csv", "The datalog to record.", "FILE");
-    const QCommandLineOption secondsOption("seconds", "How long to record.", "N");
-    const QCommandLineOption noLimitsOption("no-limits", "Sets values outside the rows' ranges.");
-    const QList<QCommandLineOption> options = {helpOption, portOption,    countOption,   yesOption,
-                                               csvOption,  secondsOption, noLimitsOption};
-    parser.addOptions(options);
-
     try {
-        if (!parser.parse(withNegativeNumbersMarked(application.arguments(), options)))
-            fail(UsageError, parser.errorText());
-        if (parser.isSet(helpOption)) {
+        const Parsed parsed = CommandLine::parse(application.arguments());
+        if (!parsed.ok())
+            fail(parsed.exitStatus, parsed.error);
+        const Command& command = parsed.command;
+        if (command.help) {
             std::fputs(HelpText, stdout);
             return Done;
         }
-        QStringList positional = positionalArguments(parser);
-        if (positional.isEmpty())
-            fail(UsageError, QStringLiteral("no command given"));
-        const QString command = positional.takeFirst();
-        if (parser.isSet(yesOption) && command != "erase")
-            fail(UsageError, QStringLiteral("--yes belongs to the erase command"));
-        if (command == "erase" && !parser.isSet(yesOption))
-            fail(UsageError, QStringLiteral("erase needs --yes: it puts back every factory value"));
-        if (parser.isSet(noLimitsOption) && command != "set")
-            fail(UsageError, QStringLiteral("--no-limits belongs to the set command"));
-        const LiveOptions asked =
-            liveOptions(parser, command, {countOption, csvOption, secondsOption});
-        if (command == "access-code") {
-            if (!positional.isEmpty() || parser.isSet(portOption))
-                fail(UsageError, QStringLiteral("access-code takes no arguments"));
+        if (command.name == "access-code")
             return setAccessCode();
-        }
-        if (parser.isSet(portOption))
-            qputenv("MIRAVO_PORT", parser.value(portOption).toLocal8Bit());
+        if (command.port)
+            qputenv("MIRAVO_PORT", command.port->toLocal8Bit());
         Companion companion;
-        companion.setLimitsOff(parser.isSet(noLimitsOption));
-        return companion.run(command, positional, asked);
+        return companion.run(command);
     } catch (const Failure& failure) {
         const QString hint =
             failure.code == UsageError ? QStringLiteral(" (see miravo-cli --help)") : QString();

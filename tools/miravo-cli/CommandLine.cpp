@@ -1,0 +1,343 @@
+#include "CommandLine.h"
+
+#include "EditorRules.h"
+#include "ParameterTable.h"
+
+#include <QCommandLineParser>
+#include <QHash>
+#include <QPair>
+
+#include <array>
+#include <cmath>
+
+namespace CommandLine {
+
+const char* const HelpText = R"(Usage: miravo-cli [--port PORT] COMMAND [ARGUMENTS]
+
+Talks to the ECU through the link library SerVktDL in this program's folder.
+
+Commands:
+  ident                  prints the four identification bytes, space separated
+  save FILE              reads the whole configuration and saves it in the file format
+  load FILE              reads the whole configuration, then loads FILE into the store
+                         and sends it to the ECU
+  get ID [INDEX]         reads the whole configuration, then prints the shown value of
+                         parameter ID (0 to 74), or of element INDEX of an array parameter
+  set ID VALUE           reads the whole configuration, sets parameter ID to VALUE and
+                         prints the value read back. VALUE is first rounded as the program's
+                         editors round it (engine speeds to 100 rpm, voltages to 0.01 V,
+                         x20 values to 20, x5 values to 5, others to whole numbers; a tie
+                         goes up): "set 56 2050" sets 2100 rpm
+  set ID INDEX VALUE     the same for element INDEX of an array parameter. A VALUE the
+                         parameter cannot hold is refused before anything is sent, and so
+                         is a VALUE outside the range of the program's editor row for it
+                         (exit 1, the range in the message)
+  set ... --no-limits    sends a VALUE outside the editor row's range, as the editors'
+                         limits switch does, when the ECU can hold it
+  live [--count N]       reads the whole configuration, then prints the live engine values
+                         N times (default 10), ten times a second; the idle TPS as the
+                         program's live view shows it (fixed-idle hysteresis, inverted sensor)
+  live --csv FILE [--seconds N]
+                         reads the whole configuration, then records the live values to the
+                         datalog FILE as the program's live view records them: a CSV in the C
+                         locale, a header line, then one row ten times a second, the slower
+                         values (temperature, level, idle TPS, default) read every 1.1 s.
+                         Records for N seconds, or until Ctrl+C. A lost connection ends the
+                         recording with status 3; the rows recorded so far stay in FILE
+  erase --yes            erases the ECU's stored configuration (back to the factory values)
+                         and returns once the ECU, busy meanwhile (up to 2 s), answers again
+  diff FILE              reads the whole configuration and prints what loading FILE would
+                         change in the ECU (the file applied on top of what the ECU holds);
+                         nothing is sent
+  diff FILE1 FILE2       prints how FILE2 differs from FILE1, each loaded onto the program's
+                         default values; no port is opened
+  access-code            sets the access code of the customer code entry; asks for it twice
+                         (from a terminal without echo, otherwise two lines of standard input)
+
+Options:
+  --port PORT            the port: a device (/dev/ttyUSB0, /dev/pts/3, COM3), "sim" for the
+                         built-in simulated ECU, or "auto" (the first serial port where the ECU
+                         answers, USB ones first). Overrides the environment variable MIRAVO_PORT;
+                         without either, "auto".
+  -h, --help             shows this text
+
+A negative number after the command is an argument, not an option: "set 58 -10" sets
+-10 degrees. A VALUE takes a decimal point or a decimal comma ("0.5" or "0,5"). Values
+print as the program's editors show them: on the parameter's grid (engine speeds in
+100 rpm, voltages to 0.01 V, degrees whole); for a write-only parameter, what was sent.
+
+Every command but ident, access-code and diff FILE1 FILE2 checks the identification as the
+program does: ECU kinds 0, 2 and 35 are accepted.
+
+While the ECU rewrites its memory (for up to 2 s after an erase) it answers every request
+"busy". Every command then asks again ten times a second for up to 3 s; an ECU busy for
+longer ends the command with status 5, and nothing more is sent.
+
+diff prints one line per value that differs, ordered by ID and INDEX, and nothing when
+none does. BEFORE is the ECU (or FILE1), AFTER what FILE (or FILE2) gives. Fields are
+separated by one space; numbers have a decimal point, whatever the locale:
+  ID BEFORE AFTER              a parameter's shown values: "56 2000 2100"
+  ID[INDEX] BEFORE AFTER       an element of an array parameter: "25[1] 2 1.51"
+  ID raw BEFORE AFTER          the raw values, when the shown ones are the same (or the
+  ID[INDEX] raw BEFORE AFTER   parameter shows none) but the ECU would still change: "1 raw 0 32"
+800000 stands for no value, as in get.
+
+Exit status:
+  0  done; for diff: no difference
+  1  the value does not fit the parameter, or the ECU refused (a value, the erase); for diff:
+     the configurations differ
+  2  usage error
+  3  no connection: the port could not be opened (it does not exist, or another program
+     has it open), the ECU is silent, the identification was refused, or the connection was
+     lost during the command (then no file is written and nothing more is sent)
+  4  the file could not be read or written, or it is damaged (for live --csv: the datalog
+     could not be written; the rows written so far stay readable)
+  5  the ECU stayed busy rewriting its memory for more than 3 s: try again in a moment
+     (then no file is written and nothing more is sent)
+)";
+
+namespace {
+
+// Each check gives the usage error it finds, or an empty text.
+
+QString integerArgument(const QString& text, const char* what, int* value)
+{
+    bool ok = false;
+    *value = text.toInt(&ok);
+    if (!ok)
+        return QStringLiteral("%1 must be a whole number, not \"%2\"").arg(what, text);
+    return {};
+}
+
+QString realArgument(const QString& text, double* value)
+{
+    // A decimal comma, as many installers type it, is a point.
+    QString number = text;
+    if (!number.contains(QLatin1Char('.')) && number.count(QLatin1Char(',')) == 1)
+        number.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    *value = number.toDouble(&ok);
+    if (!ok || !std::isfinite(*value))
+        return QStringLiteral("VALUE must be a number, not \"%1\"").arg(text);
+    return {};
+}
+
+QString argumentCountError(const QString& command, const QStringList& arguments)
+{
+    static const QHash<QString, QPair<int, int>> counts = {
+        {"ident", {0, 0}}, {"save", {1, 1}}, {"load", {1, 1}}, {"diff", {1, 2}},
+        {"get", {1, 2}},   {"set", {2, 3}},  {"live", {0, 0}}, {"erase", {0, 0}}};
+    const auto found = counts.find(command);
+    if (found == counts.end())
+        return QStringLiteral("unknown command \"%1\"").arg(command);
+    if (arguments.size() < found->first || arguments.size() > found->second)
+        return QStringLiteral("wrong number of arguments for %1").arg(command);
+    return {};
+}
+
+QString targetOf(const QStringList& arguments, bool forSet, Target* target)
+{
+    if (QString error = integerArgument(arguments.at(0), "ID", &target->id); !error.isEmpty())
+        return error;
+    if (!ParameterTable::isIdentifier(target->id))
+        return QStringLiteral("ID must be 0 to 74, not %1").arg(target->id);
+    const ParameterTable::Row& row = ParameterTable::row(target->id);
+    const bool element = arguments.size() == (forSet ? 3 : 2);
+    if (element) {
+        if (QString error = integerArgument(arguments.at(1), "INDEX", &target->index);
+            !error.isEmpty())
+            return error;
+        if (row.cellCount < 2)
+            return QStringLiteral("parameter %1 is not an array").arg(target->id);
+        if (target->index < 0 || target->index >= row.cellCount)
+            return QStringLiteral("INDEX of parameter %1 must be 0 to %2")
+                .arg(target->id)
+                .arg(row.cellCount - 1);
+    } else if (row.cellCount > 1) {
+        return QStringLiteral("parameter %1 is an array: give an INDEX").arg(target->id);
+    } else if (forSet ? !row.writable : !row.readable) {
+        return QStringLiteral("parameter %1 cannot be %2")
+            .arg(target->id)
+            .arg(forSet ? QStringLiteral("set") : QStringLiteral("read"));
+    }
+    return {};
+}
+
+// QCommandLineParser takes every argument that starts with "-" for an
+// option, but shown values go below zero (temperatures to -55): a negative
+// number is an argument, unless it is the value of the option before it. It
+// reaches the parser behind a marker that no option starts with, and
+// positionalArguments takes the marker off again.
+const QString NegativeNumberMarker = QStringLiteral("\x01");
+
+bool isNegativeNumber(const QString& text)
+{
+    bool ok = false;
+    text.toDouble(&ok);
+    return ok && text.startsWith(QLatin1Char('-'));
+}
+
+QStringList withNegativeNumbersMarked(const QStringList& arguments,
+                                      const QList<QCommandLineOption>& options)
+{
+    QStringList takeValues;
+    for (const QCommandLineOption& option : options)
+        if (!option.valueName().isEmpty())
+            for (const QString& name : option.names())
+                takeValues << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
+                                  name;
+    QStringList marked;
+    for (const QString& argument : arguments) {
+        const bool optionValue = !marked.isEmpty() && takeValues.contains(marked.last());
+        marked << (isNegativeNumber(argument) && !optionValue ? NegativeNumberMarker + argument
+                                                              : argument);
+    }
+    return marked;
+}
+
+QStringList positionalArguments(const QCommandLineParser& parser)
+{
+    QStringList arguments = parser.positionalArguments();
+    for (QString& argument : arguments)
+        if (argument.startsWith(NegativeNumberMarker))
+            argument.remove(0, NegativeNumberMarker.size());
+    return arguments;
+}
+
+// --count, --csv and --seconds, checked: only live takes them, --seconds
+// only with --csv, and --csv not with --count.
+QString liveOptions(const QCommandLineParser& parser, const QString& command,
+                    const std::array<QCommandLineOption, 3>& countCsvSeconds, LiveOptions* live)
+{
+    const auto& [countOption, csvOption, secondsOption] = countCsvSeconds;
+    for (const QCommandLineOption& option : countCsvSeconds)
+        if (parser.isSet(option) && command != "live")
+            return QStringLiteral("--%1 belongs to the live command")
+                .arg(option.names().constFirst());
+    if (parser.isSet(secondsOption) && !parser.isSet(csvOption))
+        return QStringLiteral("--seconds belongs to live --csv");
+    if (parser.isSet(countOption) && parser.isSet(csvOption))
+        return QStringLiteral("--count and --csv do not go together: --csv records "
+                              "for --seconds or until Ctrl+C");
+    if (parser.isSet(countOption)) {
+        if (QString error = integerArgument(parser.value(countOption), "--count", &live->count);
+            !error.isEmpty())
+            return error;
+        if (live->count < 1)
+            return QStringLiteral("--count must be 1 or more");
+    }
+    if (parser.isSet(csvOption)) {
+        live->csv = parser.value(csvOption);
+        if (live->csv.isEmpty())
+            return QStringLiteral("--csv needs a file name");
+    }
+    if (parser.isSet(secondsOption)) {
+        if (QString error =
+                integerArgument(parser.value(secondsOption), "--seconds", &live->seconds);
+            !error.isEmpty())
+            return error;
+        if (live->seconds < 1)
+            return QStringLiteral("--seconds must be 1 or more");
+    }
+    return {};
+}
+
+// The checks in the order they are made: the first error found is the one
+// told.
+QString check(const QStringList& arguments, Command* command)
+{
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption helpOption({"h", "help"}, "Shows the help.");
+    const QCommandLineOption portOption("port", "The port.", "PORT");
+    const QCommandLineOption countOption("count", "How many times.", "N");
+    const QCommandLineOption yesOption("yes", "Confirms the erase.");
+    const QCommandLineOption csvOption("csv", "The datalog to record.", "FILE");
+    const QCommandLineOption secondsOption("seconds", "How long to record.", "N");
+    const QCommandLineOption noLimitsOption("no-limits", "Sets values outside the rows' ranges.");
+    const QList<QCommandLineOption> options = {helpOption, portOption,    countOption,   yesOption,
+                                               csvOption,  secondsOption, noLimitsOption};
+    parser.addOptions(options);
+
+    if (!parser.parse(withNegativeNumbersMarked(arguments, options)))
+        return parser.errorText();
+    if (parser.isSet(helpOption)) {
+        command->help = true;
+        return {};
+    }
+    QStringList positional = positionalArguments(parser);
+    if (positional.isEmpty())
+        return QStringLiteral("no command given");
+    const QString name = positional.takeFirst();
+    if (parser.isSet(yesOption) && name != "erase")
+        return QStringLiteral("--yes belongs to the erase command");
+    if (name == "erase" && !parser.isSet(yesOption))
+        return QStringLiteral("erase needs --yes: it puts back every factory value");
+    if (parser.isSet(noLimitsOption) && name != "set")
+        return QStringLiteral("--no-limits belongs to the set command");
+    if (QString error =
+            liveOptions(parser, name, {countOption, csvOption, secondsOption}, &command->live);
+        !error.isEmpty())
+        return error;
+    command->name = name;
+    command->arguments = positional;
+    if (name == "access-code") {
+        if (!positional.isEmpty() || parser.isSet(portOption))
+            return QStringLiteral("access-code takes no arguments");
+        return {};
+    }
+    if (parser.isSet(portOption))
+        command->port = parser.value(portOption);
+    command->limitsOff = parser.isSet(noLimitsOption);
+    if (QString error = argumentCountError(name, positional); !error.isEmpty())
+        return error;
+    if (name == "get" || name == "set") {
+        if (QString error = targetOf(positional, name == "set", &command->target); !error.isEmpty())
+            return error;
+    }
+    if (name == "set") {
+        double typed = 0;
+        if (QString error = realArgument(positional.last(), &typed); !error.isEmpty())
+            return error;
+        command->value =
+            EditorRules::roundToStep(typed, gridOf(command->target.id), EditorRules::Ties::Up);
+    }
+    return {};
+}
+
+} // namespace
+
+Parsed parse(const QStringList& arguments)
+{
+    Parsed parsed;
+    parsed.error = check(arguments, &parsed.command);
+    if (!parsed.error.isEmpty()) {
+        parsed.exitStatus = UsageError;
+        parsed.command = Command();
+    }
+    return parsed;
+}
+
+double gridOf(int id)
+{
+    using ParameterTable::Kind;
+    switch (ParameterTable::row(id).kind) {
+    case Kind::Rpm:
+        return 100;
+    case Kind::Volt:
+    case Kind::Volt2:
+    case Kind::TpsVolt:
+    case Kind::TpsVoltElement:
+        return 0.01;
+    case Kind::Times20:
+        return 20;
+    case Kind::Times5:
+        return 5;
+    case Kind::TimesTwoHundredths:
+        return 0.02;
+    default:
+        return 1;
+    }
+}
+
+} // namespace CommandLine
