@@ -344,11 +344,11 @@ bool DatalogWriter::write(const Datalog::Row& row)
     return true;
 }
 
-bool DatalogWriter::record(const LivePoller& poller, const LivePoller::Tick& tick)
+bool DatalogWriter::record(const LivePoller& poller, const LivePoller::Tick& tick, qint64 askedAt)
 {
     if (!tick.fastRead)
         return isOpen();
-    return write(Datalog::Row{m_clock.elapsed(), poller.fast(), poller.slow()});
+    return write(Datalog::Row{askedAt, poller.fast(), poller.slow()});
 }
 
 qint64 DatalogWriter::elapsedMilliseconds() const

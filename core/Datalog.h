@@ -101,11 +101,13 @@ public:
     // Writes one row. On failure the file is cut back to its last whole row
     // and closed: it stays readable, and error() says CannotWrite.
     bool write(const Datalog::Row& row);
-    // After a tick of poller: a row of the values it holds, timed since the
-    // file was opened, when the tick read the fast block. A tick without a
+    // After a tick of poller that began at askedAt (elapsedMilliseconds()
+    // just before the tick): a row of the values it holds, timed when they
+    // were asked for, so that rows keep the ticks' spacing however long each
+    // exchange took. Only when the tick read the fast block: a tick without a
     // connection or with a failed read adds nothing. False only when the row
     // could not be written.
-    bool record(const LivePoller& poller, const LivePoller::Tick& tick);
+    bool record(const LivePoller& poller, const LivePoller::Tick& tick, qint64 askedAt);
     // Ends the file; false when its last data could not be written.
     bool close();
 

@@ -159,7 +159,8 @@ void pollAndRecordTick(benchmark::State& state)
     int step = 0;
     for (auto _ : state) {
         revEngine(link, ++step);
-        benchmark::DoNotOptimize(writer.record(poller, poller.tick()));
+        benchmark::DoNotOptimize(
+            writer.record(poller, poller.tick(), writer.elapsedMilliseconds()));
         link.clearCalls();
     }
 }

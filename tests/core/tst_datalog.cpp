@@ -332,7 +332,7 @@ void TestDatalog::recordingFollowsTheLivePoll()
         if (tickNumber == 1)
             link.liveBlocks[1] = slowBlock(128, 70, 0x00, 28, 101);
         link.clearCalls();
-        QVERIFY(writer.record(poller, poller.tick()));
+        QVERIFY(writer.record(poller, poller.tick(), writer.elapsedMilliseconds()));
         // Recording reads nothing more than the poll.
         reads << link.callsStartingWith(QStringLiteral("ReadLiveBlock")).size();
     }
@@ -366,14 +366,14 @@ void TestDatalog::droppedLinkStopsTheRows()
     QVERIFY(writer.open(path));
 
     for (int tickNumber = 0; tickNumber < 5; ++tickNumber)
-        QVERIFY(writer.record(poller, poller.tick()));
+        QVERIFY(writer.record(poller, poller.tick(), writer.elapsedMilliseconds()));
     // A refused reading adds no row either.
     link.liveResult = false;
-    QVERIFY(writer.record(poller, poller.tick()));
+    QVERIFY(writer.record(poller, poller.tick(), writer.elapsedMilliseconds()));
     link.liveResult = true;
     link.connected = false;
     for (int tickNumber = 0; tickNumber < 5; ++tickNumber)
-        QVERIFY(writer.record(poller, poller.tick()));
+        QVERIFY(writer.record(poller, poller.tick(), writer.elapsedMilliseconds()));
     QCOMPARE(writer.rowCount(), 5);
     QVERIFY(writer.isOpen());
 

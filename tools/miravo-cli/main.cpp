@@ -390,8 +390,9 @@ void Companion::record(const QString& fileName, int seconds)
     const int ticks = seconds * 1000 / LivePoller::TickMilliseconds;
     for (int tick = 0; (seconds == 0 || tick < ticks) && !interruptRequested; ++tick) {
         const QDeadlineTimer nextTick(LivePoller::TickMilliseconds);
+        const qint64 askedAt = writer.elapsedMilliseconds();
         const LivePoller::Tick done = poller.tick();
-        if (!writer.record(poller, done))
+        if (!writer.record(poller, done, askedAt))
             fail(FileError, QStringLiteral("cannot write %1: the disk is full or the file is not "
                                            "writable; the %2 rows before stay in it")
                                 .arg(fileName)

@@ -566,6 +566,7 @@ int TFormVisualizza::usableTrackLength() const
 
 void TFormVisualizza::Timer1Timer()
 {
+    const qint64 askedAt = m_datalog.elapsedMilliseconds();
     const LivePoller::Tick tick = m_poller.tick();
     // The link's message may have gone to another window: the state is
     // asked on every tick anyway.
@@ -573,7 +574,7 @@ void TFormVisualizza::Timer1Timer()
     if (tick.slowTurn)
         refreshSlowDisplays();
     refreshFastDisplays();
-    recordTick(tick);
+    recordTick(tick, askedAt);
 }
 
 // ---------------------------------------------------------------- recording
@@ -606,11 +607,11 @@ void TFormVisualizza::stopRecording()
 }
 
 // Writes what the tick read; reads nothing of its own.
-void TFormVisualizza::recordTick(const LivePoller::Tick& tick)
+void TFormVisualizza::recordTick(const LivePoller::Tick& tick, qint64 askedAt)
 {
     if (!m_datalog.isOpen())
         return;
-    const bool written = m_datalog.record(m_poller, tick);
+    const bool written = m_datalog.record(m_poller, tick, askedAt);
     // Ten times a second only the time moves; the button and the mark change
     // when the recording ends, or when the file was opened from outside.
     if (written && !LabelRegistrazione->isHidden()) {

@@ -89,7 +89,7 @@ private:
 
     void startRecording();
     void stopRecording();
-    void recordTick(const LivePoller::Tick& tick);
+    void recordTick(const LivePoller::Tick& tick, qint64 askedAt);
     void showRecordingState();
     // "Registrazione mm:ss" on the mark.
     void showRecordingTime();
