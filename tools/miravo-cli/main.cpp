@@ -450,6 +450,7 @@ void Companion::record(const QString& fileName, int seconds)
 
 void Companion::erase()
 {
+    // The backup keeps what the ECU holds before the erase.
     readAll();
     keepBackup();
     const bool erased = m_link->WriteElement(0, 0, 0);
@@ -468,7 +469,8 @@ void Companion::erase()
                                      "give its identification"));
 }
 
-// Asks for the access code at the terminal; true when it is the one set.
+// Asks for the access code (without echo at a terminal); true when it is
+// the one set.
 bool accessCodeTyped(const QString& prompt)
 {
     QString typed;
