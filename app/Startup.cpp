@@ -189,7 +189,7 @@ void reportFatalException(const QString& what)
 int runProcess(int argc, char* argv[], const std::function<void(Options&)>& customise)
 {
     MiravoApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("miravo"));
+    QApplication::setApplicationName(QString::fromLatin1(SettingsStore::ProgramName));
     QApplication::setOrganizationName(QString::fromLatin1(SettingsStore::Organization));
     try {
         Options options;

@@ -51,6 +51,8 @@ public:
     static constexpr int CellCount = 71;
     // Identifiers written to the file: 0 to LastFileIdentifier.
     static constexpr int LastFileIdentifier = 72;
+    // The records of a complete file: one for each of those identifiers.
+    static constexpr int FileRecordCount = LastFileIdentifier + 1;
 
     explicit ConfCar(const QString& fileName = QStringLiteral("default.vkt"),
                      EcuLink* link = nullptr);
@@ -115,22 +117,29 @@ public:
     // Reads the whole file first and applies it only when it read cleanly;
     // then sends the store to the ECU. A failed load changes nothing and
     // sends nothing. unsent (optional) gets how many values of a file that
-    // was read did not reach the ECU (0: all were taken).
-    bool LoadFile(QString* errorText = nullptr, int* unsent = nullptr);
+    // was read did not reach the ECU (0: all were taken). records (optional)
+    // gets how many records the file held: fewer than FileRecordCount for an
+    // older, shorter file, whose missing records leave their cells as they
+    // were.
+    bool LoadFile(QString* errorText = nullptr, int* unsent = nullptr, int* records = nullptr);
     // Reads the file into the store and sends nothing: what the store would
     // hold after LoadFile. A failed read changes nothing.
-    bool ReadFile(QString* errorText = nullptr);
+    bool ReadFile(QString* errorText = nullptr, int* records = nullptr);
     // ReadFile on the text of a file that was already read.
-    bool ReadText(const QByteArray& text, QString* errorText = nullptr);
+    bool ReadText(const QByteArray& text, QString* errorText = nullptr, int* records = nullptr);
     // A copy of the cells and flags with no link and no progress sink, for
     // working out what a load would do without touching the ECU.
     ConfCar detachedCopy() const;
     // LoadFile on the text of a file that was already read. Each record must
     // be the one a writer puts there: its identifier and, when it has cells,
     // its own code and exactly one value per cell, each 800000 or a raw value
-    // the ECU can hold, on a line of its own. Anything else is a damaged
-    // record.
-    bool LoadText(const QByteArray& text, QString* errorText = nullptr, int* unsent = nullptr);
+    // the ECU can hold, on a line of its own that ends with a line end.
+    // Anything else is a damaged record. A file of FileRecordCount records
+    // goes on with its end line; one that lacks it is damaged at the record
+    // after the last (FileRecordCount + 1). A shorter file ends after a
+    // whole record, or with the end line.
+    bool LoadText(const QByteArray& text, QString* errorText = nullptr, int* unsent = nullptr,
+                  int* records = nullptr);
 
     // What went wrong in the last SaveFile or LoadFile (kind None after a
     // success).

@@ -9,6 +9,12 @@
 // whose identifier, code or number of values is not its own is damage: taken
 // by position, one missing number would shift every later value into the
 // wrong parameter. 800000 stands for a missing value.
+//
+// A file cut short must never pass for a whole one: a last line cut inside a
+// number ("39 39 1" for "39 39 100") would still read as a value. So every
+// record ends with its line end, and a complete file with its end line.
+// Older editions wrote fewer records; such a file still loads when its last
+// record is whole, and the reader tells how many records it held.
 
 #include "ConfCar.h"
 
@@ -48,7 +54,8 @@ public:
         return true;
     }
 
-    QByteArray nextLine()
+    // ended (optional) tells whether a line end followed the line.
+    QByteArray nextLine(bool* ended = nullptr)
     {
         const int end = m_text.indexOf('\n', m_position);
         const int stop = end < 0 ? m_text.size() : end;
@@ -56,6 +63,8 @@ public:
         if (line.endsWith('\r'))
             line.chop(1);
         m_position = end < 0 ? m_text.size() : end + 1;
+        if (ended)
+            *ended = end >= 0;
         return line;
     }
 
@@ -65,6 +74,13 @@ private:
     const QByteArray& m_text;
     int m_position = 0;
 };
+
+// The last line as every writer writes it. Its own line end is not needed:
+// a cut end line no longer reads as one.
+bool isEndLine(const QByteArray& line)
+{
+    return line.trimmed() == boundaryLine("end").trimmed();
+}
 
 // The blank-separated fields of a line.
 QList<QByteArray> fieldsOf(const QByteArray& line)
@@ -187,9 +203,9 @@ bool ConfCar::SaveFile(QString* errorText)
     return fail(FileProblem::CannotWrite, file.errorString());
 }
 
-bool ConfCar::LoadFile(QString* errorText, int* unsent)
+bool ConfCar::LoadFile(QString* errorText, int* unsent, int* records)
 {
-    if (!ReadFile(errorText))
+    if (!ReadFile(errorText, records))
         return false;
     const int failed = WriteAllToEcu();
     if (unsent)
@@ -197,7 +213,7 @@ bool ConfCar::LoadFile(QString* errorText, int* unsent)
     return true;
 }
 
-bool ConfCar::ReadFile(QString* errorText)
+bool ConfCar::ReadFile(QString* errorText, int* records)
 {
     m_fileProblem = FileProblem();
     QFile file(FileName());
@@ -211,12 +227,12 @@ bool ConfCar::ReadFile(QString* errorText)
         return false;
     }
     file.close();
-    return ReadText(text, errorText);
+    return ReadText(text, errorText, records);
 }
 
-bool ConfCar::LoadText(const QByteArray& text, QString* errorText, int* unsent)
+bool ConfCar::LoadText(const QByteArray& text, QString* errorText, int* unsent, int* records)
 {
-    if (!ReadText(text, errorText))
+    if (!ReadText(text, errorText, records))
         return false;
     const int failed = WriteAllToEcu();
     if (unsent)
@@ -224,7 +240,7 @@ bool ConfCar::LoadText(const QByteArray& text, QString* errorText, int* unsent)
     return true;
 }
 
-bool ConfCar::ReadText(const QByteArray& text, QString* errorText)
+bool ConfCar::ReadText(const QByteArray& text, QString* errorText, int* records)
 {
     m_fileProblem = FileProblem();
     auto fail = [errorText, this](FileProblem::Kind kind, const QString& why, int record = 0) {
@@ -248,24 +264,41 @@ bool ConfCar::ReadText(const QByteArray& text, QString* errorText)
     // Everything goes into a copy first: the store changes only when the
     // whole file read cleanly.
     std::array<int, CellCount> cells = m_cells;
-    int records = 0;
-    // An older, shorter file ends after a complete record; whatever follows
-    // the last record is not read.
-    for (int id = 0; id <= LastFileIdentifier && !reader.atEnd(); ++id) {
+    int count = 0;
+    bool endLineRead = false;
+    // An older, shorter file ends after a whole record, or with the end line.
+    while (count < FileRecordCount && !reader.atEnd()) {
+        const int id = count;
+        bool ended = false;
+        const QByteArray line = reader.nextLine(&ended);
+        if (isEndLine(line)) {
+            endLineRead = true;
+            break;
+        }
         QList<int> values;
-        const QString damage = recordDamage(id, reader.nextLine(), &values);
+        QString damage = recordDamage(id, line, &values);
+        if (damage.isEmpty() && !ended)
+            damage = QStringLiteral("the file ends inside it, without a line end");
         if (!damage.isEmpty())
             return fail(FileProblem::DamagedRecord,
                         QStringLiteral("record %1: %2").arg(id + 1).arg(damage), id + 1);
-        ++records;
+        ++count;
         const int* slot = SlotOf(id);
         for (int element = 0; element < values.size(); ++element)
             if (values[element] != Missing)
                 cells[size_t(slot - m_cells.data() + element)] = values[element];
     }
-    if (records == 0)
+    if (count == 0)
         return fail(FileProblem::NoRecords, QStringLiteral("the file holds no records"));
+    // Whatever follows the end line is not read. Counted as the record after
+    // the last one, the end line's absence is a damaged record.
+    if (count == FileRecordCount && !endLineRead && !isEndLine(reader.nextLine()))
+        return fail(FileProblem::DamagedRecord,
+                    QStringLiteral("the end line does not follow the last record"),
+                    FileRecordCount + 1);
 
     m_cells = cells;
+    if (records)
+        *records = count;
     return true;
 }

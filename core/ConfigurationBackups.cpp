@@ -1,8 +1,10 @@
 #include "ConfigurationBackups.h"
 
 #include "ConfCar.h"
+#include "SettingsStore.h"
 #include "UnusedPath.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +46,31 @@ int copyNumberOf(const QString& fileName)
     return match.hasMatch() && match.hasCaptured(4) ? match.captured(4).toInt() : 1;
 }
 
+// The application's names are the program's while it lives: the standard
+// locations follow them.
+class ProgramNames
+{
+public:
+    ProgramNames()
+        : m_organization(QCoreApplication::organizationName()),
+          m_application(QCoreApplication::applicationName())
+    {
+        QCoreApplication::setOrganizationName(QString::fromLatin1(SettingsStore::Organization));
+        QCoreApplication::setApplicationName(QString::fromLatin1(SettingsStore::ProgramName));
+    }
+    ~ProgramNames()
+    {
+        QCoreApplication::setOrganizationName(m_organization);
+        QCoreApplication::setApplicationName(m_application);
+    }
+    ProgramNames(const ProgramNames&) = delete;
+    ProgramNames& operator=(const ProgramNames&) = delete;
+
+private:
+    QString m_organization;
+    QString m_application;
+};
+
 bool sameContent(const QString& path, const QByteArray& text)
 {
     QFile file(path);
@@ -54,6 +81,9 @@ bool sameContent(const QString& path, const QByteArray& text)
 
 QString ConfigurationBackups::defaultFolder()
 {
+    // The program's data folder, whichever program asks: miravo-cli keeps its
+    // copies where the program lists them.
+    const ProgramNames programNames;
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
         .filePath(QStringLiteral("Backup"));
 }

@@ -29,8 +29,9 @@ public:
         Failed
     };
 
-    // The folder "Backup" in the user's writable application data location,
-    // which outlives the program's own folder.
+    // The folder "Backup" in the program's writable application data
+    // location (the same for miravo-cli), which outlives the program's own
+    // folder.
     static QString defaultFolder();
 
     explicit ConfigurationBackups(const QString& folder = defaultFolder());

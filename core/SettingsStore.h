@@ -7,5 +7,7 @@ namespace SettingsStore {
 
 inline constexpr const char* Organization = "VKT srl";
 inline constexpr const char* Application = "InterfacciaVKT";
+// The program's own name, which names its data folder (the backups').
+inline constexpr const char* ProgramName = "miravo";
 
 } // namespace SettingsStore

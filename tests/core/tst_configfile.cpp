@@ -266,6 +266,20 @@ void TestConfigFile::loadFailuresChangeNothing_data()
         << withLine(33, "31 31 -1") << true << int(P::DamagedRecord) << 32;
     QTest::newRow("array element past a byte")
         << withLine(62, "60 24892 25 55 114 161 215 999 ") << true << int(P::DamagedRecord) << 61;
+    // A file cut short never passes for a whole one: record 39 reads
+    // "39 39 100" in the whole file.
+    QTest::newRow("last line cut inside a number")
+        << firstLines(41) + "39 39 1" << true << int(P::DamagedRecord) << 40;
+    QTest::newRow("last record without a line end")
+        << firstLines(35) + "33 33 41" << true << int(P::DamagedRecord) << 34;
+    QTest::newRow("last record of a whole file without a line end")
+        << firstLines(74) + "72 64 800000" << true << int(P::DamagedRecord) << 73;
+    QTest::newRow("whole file without its end line")
+        << firstLines(75) << true << int(P::DamagedRecord) << 74;
+    QTest::newRow("end line cut") << firstLines(75) + "#define end  \"VKT Conf" << true
+                                  << int(P::DamagedRecord) << 74;
+    QTest::newRow("something else in place of the end line") << firstLines(75) + "73 66 0\r\n"
+                                                             << true << int(P::DamagedRecord) << 74;
 }
 
 void TestConfigFile::filesThatStillLoad_data()
@@ -276,19 +290,29 @@ void TestConfigFile::filesThatStillLoad_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("stored");
-    QTest::newRow("as written") << defaultsFile() << 31 << 0 << 25;
-    QTest::newRow("largest word") << withLine(9, "7 519 65535") << 7 << 0 << 65535;
-    QTest::newRow("largest byte") << withLine(33, "31 31 255") << 31 << 0 << 255;
-    QTest::newRow("array values") << withLine(62, "60 24892 1 2 3 4 5 6 ") << 60 << 5 << 6;
+    QTest::addColumn<int>("records"); // how many the reader says the file held
+    const int all = ConfCar::FileRecordCount;
+    QTest::newRow("as written") << defaultsFile() << 31 << 0 << 25 << all;
+    QTest::newRow("largest word") << withLine(9, "7 519 65535") << 7 << 0 << 65535 << all;
+    QTest::newRow("largest byte") << withLine(33, "31 31 255") << 31 << 0 << 255 << all;
+    QTest::newRow("array values") << withLine(62, "60 24892 1 2 3 4 5 6 ") << 60 << 5 << 6 << all;
     QTest::newRow("array without its last space")
-        << withLine(27, "25 12569 0 102 190") << 25 << 2 << 190;
+        << withLine(27, "25 12569 0 102 190") << 25 << 2 << 190 << all;
     QTest::newRow("anything after a record without cells")
-        << withLine(13, "11 whatever is here") << 12 << 0 << 40;
-    QTest::newRow("text after the last record") << defaultsFile() + "#define end again\r\n1 2 3\r\n"
-                                                << 31 << 0 << 25;
+        << withLine(13, "11 whatever is here") << 12 << 0 << 40 << all;
+    QTest::newRow("text after the end line") << defaultsFile() + "#define end again\r\n1 2 3\r\n"
+                                             << 31 << 0 << 25 << all;
     QTest::newRow("line ends without CR")
-        << withLine(33, "31 31 26").replace("\r\n", "\n") << 31 << 0 << 26;
-    QTest::newRow("last record without a line end") << firstLines(35) + "33 33 41" << 33 << 0 << 41;
+        << withLine(33, "31 31 26").replace("\r\n", "\n") << 31 << 0 << 26 << all;
+    QTest::newRow("end line without its line end")
+        << firstLines(75) + "#define end  \"VKT ConfigFile\"" << 31 << 0 << 25 << all;
+    // Older, shorter files: the records 0 to 38, whole.
+    QTest::newRow("shorter file, cut after a line end") << firstLines(41) << 38 << 0 << 255 << 39;
+    QTest::newRow("shorter file with its end line")
+        << firstLines(41) + "#define end  \"VKT ConfigFile\"\r\n"
+        << 38 << 0 << 255 << 39;
+    QTest::newRow("shorter file, blank lines after it") << firstLines(41) + "\r\n\r\n"
+                                                        << 38 << 0 << 255 << 39;
 }
 
 void TestConfigFile::filesThatStillLoad()
@@ -297,13 +321,16 @@ void TestConfigFile::filesThatStillLoad()
     QFETCH(int, id);
     QFETCH(int, index);
     QFETCH(int, stored);
+    QFETCH(int, records);
     QVERIFY(writeAll(path("good.mrv"), content));
     m_store->SlotOf(id)[index] = stored + 1;
     m_store->SetFileName(path("good.mrv"));
     QString error;
-    QVERIFY2(m_store->LoadFile(&error), qPrintable(error));
+    int held = -1;
+    QVERIFY2(m_store->LoadFile(&error, nullptr, &held), qPrintable(error));
     QCOMPARE(int(m_store->lastFileProblem().kind), int(FileProblem::None));
     QCOMPARE(m_store->SlotOf(id)[index], stored);
+    QCOMPARE(held, records);
     QVERIFY(!m_link.calls.isEmpty());
 }
 
@@ -357,7 +384,9 @@ void TestConfigFile::shorterFileLoadsWhatItHas()
     *m_store->SlotOf(30) = 1;
     *m_store->SlotOf(31) = 2;
     m_store->SetFileName(path("old.mrv"));
-    QVERIFY(m_store->LoadFile());
+    int records = 0;
+    QVERIFY(m_store->LoadFile(nullptr, nullptr, &records));
+    QCOMPARE(records, 31);
     QCOMPARE(*m_store->SlotOf(30), 40);
     QCOMPARE(*m_store->SlotOf(31), 2);
     QVERIFY(m_link.calls.contains("WriteParameter(31,2)"));

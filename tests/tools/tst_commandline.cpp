@@ -34,6 +34,8 @@ QString described(const Command& command)
         parts << QStringLiteral("csv %1").arg(command.live.csv);
     if (command.live.seconds != plain.seconds)
         parts << QStringLiteral("seconds %1").arg(command.live.seconds);
+    if (command.live.force)
+        parts << QStringLiteral("force");
     return parts.join(QStringLiteral(" | "));
 }
 
@@ -103,6 +105,10 @@ void TestCommandLine::usageErrors_data()
     QTest::newRow("--csv with --count")
         << QStringList{"live", "--csv", "log.csv", "--count", "2"}
         << "--count and --csv do not go together: --csv records for --seconds or until Ctrl+C";
+    QTest::newRow("--force elsewhere")
+        << QStringList{"save", "a.mrv", "--force"} << "--force belongs to the live command";
+    QTest::newRow("--force without --csv")
+        << QStringList{"live", "--force"} << "--force belongs to live --csv";
     QTest::newRow("--seconds zero") << QStringList{"live", "--csv", "log.csv", "--seconds", "0"}
                                     << "--seconds must be 1 or more";
     QTest::newRow("too many arguments")
@@ -153,6 +159,8 @@ void TestCommandLine::commands_data()
     QTest::newRow("live lines") << QStringList{"live", "--count", "3"} << "live | count 3";
     QTest::newRow("live recording") << QStringList{"live", "--csv", "log.csv", "--seconds", "5"}
                                     << "live | csv log.csv | seconds 5";
+    QTest::newRow("live recording over an existing file")
+        << QStringList{"live", "--csv", "log.csv", "--force"} << "live | csv log.csv | force";
     QTest::newRow("erase") << QStringList{"erase", "--yes"} << "erase";
     QTest::newRow("diff of two files")
         << QStringList{"diff", "a.mrv", "b.mrv"} << "diff a.mrv b.mrv";

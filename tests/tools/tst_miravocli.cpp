@@ -7,13 +7,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -80,8 +87,18 @@ private slots:
     void liveRecordingEndsCleanlyOnCtrlC();
     void liveRecordingKeepsItsRowsWhenTheLinkDrops();
     void liveRecordingToAnUnwritablePlace();
+    void liveRecordingNeverReplacesAFileUnasked_data();
+    void liveRecordingNeverReplacesAFileUnasked();
     void accessCodeIsStoredHashed_data();
     void accessCodeIsStoredHashed();
+    void accessCodeAsksForTheCurrentOne_data();
+    void accessCodeAsksForTheCurrentOne();
+    void customerCodeNeedsTheAccessCode_data();
+    void customerCodeNeedsTheAccessCode();
+    void loadAndEraseKeepABackupFirst_data();
+    void loadAndEraseKeepABackupFirst();
+    void loadTellsWhatAFileHeld_data();
+    void loadTellsWhatAFileHeld();
     void diffExitsAndPrints_data();
     void diffExitsAndPrints();
     void diffSendsNothing();
@@ -95,6 +112,26 @@ private:
     QString sharedSim(bool* started);
     Run cli(const QStringList& arguments, const QByteArray& input = {},
             const QStringList& environmentItems = {});
+    // As cli, with a terminal for standard input where line is typed once
+    // standard error shows prompt.
+    Run cliAtTerminal(const QStringList& arguments, const QByteArray& prompt,
+                      const QByteArray& line);
+    void setEnvironment(QProcess& process, const QStringList& environmentItems = {});
+    // Sets the access code as an installer does: twice, on standard input.
+    bool setAccessCode(const QString& code);
+    QString settingsFile() const
+    {
+        return file(QStringLiteral("config/VKT srl/InterfacciaVKT.conf"));
+    }
+    // Where the program, and miravo-cli, keep the ECU backups of this test.
+    QString backupFolder() const
+    {
+        return m_dataHome->filePath(QStringLiteral("VKT srl/miravo/Backup"));
+    }
+    QStringList backupNames() const
+    {
+        return QDir(backupFolder()).entryList(QDir::Files, QDir::Name);
+    }
     QString file(const QString& name) const { return m_folder.filePath(name); }
     bool writeFile(const QString& name, const QByteArray& text) const;
     void writeDiffFiles();
@@ -104,6 +141,8 @@ private:
     // The test function whose rows share m_sim; empty: each row starts its own.
     QByteArray m_simSharedBy;
     QTemporaryDir m_folder;
+    // XDG_DATA_HOME of the program, new for every test.
+    std::unique_ptr<QTemporaryDir> m_dataHome;
 };
 
 void TestMiravoCli::initTestCase()
@@ -114,6 +153,8 @@ void TestMiravoCli::initTestCase()
 
 void TestMiravoCli::init()
 {
+    m_dataHome = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dataHome->isValid());
     // A simulated ECU shared by the rows of a test function ends with them.
     if (m_simSharedBy.isEmpty() || m_simSharedBy == QTest::currentTestFunction())
         return;
@@ -151,22 +192,22 @@ QString TestMiravoCli::sharedSim(bool* started)
     return m_sim.path();
 }
 
-Run TestMiravoCli::cli(const QStringList& arguments, const QByteArray& input,
-                       const QStringList& environmentItems)
+void TestMiravoCli::setEnvironment(QProcess& process, const QStringList& environmentItems)
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("MIRAVO_PORT"));
     environment.remove(QStringLiteral("MIRAVO_SIM"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), file(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dataHome->path());
     // Without a port every command would search the serial ports: point at nothing.
     environment.insert(QStringLiteral("MIRAVO_PORT"), QStringLiteral("/dev/no-such-port"));
     for (const QString& item : environmentItems)
         environment.insert(item.section('=', 0, 0), item.section('=', 1));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(MIRAVO_BIN_DIR "/miravo-cli"), arguments);
-    process.write(input);
-    process.closeWriteChannel();
+}
+
+static Run finished(QProcess& process)
+{
     Run run;
     if (!process.waitForFinished(30000)) {
         process.kill();
@@ -177,6 +218,67 @@ Run TestMiravoCli::cli(const QStringList& arguments, const QByteArray& input,
     run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
     run.err = QString::fromLocal8Bit(process.readAllStandardError());
     return run;
+}
+
+Run TestMiravoCli::cli(const QStringList& arguments, const QByteArray& input,
+                       const QStringList& environmentItems)
+{
+    QProcess process;
+    setEnvironment(process, environmentItems);
+    process.start(QStringLiteral(MIRAVO_BIN_DIR "/miravo-cli"), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    return finished(process);
+}
+
+Run TestMiravoCli::cliAtTerminal(const QStringList& arguments, const QByteArray& prompt,
+                                 const QByteArray& line)
+{
+    Run run;
+#ifdef Q_OS_UNIX
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0)
+        return run;
+    const auto closeTerminal = qScopeGuard([terminal] { ::close(terminal); });
+    if (fcntl(terminal, F_SETFD, FD_CLOEXEC) != 0 || grantpt(terminal) != 0 ||
+        unlockpt(terminal) != 0 || !ptsname(terminal))
+        return run;
+    const QByteArray inputPath = ptsname(terminal);
+    QProcess process;
+    setEnvironment(process);
+    process.setChildProcessModifier([inputPath] {
+        const int input = ::open(inputPath.constData(), O_RDWR | O_NOCTTY);
+        if (input >= 0) {
+            ::dup2(input, STDIN_FILENO);
+            ::close(input);
+        }
+    });
+    process.setReadChannel(QProcess::StandardError);
+    process.start(QStringLiteral(MIRAVO_BIN_DIR "/miravo-cli"), arguments);
+    // Typed once the echo is off and the prompt asks: what comes before is
+    // thrown away.
+    QByteArray shown;
+    while (!shown.contains(prompt) && process.waitForReadyRead(30000))
+        shown += process.peek(process.bytesAvailable());
+    if (shown.contains(prompt)) {
+        const QByteArray typed = line + '\n';
+        if (::write(terminal, typed.constData(), size_t(typed.size())) != typed.size())
+            qWarning("cannot type at the terminal");
+    }
+    run = finished(process);
+#else
+    Q_UNUSED(arguments);
+    Q_UNUSED(prompt);
+    Q_UNUSED(line);
+#endif
+    return run;
+}
+
+bool TestMiravoCli::setAccessCode(const QString& code)
+{
+    QDir(file(QStringLiteral("config"))).removeRecursively();
+    const QByteArray twice = (code + '\n' + code + '\n').toUtf8();
+    return cli({"access-code"}, twice).exitCode == 0;
 }
 
 static bool oneErrorLine(const Run& run)
@@ -345,7 +447,7 @@ void TestMiravoCli::valuesPrintAsTheEditorsShowThem_data()
     QTest::newRow("volts with two decimals") << QStringList{"get", "28"} << "0.55\n";
     QTest::newRow("decimal point") << QStringList{"set", "28", "0.5"} << "0.50\n";
     QTest::newRow("decimal comma") << QStringList{"set", "28", "0,5"} << "0.50\n";
-    QTest::newRow("write-only: what was sent") << QStringList{"set", "72", "123"} << "123\n";
+    // The write-only customer code: customerCodeNeedsTheAccessCode.
 }
 
 void TestMiravoCli::editorRangesApply_data()
@@ -765,6 +867,7 @@ void TestMiravoCli::writeDiffFiles()
     QVERIFY(writeFile(QStringLiteral("changed.mrv"), changed));
     QVERIFY(writeFile(QStringLiteral("optical.mrv"), withRecord(defaults, "1 1 32")));
     QVERIFY(writeFile(QStringLiteral("damaged.mrv"), withRecord(defaults, "56 56 fast")));
+    QVERIFY(writeFile(QStringLiteral("shorter.mrv"), withRecord(defaults, "56 56 57", true)));
     QFile::remove(file(QStringLiteral("missing.mrv")));
 }
 
@@ -806,6 +909,10 @@ void TestMiravoCli::diffExitsAndPrints_data()
     QTest::newRow("bits no parameter shows")
         << QStringList{"defaults.mrv", "optical.mrv"} << false << 1 << "1 raw 0 32\n"
         << QStringList{};
+    QTest::newRow("a shorter second file")
+        << QStringList{"defaults.mrv", "shorter.mrv"} << false << 1 << "56 2000 2100\n"
+        << QStringList{"shorter.mrv holds only 57 of the 73 records",
+                       "the others stay at the program's default values"};
     QTest::newRow("missing first file") << QStringList{"missing.mrv", "defaults.mrv"} << false << 4
                                         << "" << QStringList{"missing.mrv"};
     QTest::newRow("damaged second file") << QStringList{"defaults.mrv", "damaged.mrv"} << false << 4
@@ -817,7 +924,8 @@ void TestMiravoCli::diffExitsAndPrints_data()
         << QStringList{};
     QTest::newRow("ECU and a shorter file")
         << QStringList{"ecu-short.mrv"} << true << 1 << "56 2000 2100\n"
-        << QStringList{};
+        << QStringList{"ecu-short.mrv holds only 57 of the 73 records",
+                       "the others stay as the ECU has them"};
     QTest::newRow("ECU and a damaged file")
         << QStringList{"damaged.mrv"} << true << 4 << "" << QStringList{"damaged.mrv", "record 57"};
     QTest::newRow("ECU and a missing file")
@@ -885,6 +993,225 @@ void TestMiravoCli::diffSendsNothing()
     verifyOnlyReads(log);
 }
 
+void TestMiravoCli::accessCodeAsksForTheCurrentOne_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("codeAfter");
+    QTest::newRow("the current one, then the new one twice")
+        << QByteArray("Garage-42\nOfficina-7\nOfficina-7\n") << 0 << "Officina-7";
+    QTest::newRow("a wrong current one")
+        << QByteArray("Garage-43\nOfficina-7\nOfficina-7\n") << 1 << "Garage-42";
+    QTest::newRow("the new one twice only")
+        << QByteArray("Officina-7\nOfficina-7\n") << 1 << "Garage-42";
+}
+
+void TestMiravoCli::accessCodeAsksForTheCurrentOne()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QString, codeAfter);
+    QVERIFY(setAccessCode(QStringLiteral("Garage-42")));
+    const QByteArray before = readAll(settingsFile());
+    const Run run = cli({"access-code"}, input);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode != 0) {
+        QVERIFY2(oneErrorLine(run) && run.err.contains(QLatin1String("wrong access code")),
+                 qPrintable(run.err));
+        QCOMPARE(readAll(settingsFile()), before);
+    }
+    for (const QString& typed : {run.out, run.err, QString::fromUtf8(readAll(settingsFile()))})
+        QVERIFY(!typed.contains(QLatin1String("Garage")) &&
+                !typed.contains(QLatin1String("Officina")));
+    // The code set afterwards is the one that lets the next change through.
+    const QByteArray change = (codeAfter + "\nGarage-1\nGarage-1\n").toUtf8();
+    QCOMPARE(cli({"access-code"}, change).exitCode, 0);
+}
+
+void TestMiravoCli::customerCodeNeedsTheAccessCode_data()
+{
+    QTest::addColumn<QString>("accessCode"); // empty: none set
+    QTest::addColumn<bool>("atTerminal");
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no access code set")
+        << QString() << false << QByteArray() << 1 << QString() << "no access code is set";
+    QTest::newRow("the code from a script") << "Garage-42" << false << QByteArray("Garage-42\n")
+                                            << 1 << QString() << "typed at a terminal";
+    // What was sent: a write-only parameter has nothing to read back.
+    QTest::newRow("the code at a terminal")
+        << "Garage-42" << true << QByteArray("Garage-42") << 0 << "123\n"
+        << QString();
+    QTest::newRow("a wrong code at a terminal")
+        << "Garage-42" << true << QByteArray("garage-42") << 1 << QString() << "wrong access code";
+}
+
+void TestMiravoCli::customerCodeNeedsTheAccessCode()
+{
+    QFETCH(QString, accessCode);
+    QFETCH(bool, atTerminal);
+    QFETCH(QByteArray, typed);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, error);
+#ifndef Q_OS_UNIX
+    if (atTerminal)
+        QSKIP("the terminal here is a POSIX pseudo-terminal");
+#endif
+    QDir(file(QStringLiteral("config"))).removeRecursively();
+    if (!accessCode.isEmpty())
+        QVERIFY(setAccessCode(accessCode));
+    const QString log = file(QStringLiteral("customer.log"));
+    QFile::remove(log);
+    const QString port = startSim({"--engine", "0", "--log", log});
+    const QStringList arguments{"--port", port, "set", "72", "123"};
+    const Run run =
+        atTerminal ? cliAtTerminal(arguments, "Access code: ", typed) : cli(arguments, typed);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, out);
+    QVERIFY(!run.err.contains(QLatin1String("arage")));
+    const QByteArray logged = readAll(log);
+    if (exitCode == 0) {
+        QVERIFY2(logged.contains("request 0x11 [40 "), logged.constData());
+        return;
+    }
+    // After the prompt, if one was shown: the one line that tells why.
+    const QString lastLine = run.err.section('\n', -2, -2);
+    QVERIFY2(lastLine.startsWith(QLatin1String("miravo-cli: ")) && lastLine.contains(error),
+             qPrintable(run.err));
+    // Refused before the port was opened.
+    QVERIFY2(logged.isEmpty(), logged.constData());
+}
+
+void TestMiravoCli::liveRecordingNeverReplacesAFileUnasked_data()
+{
+    QTest::addColumn<bool>("force");
+    QTest::newRow("refused without --force") << false;
+    QTest::newRow("replaced with --force") << true;
+}
+
+void TestMiravoCli::liveRecordingNeverReplacesAFileUnasked()
+{
+    QFETCH(bool, force);
+    const QString log = file(QStringLiteral("replace.log"));
+    QFile::remove(log);
+    const QString port = startSim({"--engine", "0", "--log", log});
+    const QString target = file(QStringLiteral("earlier.csv"));
+    const QByteArray earlier("an earlier recording\n");
+    QVERIFY(writeFile(QStringLiteral("earlier.csv"), earlier));
+    QStringList arguments{"--port", port, "live", "--csv", target, "--seconds", "1"};
+    if (force)
+        arguments << "--force";
+    const Run run = cli(arguments);
+    if (!force) {
+        QCOMPARE(run.exitCode, 4);
+        QVERIFY2(oneErrorLine(run) && run.err.contains(QLatin1String("--force")),
+                 qPrintable(run.err));
+        QCOMPARE(readAll(target), earlier);
+        // Refused before the port was opened.
+        QVERIFY(readAll(log).isEmpty());
+        return;
+    }
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("10 rows in %1\n").arg(target));
+    const Datalog::ReadResult read = Datalog::read(target);
+    QVERIFY(read.ok());
+    QCOMPARE(read.rows.size(), 10);
+}
+
+void TestMiravoCli::loadAndEraseKeepABackupFirst_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the port; FILE: the defaults file
+    QTest::addColumn<bool>("backupWritable");
+    QTest::newRow("load") << QStringList{"load", "FILE"} << true;
+    QTest::newRow("erase") << QStringList{"erase", "--yes"} << true;
+    QTest::newRow("load, no backup possible") << QStringList{"load", "FILE"} << false;
+    QTest::newRow("erase, no backup possible") << QStringList{"erase", "--yes"} << false;
+}
+
+void TestMiravoCli::loadAndEraseKeepABackupFirst()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, backupWritable);
+    const QByteArray defaults = readAll(QStringLiteral(MIRAVO_TEST_DATA_DIR "/defaults.vkt"));
+    QVERIFY(writeFile(QStringLiteral("factory.mrv"), defaults));
+    arguments.replaceInStrings(QStringLiteral("FILE"), file(QStringLiteral("factory.mrv")));
+    const QString port = startSim({"--engine", "0"});
+    QCOMPARE(cli({"--port", port, "set", "56", "3000"}).out, QStringLiteral("3000\n"));
+    const QString saved = file(QStringLiteral("before.mrv"));
+    QCOMPARE(cli({"--port", port, "save", saved}).exitCode, 0);
+    QVERIFY(backupNames().isEmpty());
+    if (!backupWritable) {
+        // A file where the backup folder's parent would be.
+        QVERIFY(QDir().mkpath(m_dataHome->filePath(QStringLiteral("VKT srl"))));
+        QVERIFY(writeFile(QStringLiteral("placeholder"), "x"));
+        QVERIFY(QFile::copy(file(QStringLiteral("placeholder")),
+                            m_dataHome->filePath(QStringLiteral("VKT srl/miravo"))));
+    }
+
+    const Run run = cli(QStringList{"--port", port} + arguments);
+    if (!backupWritable) {
+        QCOMPARE(run.exitCode, 4);
+        QVERIFY2(oneErrorLine(run) && run.err.contains(QLatin1String("ECU was not changed")),
+                 qPrintable(run.err));
+        QCOMPARE(cli({"--port", port, "get", "56"}).out, QStringLiteral("3000\n"));
+        return;
+    }
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QCOMPARE(cli({"--port", port, "get", "56"}).out, QStringLiteral("2000\n"));
+    // What the ECU held, named as the program names its backups.
+    const QStringList backups = backupNames();
+    QCOMPARE(backups.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}_\d{6}_k0_v\d+\.mrv$)"))
+                 .match(backups[0])
+                 .hasMatch(),
+             qPrintable(backups[0]));
+    QCOMPARE(readAll(backupFolder() + '/' + backups[0]), readAll(saved));
+}
+
+void TestMiravoCli::loadTellsWhatAFileHeld_data()
+{
+    QTest::addColumn<QByteArray>("ending"); // after the records 0 to 38 of a saved file
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("steps"); // get 31 afterwards
+    // Record 39 reads "39 39 100" in the whole file.
+    QTest::newRow("shorter file, ending cleanly")
+        << QByteArray() << 0
+        << "holds only 39 of the 73 records of a whole configuration; the others stay as the "
+           "ECU has them"
+        << "30\n";
+    QTest::newRow("last line cut inside a number") << QByteArray("39 39 1") << 4 << "record 40"
+                                                   << "25\n";
+}
+
+void TestMiravoCli::loadTellsWhatAFileHeld()
+{
+    QFETCH(QByteArray, ending);
+    QFETCH(int, exitCode);
+    QFETCH(QString, error);
+    QFETCH(QString, steps);
+    const QString port = startSim({"--engine", "0"});
+    QCOMPARE(cli({"--port", port, "save", file(QStringLiteral("whole.mrv"))}).exitCode, 0);
+    // Parameter 31 set to 30 steps (the ECU holds 25), and the file cut
+    // after the record of 38.
+    QList<QByteArray> lines =
+        withRecord(readAll(file(QStringLiteral("whole.mrv"))), "31 31 30").split('\n');
+    QVERIFY(lines.size() > 41);
+    const QByteArray shorter = lines.mid(0, 41).join('\n') + '\n' + ending;
+    QVERIFY(writeFile(QStringLiteral("shorter.mrv"), shorter));
+    const QString target = file(QStringLiteral("shorter.mrv"));
+
+    const Run run = cli({"--port", port, "load", target});
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(oneErrorLine(run) && run.err.contains(target) && run.err.contains(error),
+             qPrintable(run.err));
+    QCOMPARE(cli({"--port", port, "get", "31"}).out, steps);
+}
+
 void TestMiravoCli::helpExplainsEverything()
 {
     const Run run = cli({"--help"});
@@ -904,6 +1231,9 @@ void TestMiravoCli::helpExplainsEverything()
                              "ID[INDEX] BEFORE AFTER",
                              "ID raw BEFORE AFTER",
                              "access-code",
+                             "set 72 VALUE",
+                             "--force",
+                             "backup",
                              "--port",
                              "MIRAVO_PORT",
                              "Exit status",

@@ -19,8 +19,13 @@ Talks to the ECU through the link library SerVktDL in this program's folder.
 Commands:
   ident                  prints the four identification bytes, space separated
   save FILE              reads the whole configuration and saves it in the file format
-  load FILE              reads the whole configuration, then loads FILE into the store
-                         and sends it to the ECU
+  load FILE              reads the whole configuration, keeps it in the program's backup
+                         folder as the program does before a load, then loads FILE into the
+                         store and sends it to the ECU. A file shorter than a whole
+                         configuration (an older edition) loads when its last record ends
+                         with a line end: standard error tells how many records it held, the
+                         other values stay as the ECU has them. A file that ends inside a
+                         record, or a whole one without its end line, is damaged (exit 4)
   get ID [INDEX]         reads the whole configuration, then prints the shown value of
                          parameter ID (0 to 74), or of element INDEX of an array parameter
   set ID VALUE           reads the whole configuration, sets parameter ID to VALUE and
@@ -34,6 +39,11 @@ Commands:
                          (exit 1, the range in the message)
   set ... --no-limits    sends a VALUE outside the editor row's range, as the editors'
                          limits switch does, when the ECU can hold it
+  set 72 VALUE           writes the customer code, as the program's customer code entry does:
+                         first asks for the access code (see access-code), typed at a terminal
+                         without echo. Refused (exit 1), with nothing sent and no port opened,
+                         when no access code is set, when standard input is not a terminal (a
+                         script), or when the code typed is wrong
   live [--count N]       reads the whole configuration, then prints the live engine values
                          N times (default 10), ten times a second; the idle TPS as the
                          program's live view shows it (fixed-idle hysteresis, inverted sensor)
@@ -43,22 +53,31 @@ Commands:
                          locale, a header line, then one row ten times a second, the slower
                          values (temperature, level, idle TPS, default) read every 1.1 s.
                          Records for N seconds, or until Ctrl+C. A lost connection ends the
-                         recording with status 3; the rows recorded so far stay in FILE
-  erase --yes            erases the ECU's stored configuration (back to the factory values)
-                         and returns once the ECU, busy meanwhile (up to 2 s), answers again
+                         recording with status 3; the rows recorded so far stay in FILE.
+                         An existing FILE is refused (exit 4, no port opened)
+  live --csv FILE --force
+                         the same, replacing an existing FILE
+  erase --yes            reads the whole configuration and keeps it in the program's backup
+                         folder, as the program does before an erase, then erases the ECU's
+                         stored configuration (back to the factory values) and returns once
+                         the ECU, busy meanwhile (up to 2 s), answers again
   diff FILE              reads the whole configuration and prints what loading FILE would
                          change in the ECU (the file applied on top of what the ECU holds);
                          nothing is sent
   diff FILE1 FILE2       prints how FILE2 differs from FILE1, each loaded onto the program's
-                         default values; no port is opened
-  access-code            sets the access code of the customer code entry; asks for it twice
-                         (from a terminal without echo, otherwise two lines of standard input)
+                         default values; no port is opened. For a shorter file, as for load,
+                         standard error tells how many records it held
+  access-code            sets the access code of the customer code entry. When one is set,
+                         asks for it first (a wrong one changes nothing, exit 1); then asks
+                         for the new one twice (from a terminal without echo, otherwise lines
+                         of standard input)
 
 Options:
   --port PORT            the port: a device (/dev/ttyUSB0, /dev/pts/3, COM3), "sim" for the
                          built-in simulated ECU, or "auto" (the first serial port where the ECU
                          answers, USB ones first). Overrides the environment variable MIRAVO_PORT;
                          without either, "auto".
+  --force                live --csv: replaces an existing FILE
   -h, --help             shows this text
 
 A negative number after the command is an argument, not an option: "set 58 -10" sets
@@ -68,6 +87,13 @@ print as the program's editors show them: on the parameter's grid (engine speeds
 
 Every command but ident, access-code and diff FILE1 FILE2 checks the identification as the
 program does: ECU kinds 0, 2 and 35 are accepted.
+
+Before load and erase change the ECU, its configuration is kept as the program keeps it:
+a file named by date, time and ECU (e.g. 2026-12-16_143012_k0_v31.mrv) in the program's
+backup folder (on Linux $XDG_DATA_HOME/VKT srl/miravo/Backup, by default under
+~/.local/share), listed by the program's file management window. No new file is written
+when the newest copy of that ECU already holds the configuration. A backup that cannot be
+written stops the command before the ECU changes (exit 4).
 
 While the ECU rewrites its memory (for up to 2 s after an erase) it answers every request
 "busy". Every command then asks again ten times a second for up to 3 s; an ECU busy for
@@ -85,13 +111,16 @@ separated by one space; numbers have a decimal point, whatever the locale:
 Exit status:
   0  done; for diff: no difference
   1  the value does not fit the parameter, or the ECU refused (a value, the erase); for diff:
-     the configurations differ
+     the configurations differ; for set 72 and access-code: the access code is not set, was
+     not typed at a terminal (set 72), or is wrong
   2  usage error
   3  no connection: the port could not be opened (it does not exist, or another program
      has it open), the ECU is silent, the identification was refused, or the connection was
      lost during the command (then no file is written and nothing more is sent)
-  4  the file could not be read or written, or it is damaged (for live --csv: the datalog
-     could not be written; the rows written so far stay readable)
+  4  the file could not be read or written, or it is damaged; for load and erase: the backup
+     could not be written, and the ECU was not changed; for live --csv: the datalog exists
+     and --force was not given, or it could not be written (the rows written so far stay
+     readable)
   5  the ECU stayed busy rewriting its memory for more than 3 s: try again in a moment
      (then no file is written and nothing more is sent)
 )";
@@ -204,18 +233,21 @@ QStringList positionalArguments(const QCommandLineParser& parser)
     return arguments;
 }
 
-// --count, --csv and --seconds, checked: only live takes them, --seconds
-// only with --csv, and --csv not with --count.
+// --count, --csv, --seconds and --force, checked: only live takes them,
+// --seconds and --force only with --csv, and --csv not with --count.
 QString liveOptions(const QCommandLineParser& parser, const QString& command,
-                    const std::array<QCommandLineOption, 3>& countCsvSeconds, LiveOptions* live)
+                    const std::array<QCommandLineOption, 4>& countCsvSecondsForce,
+                    LiveOptions* live)
 {
-    const auto& [countOption, csvOption, secondsOption] = countCsvSeconds;
-    for (const QCommandLineOption& option : countCsvSeconds)
+    const auto& [countOption, csvOption, secondsOption, forceOption] = countCsvSecondsForce;
+    for (const QCommandLineOption& option : countCsvSecondsForce)
         if (parser.isSet(option) && command != "live")
             return QStringLiteral("--%1 belongs to the live command")
                 .arg(option.names().constFirst());
-    if (parser.isSet(secondsOption) && !parser.isSet(csvOption))
-        return QStringLiteral("--seconds belongs to live --csv");
+    for (const QCommandLineOption& option : {secondsOption, forceOption})
+        if (parser.isSet(option) && !parser.isSet(csvOption))
+            return QStringLiteral("--%1 belongs to live --csv").arg(option.names().constFirst());
+    live->force = parser.isSet(forceOption);
     if (parser.isSet(countOption) && parser.isSet(csvOption))
         return QStringLiteral("--count and --csv do not go together: --csv records "
                               "for --seconds or until Ctrl+C");
@@ -254,9 +286,11 @@ QString check(const QStringList& arguments, Command* command)
     const QCommandLineOption yesOption("yes", "Confirms the erase.");
     const QCommandLineOption csvOption("csv", "The datalog to record.", "FILE");
     const QCommandLineOption secondsOption("seconds", "How long to record.", "N");
+    const QCommandLineOption forceOption("force", "Replaces an existing datalog.");
     const QCommandLineOption noLimitsOption("no-limits", "Sets values outside the rows' ranges.");
-    const QList<QCommandLineOption> options = {helpOption, portOption,    countOption,   yesOption,
-                                               csvOption,  secondsOption, noLimitsOption};
+    const QList<QCommandLineOption> options = {helpOption,  portOption,    countOption,
+                                               yesOption,   csvOption,     secondsOption,
+                                               forceOption, noLimitsOption};
     parser.addOptions(options);
 
     if (!parser.parse(withNegativeNumbersMarked(arguments, options)))
@@ -275,8 +309,8 @@ QString check(const QStringList& arguments, Command* command)
         return QStringLiteral("erase needs --yes: it puts back every factory value");
     if (parser.isSet(noLimitsOption) && name != "set")
         return QStringLiteral("--no-limits belongs to the set command");
-    if (QString error =
-            liveOptions(parser, name, {countOption, csvOption, secondsOption}, &command->live);
+    if (QString error = liveOptions(
+            parser, name, {countOption, csvOption, secondsOption, forceOption}, &command->live);
         !error.isEmpty())
         return error;
     command->name = name;

@@ -28,8 +28,9 @@ extern const char* const HelpText;
 struct LiveOptions
 {
     int count = 10;
-    QString csv;     // records to this datalog instead of printing
-    int seconds = 0; // 0: until Ctrl+C
+    QString csv;        // records to this datalog instead of printing
+    int seconds = 0;    // 0: until Ctrl+C
+    bool force = false; // --force: csv may replace an existing file
 };
 
 // Which parameter or element a get or set names.

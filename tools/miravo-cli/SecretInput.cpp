@@ -23,13 +23,12 @@ class EchoOff
 public:
     EchoOff()
     {
+        m_terminal = inputIsTerminal();
 #if defined(Q_OS_WIN)
-        m_terminal = _isatty(_fileno(stdin)) != 0;
         m_handle = GetStdHandle(STD_INPUT_HANDLE);
         if (m_terminal && GetConsoleMode(m_handle, &m_saved))
             SetConsoleMode(m_handle, m_saved & ~DWORD(ENABLE_ECHO_INPUT));
 #else
-        m_terminal = isatty(STDIN_FILENO) != 0;
         if (m_terminal && tcgetattr(STDIN_FILENO, &m_saved) == 0) {
             termios quiet = m_saved;
             quiet.c_lflag &= ~tcflag_t(ECHO);
@@ -65,6 +64,15 @@ private:
 };
 
 } // namespace
+
+bool inputIsTerminal()
+{
+#if defined(Q_OS_WIN)
+    return _isatty(_fileno(stdin)) != 0;
+#else
+    return isatty(STDIN_FILENO) != 0;
+#endif
+}
 
 bool readSecretLine(const QString& prompt, QString* line)
 {

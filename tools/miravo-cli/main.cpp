@@ -6,6 +6,7 @@
 #include "BusyRetryingLink.h"
 #include "CommandLine.h"
 #include "ConfCar.h"
+#include "ConfigurationBackups.h"
 #include "ConfigurationComparison.h"
 #include "ConnectionSequence.h"
 #include "Datalog.h"
@@ -14,12 +15,15 @@
 #include "LinkLibrary.h"
 #include "LiveDecoding.h"
 #include "LivePoller.h"
+#include "ParameterTable.h"
 #include "SecretInput.h"
 #include "editors/EditorRow.h"
 #include "editors/ParameterWording.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QThread>
 
 #include <csignal>
@@ -97,16 +101,35 @@ QString differenceLine(const ParameterDifference& difference)
         .arg(name, numberText(difference.before), numberText(difference.after));
 }
 
+// A line on standard error that is no failure.
+void tell(const QString& line)
+{
+    std::fprintf(stderr, "miravo-cli: %s\n", qPrintable(line));
+    std::fflush(stderr);
+}
+
 // What a store would hold after loading a file: read onto a copy, never sent.
-ConfCar withFile(const ConfCar& base, const QString& fileName)
+// An older, shorter file is told: the values it leaves out stay as base has
+// them, which keptAs names.
+ConfCar withFile(const ConfCar& base, const QString& fileName, const QString& keptAs)
 {
     ConfCar incoming = base.detachedCopy();
     incoming.SetFileName(fileName);
     QString errorText;
-    if (!incoming.ReadFile(&errorText))
+    int records = 0;
+    if (!incoming.ReadFile(&errorText, &records))
         fail(FileError, QStringLiteral("cannot read %1: %2").arg(fileName, errorText));
+    if (records < ConfCar::FileRecordCount)
+        tell(QStringLiteral("%1 holds only %2 of the %3 records of a whole configuration; "
+                            "the others stay %4")
+                 .arg(fileName)
+                 .arg(records)
+                 .arg(ConfCar::FileRecordCount)
+                 .arg(keptAs));
     return incoming;
 }
+
+const QString KeptAsTheEcuHasThem = QStringLiteral("as the ECU has them");
 
 int printDifferences(const ConfCar& before, const ConfCar& after)
 {
@@ -121,8 +144,9 @@ int printDifferences(const ConfCar& before, const ConfCar& after)
 // just started.
 int diffFiles(const QString& first, const QString& second)
 {
-    const ConfCar before = withFile(ConfCar(), first);
-    const ConfCar after = withFile(ConfCar(), second);
+    const QString keptAs = QStringLiteral("at the program's default values");
+    const ConfCar before = withFile(ConfCar(), first, keptAs);
+    const ConfCar after = withFile(ConfCar(), second, keptAs);
     return printDifferences(before, after);
 }
 
@@ -143,6 +167,9 @@ private:
     // busy after every retry, otherwise with code and message.
     [[noreturn]] void failAfterLink(ExitCode code, const QString& message);
     void readAll();
+    // Keeps the configuration just read, as the program keeps it before a
+    // load or an erase; leaves with a file error when it cannot.
+    void keepBackup();
 
     void ident();
     void save(const QString& fileName);
@@ -251,9 +278,22 @@ void Companion::save(const QString& fileName)
         fail(FileError, QStringLiteral("cannot write %1: %2").arg(fileName, errorText));
 }
 
+void Companion::keepBackup()
+{
+    QString why;
+    if (ConfigurationBackups().save(m_store, QDateTime::currentDateTime(), &why) ==
+        ConfigurationBackups::Result::Failed)
+        fail(FileError, QStringLiteral("the ECU was not changed: its configuration could not be "
+                                       "kept in the backup folder first: %1")
+                            .arg(why));
+}
+
 void Companion::load(const QString& fileName)
 {
     readAll();
+    // A file that cannot be loaded changes nothing: no backup is needed.
+    withFile(m_store, fileName, KeptAsTheEcuHasThem);
+    keepBackup();
     m_store.SetFileName(fileName);
     QString errorText;
     int unsent = 0;
@@ -273,7 +313,7 @@ int Companion::diff(const QString& fileName)
     readAll();
     // A load applies the file on top of what the store holds: the copy shows
     // what the ECU would hold afterwards.
-    const ConfCar incoming = withFile(m_store, fileName);
+    const ConfCar incoming = withFile(m_store, fileName, KeptAsTheEcuHasThem);
     return printDifferences(m_store, incoming);
 }
 
@@ -411,6 +451,9 @@ void Companion::record(const QString& fileName, int seconds)
 
 void Companion::erase()
 {
+    // The backup keeps what the ECU holds before the erase.
+    readAll();
+    keepBackup();
     const bool erased = m_link->WriteElement(0, 0, 0);
     checkConnection();
     if (!erased)
@@ -427,6 +470,37 @@ void Companion::erase()
                                      "give its identification"));
 }
 
+// Asks for the access code (without echo at a terminal); true when it is
+// the one set.
+bool accessCodeTyped(const QString& prompt)
+{
+    QString typed;
+    return readSecretLine(prompt, &typed) && AccessCode::verify(typed);
+}
+
+// The program writes the customer code only for who types the access code;
+// with none set, nothing unlocks it. Asked before any port is opened.
+void requireAccessCode()
+{
+    if (!AccessCode::isSet())
+        fail(Refused, QStringLiteral("no access code is set, so the customer code cannot be "
+                                     "written (miravo-cli access-code sets one)"));
+    if (!inputIsTerminal())
+        fail(Refused, QStringLiteral("the customer code needs the access code typed at a "
+                                     "terminal; it is not taken from a script"));
+    if (!accessCodeTyped(QStringLiteral("Access code: ")))
+        fail(Refused, QStringLiteral("wrong access code; the customer code was not written"));
+}
+
+// A recording never replaces a file unless asked to. A link that leads
+// nowhere counts as a file: opening it would create its target.
+void refuseToReplace(const QString& fileName, bool force)
+{
+    const QFileInfo target(fileName);
+    if (!force && (target.exists() || target.isSymLink()))
+        fail(FileError, QStringLiteral("%1 exists; --force replaces it").arg(fileName));
+}
+
 int Companion::run(const Command& command)
 {
     const QString& name = command.name;
@@ -434,6 +508,11 @@ int Companion::run(const Command& command)
     m_limitsOff = command.limitsOff;
     if (name == "diff" && arguments.size() == 2)
         return diffFiles(arguments.at(0), arguments.at(1));
+    if (name == "set" &&
+        ParameterTable::row(command.target.id).kind == ParameterTable::Kind::CustomerCode)
+        requireAccessCode();
+    if (name == "live" && !command.live.csv.isEmpty())
+        refuseToReplace(command.live.csv, command.live.force);
 
     connect(name != "ident");
     int result = Done;
@@ -461,6 +540,9 @@ int Companion::run(const Command& command)
 
 int setAccessCode()
 {
+    // Only who knows the access code may replace it.
+    if (AccessCode::isSet() && !accessCodeTyped(QStringLiteral("Current access code: ")))
+        fail(Refused, QStringLiteral("wrong access code; nothing was changed"));
     QString first;
     QString second;
     if (!readSecretLine(QStringLiteral("New access code: "), &first) ||

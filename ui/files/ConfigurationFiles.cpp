@@ -31,6 +31,8 @@ const char* const DesignNotReadBackText =
     "La configurazione della centralina non è stata riletta completamente.";
 const char* const DesignFolderFailureText =
     "Impossibile creare la cartella delle configurazioni %1.";
+const char* const DesignShortFileText =
+    "Il file contiene solo %1 dati: gli altri restano come li ha la centralina.";
 
 QString messageText(const char* key, const char* designText, int maxLength)
 {
@@ -124,6 +126,21 @@ void takeConfigurationsFolder(QWidget* parent, ConfigurationFileDialog& dialog)
         dialog.initialFolder = reportedConfigurationsFolder(parent);
 }
 
+// The values an older, shorter file leaves out stay as they were: the user
+// is told so after the load. Empty for a whole file.
+QString shortFileNote(int records)
+{
+    if (records >= ConfCar::FileRecordCount)
+        return QString();
+    return withNumber(messageText("MessFileParziale", DesignShortFileText), records);
+}
+
+// text, then note in a paragraph of its own when there is one.
+QString withNote(const QString& text, const QString& note)
+{
+    return note.isEmpty() ? text : text + QLatin1String("\n\n") + note;
+}
+
 bool& demoModeFlag()
 {
     static bool demo = false;
@@ -153,12 +170,13 @@ bool runOnPath(const Operation& operation, const QString& path, QString* errorTe
 // The file was read but some values did not reach the ECU: tell the user,
 // and when the ECU is there, read it back so that the store and every window
 // show what it really holds.
-void reportUnsent(QWidget* parent, const QString& caption, int unsent)
+void reportUnsent(QWidget* parent, const QString& caption, int unsent, const QString& note)
 {
     EcuLink* link = Globals::link();
     ConfCar* store = Globals::confCar();
     if (!link || !link->IsConnected()) {
-        Platform::showError(parent, messageText("MessFileNonInviato", DesignNotSentText), caption);
+        Platform::showError(
+            parent, withNote(messageText("MessFileNonInviato", DesignNotSentText), note), caption);
         return;
     }
     QString text = withNumber(messageText("MessValoriRifiutati", DesignRefusedText), unsent);
@@ -167,15 +185,15 @@ void reportUnsent(QWidget* parent, const QString& caption, int unsent)
     waitCursor.restore();
     if (!readBack)
         text += QLatin1String("\n\n") + messageText("MessConfNonRiletta", DesignNotReadBackText);
-    Platform::showError(parent, text, caption);
+    Platform::showError(parent, withNote(text, note), caption);
 }
 
 } // namespace
 
-bool loadConfiguration(const QString& path, QString* errorText, int* unsent)
+bool loadConfiguration(const QString& path, QString* errorText, int* unsent, int* records)
 {
-    return runOnPath([=](ConfCar& store) { return store.LoadFile(errorText, unsent); }, path,
-                     errorText);
+    return runOnPath([=](ConfCar& store) { return store.LoadFile(errorText, unsent, records); },
+                     path, errorText);
 }
 
 bool saveConfiguration(const QString& path, QString* errorText)
@@ -196,7 +214,8 @@ LoadResult confirmOverwrite(QWidget* parent, const QString& caption, const QStri
     ConfCar incoming = store.detachedCopy();
     incoming.SetFileName(path);
     QString errorText;
-    if (!incoming.ReadFile(&errorText)) {
+    int records = 0;
+    if (!incoming.ReadFile(&errorText, &records)) {
         reportFailure(parent, caption, failureTemplate, path,
                       problemText(incoming.lastFileProblem()));
         return LoadResult::NotRead;
@@ -204,8 +223,10 @@ LoadResult confirmOverwrite(QWidget* parent, const QString& caption, const QStri
     const QVector<ParameterDifference> differences =
         ConfigurationComparison::compare(store, incoming);
     if (differences.isEmpty()) {
-        Platform::showInformation(parent, messageText("MessFileUguale", DesignSameFileText),
-                                  caption);
+        Platform::showInformation(
+            parent,
+            withNote(messageText("MessFileUguale", DesignSameFileText), shortFileNote(records)),
+            caption);
         return LoadResult::Unchanged;
     }
     if (!DifferenceReportWindow::confirm(parent, differences))
@@ -236,19 +257,22 @@ LoadResult loadAndSend(QWidget* parent, const QString& caption, const QString& p
     Platform::WaitCursor waitCursor;
     QString errorText;
     int unsent = 0;
-    const bool loaded = loadConfiguration(path, &errorText, &unsent);
+    int records = 0;
+    const bool loaded = loadConfiguration(path, &errorText, &unsent, &records);
     waitCursor.restore();
     if (!loaded) {
         reportFailure(parent, caption, failureTemplate, path, errorText);
         return LoadResult::NotRead;
     }
-    if (unsent == 0)
-        return LoadResult::Sent;
+    const QString note = shortFileNote(records);
     // Without an ECU by design there is nothing to send to.
     EcuLink* link = Globals::link();
-    if (demoModeFlag() && (!link || !link->IsConnected()))
+    if (unsent == 0 || (demoModeFlag() && (!link || !link->IsConnected()))) {
+        if (!note.isEmpty())
+            Platform::showInformation(parent, note, caption);
         return LoadResult::Sent;
-    reportUnsent(parent, caption, unsent);
+    }
+    reportUnsent(parent, caption, unsent, note);
     return LoadResult::NotSent;
 }
 

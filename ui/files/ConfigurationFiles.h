@@ -48,8 +48,10 @@ std::optional<QString> manageFiles(QWidget* mainWindow);
 // path. On failure the store keeps its previous path and errorText says why,
 // in the user's language.
 // unsent (optional) gets how many values of a loaded file the ECU did not
-// take.
-bool loadConfiguration(const QString& path, QString* errorText = nullptr, int* unsent = nullptr);
+// take; records (optional) how many records the file held (fewer than a
+// whole configuration's for an older, shorter file).
+bool loadConfiguration(const QString& path, QString* errorText = nullptr, int* unsent = nullptr,
+                       int* records = nullptr);
 bool saveConfiguration(const QString& path, QString* errorText = nullptr);
 
 // How loading a file ended.
@@ -70,7 +72,9 @@ enum class LoadResult
 // as reportFailure), a file kept but not sent because the ECU is not
 // connected, or how many values a connected ECU refused; in that last case
 // the whole configuration is read back from the ECU. In demo mode, with no
-// ECU by design, a file that was read counts as sent.
+// ECU by design, a file that was read counts as sent. An older, shorter
+// file is told after the load (with the message of the load, if any): how
+// many records it held, and that the others stay as the ECU has them.
 LoadResult loadAndSend(QWidget* parent, const QString& caption, const QString& path,
                        const QString& failureTemplate);
 

@@ -77,6 +77,7 @@ const QList<QPair<QString, QString>> DictionaryRows = {
     {"ColonnaParametro", "Parameter"},
     {"ColonnaFile", "File"},
     {"MessFileUguale", "The ECU already holds this file."},
+    {"MessFileParziale", "The file holds only %1 records: the others stay as the ECU has them."},
     {"LabelCilindri", "Ignition type or cylinders"},
     {"ComboCilindri1", "4 cylinders"},
     {"UnitaGiri", "rpm"},
@@ -177,6 +178,8 @@ private slots:
     void reportDecidesWhatIsSent();
     void fileTheEcuHoldsIsNotSent();
     void damagedFileOverAnEcuShowsNoReport();
+    void shorterFileTellsWhatItHeld_data();
+    void shorterFileTellsWhatItHeld();
     void backupsListNewestFirstAndLoad();
     void noBackupsShowsNotice();
     void datalogButtonAsksForARecording();
@@ -1100,6 +1103,45 @@ void TestFileWindows::damagedFileOverAnEcuShowsNoReport()
              qPrintable(m_platform.messages.last().text));
     QVERIFY(m_link->callsStartingWith("Write").isEmpty());
     QCOMPARE(m_store->FileName(), QString("default.vkt"));
+}
+
+void TestFileWindows::shorterFileTellsWhatItHeld_data()
+{
+    QTest::addColumn<int>("fileCell2"); // the ECU holds 50
+    QTest::addColumn<bool>("reported");
+    QTest::addColumn<QString>("message");
+    const QString note =
+        QStringLiteral("The file holds only 39 records: the others stay as the ECU has them.");
+    QTest::newRow("values that change: after the report") << 36 << true << note;
+    QTest::newRow("values the ECU holds")
+        << 50 << false << "The ECU already holds this file.\n\n" + note;
+}
+
+void TestFileWindows::shorterFileTellsWhatItHeld()
+{
+    QFETCH(int, fileCell2);
+    QFETCH(bool, reported);
+    QFETCH(QString, message);
+    // An older, shorter file: the start line, the header and the records of
+    // the identifiers 0 to 38, the last one ending with its line end.
+    const QList<QByteArray> lines = configurationWithCells({{2, fileCell2}}).split('\n');
+    const QString path = m_programFolder->filePath("vecchio.mrv");
+    QVERIFY(writeFile(path, lines.mid(0, 41).join('\n') + '\n'));
+    *m_store->SlotOf(40) = 77; // record 40 is not in the file
+    m_link->connected = true;
+    if (reported)
+        answerReport(ReportAnswer::Yes);
+    m_platform.messages.expect(QMessageBox::Ok);
+    ConfigurationFileDialog dialog;
+    m_platform.files.nextFileName(path);
+    const std::optional<QString> name = ConfigurationFiles::openWithDialog(nullptr, dialog);
+
+    QCOMPARE(m_platform.messages.count(), 1);
+    QCOMPARE(m_platform.messages.last().text, message);
+    QCOMPARE(m_platform.messages.last().icon, QMessageBox::Information);
+    QCOMPARE(name, reported ? std::optional<QString>("vecchio.mrv") : std::nullopt);
+    QCOMPARE(cellOf2(), fileCell2);
+    QCOMPARE(*m_store->SlotOf(40), 77);
 }
 
 void TestFileWindows::backupsListNewestFirstAndLoad()
