@@ -27,7 +27,7 @@ const QRegularExpression& namePattern()
 }
 
 // The ECU kind and version from the file's header line (its second line):
-// the identification bytes 1 and 3 when the ECU was connected.
+// the identification bytes 1 and 3 of the ECU the connection accepted.
 void ecuOfText(const QByteArray& text, int* kind, int* version)
 {
     const QList<QByteArray> lines = text.split('\n');
@@ -102,11 +102,11 @@ QVector<BackupEntry> ConfigurationBackups::list() const
     return entries;
 }
 
-ConfigurationBackups::Result ConfigurationBackups::save(ConfCar& store, const QDateTime& now,
+ConfigurationBackups::Result ConfigurationBackups::save(const ConfCar& store, const QDateTime& now,
                                                         QString* errorText,
                                                         QString* writtenPath) const
 {
-    const QByteArray text = store.fileText();
+    const QByteArray text = store.acceptedEcuFileText();
     int kind = 0;
     int version = 0;
     ecuOfText(text, &kind, &version);

@@ -354,6 +354,9 @@ TFormMain::KeptText TFormMain::connectionFailureText(ConnectionSequence::Result 
 void TFormMain::acceptEcu(const IdentificationBlock& identification)
 {
     keepIdentification(identification);
+    // The backups of what is read from now on name this ECU.
+    if (ConfCar* store = Globals::confCar())
+        store->acceptedEcu = identification;
     applyEcuKind(ConnectionSequence::isSecondKind(identification[1]));
 }
 
