@@ -850,7 +850,9 @@ void TFormMain::showEvent(QShowEvent* event)
         setMenuBar(MainMenu1);
         MainMenu1->show();
     }
-    repaint();
+    // Not painted on the spot: the window system has yet to give the shown
+    // window its size (maximised), and a paint now would be thrown away.
+    update();
 }
 
 void TFormMain::resizeEvent(QResizeEvent* event)
