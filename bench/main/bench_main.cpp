@@ -12,7 +12,9 @@
 // line; the screen is offscreen, 1920 x 1080 unless QT_QPA_PLATFORM says
 // otherwise. Beside the time: the wire time of the same exchanges, when the
 // last value of the read was answered, and how long after that the main
-// window stood alone. Target: at most 100 ms after the last answer.
+// window stood alone, and how much of that the program spent working (CPU
+// time, which other work on the machine does not stretch). Target: at most
+// 100 ms after the last answer.
 
 #include "ConfCar.h"
 #include "EcuLink.h"
@@ -44,6 +46,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -80,6 +83,7 @@ public:
     }
 
     Clock::time_point at;
+    std::clock_t cpuAt = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -97,6 +101,7 @@ private:
         if (m_done || !m_painted || !m_window.findChildren<TFormAttesa*>().isEmpty())
             return;
         at = Clock::now();
+        cpuAt = std::clock();
         m_done = true;
         m_loop.quit();
     }
@@ -154,6 +159,8 @@ struct Figures
     double wireMs = 0;
     double lastReadMs = 0;
     double afterReadMs = 0;
+    // What the program itself worked in that time, whatever else runs.
+    double afterReadCpuMs = 0;
     int exchanges = 0;
     QString failure;
 
@@ -163,14 +170,15 @@ struct Figures
             return "failure " + failure.toUtf8() + '\n';
         return QByteArrayLiteral("figures ") + QByteArray::number(totalMs) + ' ' +
                QByteArray::number(wireMs) + ' ' + QByteArray::number(lastReadMs) + ' ' +
-               QByteArray::number(afterReadMs) + ' ' + QByteArray::number(exchanges) + '\n';
+               QByteArray::number(afterReadMs) + ' ' + QByteArray::number(afterReadCpuMs) + ' ' +
+               QByteArray::number(exchanges) + '\n';
     }
 
     static Figures fromLine(const QByteArray& line)
     {
         Figures figures;
         const QList<QByteArray> fields = line.trimmed().split(' ');
-        if (fields.value(0) != "figures" || fields.size() != 6) {
+        if (fields.value(0) != "figures" || fields.size() != 7) {
             figures.failure = line.startsWith("failure ") ? QString::fromUtf8(line.mid(8).trimmed())
                                                           : QStringLiteral("no figures");
             return figures;
@@ -179,7 +187,8 @@ struct Figures
         figures.wireMs = fields[2].toDouble();
         figures.lastReadMs = fields[3].toDouble();
         figures.afterReadMs = fields[4].toDouble();
-        figures.exchanges = fields[5].toInt();
+        figures.afterReadCpuMs = fields[5].toDouble();
+        figures.exchanges = fields[6].toInt();
         return figures;
     }
 };
@@ -235,6 +244,8 @@ Figures startOnce()
     figures.wireMs = program.link->lineSeconds(LineBaud) * 1000.0;
     figures.lastReadMs = millisecondsBetween(enter, program.link->lastRead);
     figures.afterReadMs = millisecondsBetween(program.link->lastRead, watch.at);
+    figures.afterReadCpuMs =
+        1000.0 * double(watch.cpuAt - program.link->lastReadCpu) / CLOCKS_PER_SEC;
     figures.exchanges = program.link->exchanges;
     window.close();
     program.link->Disconnect();
@@ -263,19 +274,29 @@ void StartupAgainstPacedEcu(benchmark::State& state)
         sum.wireMs += figures.wireMs;
         sum.lastReadMs += figures.lastReadMs;
         sum.afterReadMs += figures.afterReadMs;
+        sum.afterReadCpuMs += figures.afterReadCpuMs;
         sum.exchanges += figures.exchanges;
         std::printf("start-up: %.0f ms from Enter to the main window alone; the wire needs "
                     "%.0f ms; last value read after %.0f ms, then %.0f ms to the window alone "
-                    "(target: at most 100 ms)\n",
-                    figures.totalMs, figures.wireMs, figures.lastReadMs, figures.afterReadMs);
+                    "(target: at most 100 ms), %.0f ms of them working\n",
+                    figures.totalMs, figures.wireMs, figures.lastReadMs, figures.afterReadMs,
+                    figures.afterReadCpuMs);
     }
     const auto perIteration = benchmark::Counter::kAvgIterations;
     state.counters["wire_ms"] = benchmark::Counter(sum.wireMs, perIteration);
     state.counters["last_read_ms"] = benchmark::Counter(sum.lastReadMs, perIteration);
     state.counters["after_read_ms"] = benchmark::Counter(sum.afterReadMs, perIteration);
+    state.counters["after_read_cpu_ms"] = benchmark::Counter(sum.afterReadCpuMs, perIteration);
     state.counters["exchanges"] = benchmark::Counter(sum.exchanges, perIteration);
 }
-BENCHMARK(StartupAgainstPacedEcu)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+// Other work on the machine delays some start-ups: the median of nine is the
+// figure to compare.
+BENCHMARK(StartupAgainstPacedEcu)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // Offscreen, on a screen of a common workshop PC (1920 x 1080): the main
 // window is scaled up to it as in use. An 800 x 600 screen would leave

@@ -14,6 +14,7 @@ void LineCountingLink::clear()
     exchanges = 0;
     lastAnswer = {};
     lastRead = {};
+    lastReadCpu = 0;
 }
 
 double LineCountingLink::lineSeconds(int baud) const
@@ -43,6 +44,7 @@ bool LineCountingLink::ReadParameter(int code, int* cells)
     const bool read = exchange(1, 1 + values * Frames::WordSize,
                                [&] { return m_link->ReadParameter(code, cells); });
     lastRead = lastAnswer;
+    lastReadCpu = std::clock();
     return read;
 }
 

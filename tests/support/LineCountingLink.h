@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <ctime>
 
 // Passes every call on to a link and adds up the bytes that the exchanges
 // put on the ECU's line: for each exchange a request and an answer that
@@ -21,9 +22,11 @@ public:
 
     qint64 bytes = 0;
     int exchanges = 0;
-    // When the last exchange, and the last ReadParameter, returned.
+    // When the last exchange, and the last ReadParameter, returned; and the
+    // process's CPU time then (std::clock).
     Clock::time_point lastAnswer;
     Clock::time_point lastRead;
+    std::clock_t lastReadCpu = 0;
 
     void clear();
     // Seconds the bytes take on a line of baud, 10 bits a byte (8N1).
