@@ -13,10 +13,13 @@
 // otherwise. Beside the time: the wire time of the same exchanges, when the
 // last value of the read was answered, and how long after that the main
 // window stood alone, and how much of that the program spent working (CPU
-// time, which other work on the machine does not stretch). Target: at most
-// 100 ms after the last answer.
+// time, which other work on the machine does not stretch). Once with an
+// empty backup folder, once with the 3,000 copies of a year in it (the
+// copy taken after the read looks for the newest of its ECU). Target: at
+// most 100 ms after the last answer.
 
 #include "ConfCar.h"
+#include "ConfigurationBackups.h"
 #include "EcuLink.h"
 #include "GlobalData.h"
 #include "Globals.h"
@@ -36,6 +39,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -195,7 +199,26 @@ struct Figures
 
 // One start-up in this process, driven as a user would: Enter on the
 // start-up screen. Any message box is a failure of the set-up.
-Figures startOnce()
+// A backup folder as a workshop's is after a while: copies of several
+// ECUs, one an hour, none of them holding what the ECU holds now.
+bool fillBackupFolder(const QString& path, int copies)
+{
+    if (!QDir().mkpath(path))
+        return false;
+    ConfCar other;
+    *other.SlotOf(5) = 30;
+    const QByteArray text = other.acceptedEcuFileText();
+    const QDateTime first(QDate(2025, 1, 1), QTime(8, 0));
+    for (int copy = 0; copy < copies; ++copy) {
+        QFile file(QDir(path).filePath(ConfigurationBackups::fileNameFor(first.addSecs(copy * 3600),
+                                                                         copy % 3, 30 + copy % 2)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            return false;
+    }
+    return true;
+}
+
+Figures startOnce(int copies)
 {
     Figures figures;
     Program program;
@@ -222,7 +245,12 @@ Figures startOnce()
         enter = Clock::now();
         QTest::keyClick(&dialog, Qt::Key_Return);
     });
-    Backups::setFolder(program.backups.filePath(QStringLiteral("Backup")));
+    const QString backupFolder = program.backups.filePath(QStringLiteral("Backup"));
+    if (!fillBackupFolder(backupFolder, copies)) {
+        figures.failure = QStringLiteral("the backup folder cannot be filled");
+        return figures;
+    }
+    Backups::setFolder(backupFolder);
 
     TFormMain window;
     StartupSequence startup(window, {QStringLiteral("miravo")}, QStringLiteral(MIRAVO_BIN_DIR));
@@ -260,7 +288,8 @@ void StartupAgainstPacedEcu(benchmark::State& state)
     for (auto _ : state) {
         QProcess process;
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(OnceArgument)});
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QString::fromLatin1(OnceArgument), QString::number(state.range(0))});
         if (!process.waitForFinished(2 * GiveUpMilliseconds)) {
             state.SkipWithError("the start-up process did not end");
             break;
@@ -292,6 +321,9 @@ void StartupAgainstPacedEcu(benchmark::State& state)
 // Other work on the machine delays some start-ups: the median of nine is the
 // figure to compare.
 BENCHMARK(StartupAgainstPacedEcu)
+    ->ArgName("copies_kept")
+    ->Arg(0)
+    ->Arg(3000)
     ->Iterations(1)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true)
@@ -316,9 +348,9 @@ bool useWorkshopScreen(const QTemporaryDir& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && qstrcmp(argv[1], OnceArgument) == 0) {
+    if (argc == 3 && qstrcmp(argv[1], OnceArgument) == 0) {
         QApplication application(argc, argv);
-        const QByteArray line = startOnce().toLine();
+        const QByteArray line = startOnce(QByteArray(argv[2]).toInt()).toLine();
         std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
         return 0;
     }
