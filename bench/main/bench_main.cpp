@@ -207,7 +207,7 @@ bool fillBackupFolder(const QString& path, int copies)
         return false;
     ConfCar other;
     *other.SlotOf(5) = 30;
-    const QByteArray text = other.acceptedEcuFileText();
+    const QByteArray text = other.fileText();
     const QDateTime first(QDate(2025, 1, 1), QTime(8, 0));
     for (int copy = 0; copy < copies; ++copy) {
         QFile file(QDir(path).filePath(ConfigurationBackups::fileNameFor(first.addSecs(copy * 3600),
