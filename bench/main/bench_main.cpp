@@ -32,7 +32,6 @@
 #include "main/StartupSequence.h"
 #include "main/TFormAttesa.h"
 #include "main/TFormMain.h"
-#include "main/TFormSplash.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/WindowMessages.h"
