@@ -99,9 +99,7 @@ void tellStartupOver(const Options& options, TFormMain& window, bool opened)
 // Shows the main window and runs the event loop until the program ends.
 int runEventLoop(const Options& options, TFormMain& window)
 {
-    // From now on a fatal dictionary failure ends the loop.
-    QObject::connect(&window, &TFormMain::terminationRequested, qApp, &QCoreApplication::quit);
-    window.showMaximized();
+    showMainWindow(window);
     tellStartupOver(options, window, true);
     return QApplication::exec();
 }
@@ -127,6 +125,12 @@ int runMainWindow(const Options& options, SingleInstance& instance)
 }
 
 } // namespace
+
+void showMainWindow(TFormMain& window)
+{
+    QObject::connect(&window, &TFormMain::terminationRequested, qApp, &QCoreApplication::quit);
+    window.showMaximized();
+}
 
 int run(const Options& options)
 {

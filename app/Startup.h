@@ -43,6 +43,10 @@ struct Options
     std::function<void(TFormMain& window, bool opened)> startupOver;
 };
 
+// Shows the main window that the start-up opened, as the program does:
+// maximised, and from then on a fatal dictionary failure ends the event loop.
+void showMainWindow(TFormMain& window);
+
 // Runs the program: single copy, the process-wide objects, the link, the
 // main window's start-up and its event loop, then the teardown (main window,
 // link object, library, ConfCar, GlobalData, which writes the settings

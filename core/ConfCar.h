@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ConnectionSequence.h"
 #include "IoBaseData.h"
 
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class EcuLink;
 
@@ -145,8 +147,13 @@ public:
     // success).
     const FileProblem& lastFileProblem() const { return m_fileProblem; }
 
-    // The configuration file's text for the current store, as SaveFile writes it.
+    // The configuration file's text for the current store, as SaveFile writes
+    // it: the header asks a connected ECU for its identification.
     QByteArray fileText();
+    // The same text with the header naming acceptedEcu while the link is
+    // connected, asking the ECU nothing: what a backup keeps. Otherwise, and
+    // before an ECU was accepted, the header of a save without a connection.
+    QByteArray acceptedEcuFileText() const;
 
     // The parameter code of an identifier (0 to 74), or -1.
     static int CodeOf(int id);
@@ -158,8 +165,16 @@ public:
 
     // Set when the ECU reports kind 2.
     bool secondKind = false;
+    // The identification of the connected ECU, as the connection that
+    // accepted it read it; set with secondKind. A backup names its ECU by
+    // it, since the ECU may not answer any more when the copy is taken.
+    std::optional<IdentificationBlock> acceptedEcu;
 
 private:
+    using Header = std::array<int, 4>;
+    // The header of a save without a connection.
+    Header unconnectedHeader() const;
+    QByteArray fileTextWith(const Header& header) const;
     int rawOf(int id) const;
     // The raw value that SetParameter (index -1) or SetElement would send;
     // false when there is none or the ECU cannot hold it, checked before any

@@ -150,14 +150,31 @@ QString recordDamage(int id, const QByteArray& line, QList<int>* values)
 
 } // namespace
 
+ConfCar::Header ConfCar::unconnectedHeader() const
+{
+    return {0, secondKind ? 2 : 0, 1, 0};
+}
+
 QByteArray ConfCar::fileText()
 {
     // The header comes first, before any file is touched.
-    std::array<int, 4> header = {0, secondKind ? 2 : 0, 1, 0};
     unsigned char identification[4] = {0, 0, 0, 0};
     if (m_link && m_link->IsConnected() && m_link->ReadIdentification(identification))
-        header = {identification[0], identification[1], identification[2], identification[3]};
+        return fileTextWith(
+            {identification[0], identification[1], identification[2], identification[3]});
+    return fileTextWith(unconnectedHeader());
+}
 
+QByteArray ConfCar::acceptedEcuFileText() const
+{
+    if (acceptedEcu && m_link && m_link->IsConnected())
+        return fileTextWith(
+            {(*acceptedEcu)[0], (*acceptedEcu)[1], (*acceptedEcu)[2], (*acceptedEcu)[3]});
+    return fileTextWith(unconnectedHeader());
+}
+
+QByteArray ConfCar::fileTextWith(const Header& header) const
+{
     QByteArray text = boundaryLine("start");
     text += QByteArray::number(header[0]) + ' ' + QByteArray::number(header[1]) + ' ' +
             QByteArray::number(header[2]) + ' ' + QByteArray::number(header[3]) + lineEnd;

@@ -29,7 +29,7 @@ const QRegularExpression& namePattern()
 }
 
 // The ECU kind and version from the file's header line (its second line):
-// the identification bytes 1 and 3 when the ECU was connected.
+// the identification bytes 1 and 3 of the ECU the connection accepted.
 void ecuOfText(const QByteArray& text, int* kind, int* version)
 {
     const QList<QByteArray> lines = text.split('\n');
@@ -70,6 +70,43 @@ private:
     QString m_organization;
     QString m_application;
 };
+
+// The newest copy of one ECU in a folder, or an empty path. Only that ECU's
+// names are looked at, and their times are compared as written (the name's
+// time sorts as the time does), so that a folder of years of copies does
+// not hold up the copy taken after every read. Names with an impossible
+// date are no copies, as in list().
+QString newestCopyOf(const QString& folderPath, int kind, int version)
+{
+    const QDir folder(folderPath);
+    const QString ecu = QStringLiteral("*_k%1_v%2").arg(kind).arg(version);
+    const QStringList names = folder.entryList(
+        {ecu + QLatin1String(Extension), ecu + QStringLiteral("_*") + QLatin1String(Extension)},
+        QDir::Files | QDir::Readable, QDir::Unsorted);
+    struct Candidate
+    {
+        QString time;
+        int copy;
+        QString name;
+    };
+    QVector<Candidate> candidates;
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = namePattern().match(name);
+        if (match.hasMatch() && match.captured(2).toInt() == kind &&
+            match.captured(3).toInt() == version)
+            candidates.append(
+                {match.captured(1), match.hasCaptured(4) ? match.captured(4).toInt() : 1, name});
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.time != b.time ? a.time > b.time : a.copy > b.copy;
+    });
+    for (const Candidate& candidate : candidates) {
+        BackupEntry entry;
+        if (ConfigurationBackups::parseFileName(candidate.name, &entry))
+            return folder.filePath(candidate.name);
+    }
+    return QString();
+}
 
 bool sameContent(const QString& path, const QByteArray& text)
 {
@@ -132,24 +169,20 @@ QVector<BackupEntry> ConfigurationBackups::list() const
     return entries;
 }
 
-ConfigurationBackups::Result ConfigurationBackups::save(ConfCar& store, const QDateTime& now,
+ConfigurationBackups::Result ConfigurationBackups::save(const ConfCar& store, const QDateTime& now,
                                                         QString* errorText,
                                                         QString* writtenPath) const
 {
-    const QByteArray text = store.fileText();
+    const QByteArray text = store.acceptedEcuFileText();
     int kind = 0;
     int version = 0;
     ecuOfText(text, &kind, &version);
 
-    for (const BackupEntry& entry : list()) {
-        if (entry.ecuKind != kind || entry.ecuVersion != version)
-            continue;
-        // Only the newest copy of this ECU counts: going back to an older
-        // configuration is a change worth keeping.
-        if (sameContent(entry.path, text))
-            return Result::Unchanged;
-        break;
-    }
+    // Only the newest copy of this ECU counts: going back to an older
+    // configuration is a change worth keeping.
+    const QString newest = newestCopyOf(m_folder, kind, version);
+    if (!newest.isEmpty() && sameContent(newest, text))
+        return Result::Unchanged;
 
     auto fail = [errorText](const QString& why) {
         if (errorText)

@@ -44,9 +44,11 @@ public:
 
     // Saves the store's configuration, byte for byte as a save writes it,
     // unless the newest copy of the same ECU holds exactly that. The ECU is
-    // the one the file's header names. errorText (optional) says why it
-    // failed; writtenPath (optional) gets the new file's path.
-    Result save(ConfCar& store, const QDateTime& now = QDateTime::currentDateTime(),
+    // the one the file's header names: the ECU the connection accepted
+    // (ConfCar::acceptedEcuFileText), which is not asked again. errorText
+    // (optional) says why it failed; writtenPath (optional) gets the new
+    // file's path.
+    Result save(const ConfCar& store, const QDateTime& now = QDateTime::currentDateTime(),
                 QString* errorText = nullptr, QString* writtenPath = nullptr) const;
 
     // The backups of the folder, newest first.

@@ -4,6 +4,10 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 namespace {
 constexpr qint32 BaudRate = 19200;
 
@@ -86,6 +90,21 @@ void SerialTransport::discardInput()
     m_port.readAll();
 }
 
+SimTransport::SimTransport(SimEcu& ecu, Clock clock, Wait wait)
+    : m_ecu(ecu), m_clock(std::move(clock)), m_wait(std::move(wait))
+{
+    m_elapsed.start();
+    if (!m_wait)
+        m_wait = [](qint64 microseconds) {
+            std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+        };
+}
+
+qint64 SimTransport::now() const
+{
+    return m_clock ? m_clock() : m_elapsed.nsecsElapsed() / 1000;
+}
+
 Transport::OpenResult SimTransport::open()
 {
     m_open = true;
@@ -103,14 +122,31 @@ void SimTransport::close()
 
 bool SimTransport::send(const QByteArray& bytes, QDeadlineTimer)
 {
-    m_answer.append(m_ecu.receive(bytes));
+    const QByteArray answer = m_ecu.receive(bytes);
+    if (!answer.isEmpty()) {
+        m_answer.append(answer);
+        m_answerDue = now() + m_ecu.lastAnswerLineMicroseconds();
+    }
     return true;
 }
 
-bool SimTransport::receive(QDeadlineTimer, QByteArray* bytes)
+bool SimTransport::receive(QDeadlineTimer deadline, QByteArray* bytes)
 {
     if (m_answer.isEmpty())
         return false;
+    const qint64 onTheLine = m_answerDue - now();
+    if (onTheLine > 0) {
+        const qint64 left = deadline.isForever()
+                                ? onTheLine
+                                : std::max<qint64>(deadline.remainingTimeNSecs() / 1000, 0);
+        if (left < onTheLine) {
+            // Too late for this deadline: it stays behind, as a late answer
+            // on a real line, until the input is discarded.
+            m_wait(left);
+            return false;
+        }
+        m_wait(onTheLine);
+    }
     *bytes = m_answer;
     m_answer.clear();
     return true;

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QSerialPort>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class SimEcu;
@@ -53,11 +55,17 @@ private:
     QSerialPort m_port;
 };
 
-// The built-in simulated ECU, answering in-process: no line, no waiting.
+// The built-in simulated ECU, answering in-process: no line. An ECU paced
+// at a baud rate (SimOptions::baud) makes each answer wait for its wire time.
 class SimTransport final : public Transport
 {
 public:
-    explicit SimTransport(SimEcu& ecu) : m_ecu(ecu) {}
+    // Microseconds on a steady clock, and a wait of so many microseconds;
+    // tests pass their own, by default they are the real ones.
+    using Clock = std::function<qint64()>;
+    using Wait = std::function<void(qint64 microseconds)>;
+
+    explicit SimTransport(SimEcu& ecu, Clock clock = {}, Wait wait = {});
     OpenResult open() override;
     void close() override;
     bool isOpen() const override { return m_open; }
@@ -67,7 +75,14 @@ public:
     QString name() const override { return QStringLiteral("sim"); }
 
 private:
+    qint64 now() const;
+
     SimEcu& m_ecu;
+    Clock m_clock;
+    Wait m_wait;
+    QElapsedTimer m_elapsed;
     QByteArray m_answer;
+    // When the answer has crossed the line (clock microseconds).
+    qint64 m_answerDue = 0;
     bool m_open = false;
 };

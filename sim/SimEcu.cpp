@@ -19,9 +19,22 @@ bool SimEcu::busy() const
     return m_busyUntil >= 0 && now() < m_busyUntil;
 }
 
+qint64 SimEcu::lineMicroseconds(qint64 bytes, int baud)
+{
+    constexpr qint64 BitsPerByte = 10;
+    constexpr qint64 MicrosecondsPerSecond = 1000000;
+    return baud > 0 ? (bytes * BitsPerByte * MicrosecondsPerSecond + baud - 1) / baud : 0;
+}
+
+qint64 SimEcu::lastAnswerLineMicroseconds() const
+{
+    return lineMicroseconds(m_answeredLineBytes, m_options.baud);
+}
+
 QByteArray SimEcu::receive(const QByteArray& bytes)
 {
     m_decoder.append(bytes);
+    m_answeredLineBytes = 0;
     QByteArray output;
     Request request;
     for (;;) {
@@ -33,6 +46,9 @@ QByteArray SimEcu::receive(const QByteArray& bytes)
         QByteArray frame =
             good ? answer(request) : encodeResponse(request.command, Status::ChecksumWrong);
         frame = deliver(frame);
+        if (!frame.isEmpty())
+            m_answeredLineBytes +=
+                RequestHeaderSize + request.payload.size() + ChecksumSize + frame.size();
         if (m_observer)
             m_observer(request, good, frame);
         output.append(frame);

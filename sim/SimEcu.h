@@ -42,6 +42,15 @@ public:
     int requestCount() const { return m_requestCount; }
     bool busy() const;
 
+    // How long the requests that the last receive() answered and their
+    // answers take on the line at options().baud: the earliest moment, after
+    // the request came in, that the answer may leave. 0 for an ECU that
+    // answers at once, and when nothing was answered.
+    qint64 lastAnswerLineMicroseconds() const;
+    // How long bytes take on a line of this many baud, 10 bits a byte (a
+    // start bit, 8 data bits, a stop bit).
+    static qint64 lineMicroseconds(qint64 bytes, int baud);
+
 private:
     qint64 now() const;
     // The answer frame to a request taken off the line.
@@ -61,6 +70,8 @@ private:
     qint64 m_busyUntil = -1;
     int m_requestCount = 0;
     int m_answerCount = 0;
+    // Bytes of the requests the last receive() answered, with the answers.
+    qint64 m_answeredLineBytes = 0;
     int m_gaugeOutput = 0;
     int m_gaugeArgument = 0;
 };

@@ -37,6 +37,9 @@ QList<SimOptions::Description> SimOptions::descriptions()
         {"busy-ms", "MS", "how long the ECU is busy after an erase (default 2000)"},
         {"stuck-lambda", "0|1", "the lambda probe stays at one voltage (a dead probe)"},
         {"engine", "0|1", "0: the engine stands still and changes nothing by itself (default 1)"},
+        {"baud", "N",
+         "answer at the pace of an N-baud line: each answer waits for the wire time of its "
+         "request and of itself, 10 bits a byte (0: at once, the default)"},
     };
 }
 
@@ -57,6 +60,7 @@ bool SimOptions::set(const QString& name, const QString& value, QString* errorTe
                    : name == "garble"       ? &garbleEvery
                    : name == "silent-after" ? &silentAfter
                    : name == "busy-ms"      ? &eraseBusyMs
+                   : name == "baud"         ? &baud
                                             : nullptr;
     if (counter) {
         if (!toNumber(value, 0, 1000000, &number))

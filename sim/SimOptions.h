@@ -6,8 +6,8 @@
 
 #include <array>
 
-// What makes one simulated ECU differ from another: its identification and
-// the faults it is told to show. Written as "name=value" items separated by
+// What makes one simulated ECU differ from another: its identification, the
+// faults it is told to show and the pace of its line. Written as "name=value" items separated by
 // commas (MIRAVO_SIM, e.g. "kind=2,version=31,drop=5") or given one by one
 // (the ecu-sim command line).
 struct SimOptions
@@ -29,6 +29,9 @@ struct SimOptions
     bool lambdaStuck = false;
     // Off: the engine stands still, so nothing in the memory changes by itself.
     bool engineRunning = true;
+    // The line's speed in baud: each answer leaves only once the request and
+    // the answer itself would have crossed a line this fast (0: at once).
+    int baud = 0;
 
     struct Description
     {

@@ -1,7 +1,8 @@
 // The cost of saving and loading a whole configuration file, of one
 // single-value round trip through the store, of comparing two
-// configurations, of keeping a backup, and of datalogs: one poll of the live
-// blocks alone and with its row recorded, and reading an hour's recording.
+// configurations, of keeping a backup (in an empty folder and among a year
+// of copies), and of datalogs: one poll of the live blocks alone and with
+// its row recorded, and reading an hour's recording.
 #include "ConfCar.h"
 #include "ConfigurationBackups.h"
 #include "ConfigurationComparison.h"
@@ -127,6 +128,35 @@ void unchangedBackupCheck(benchmark::State& state)
     }
 }
 BENCHMARK(unchangedBackupCheck);
+
+// The same check in a folder that holds a year of copies, as a workshop's
+// does: 3,000 copies of six ECUs, one an hour. Each complete read at
+// connection pays it before the main window stands alone.
+void unchangedBackupCheckAmongAYearOfCopies(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const ConfigurationBackups backups(dir.path());
+    const QDateTime first(QDate(2025, 1, 1), QTime(8, 0));
+    const QByteArray older = changedConfiguration().acceptedEcuFileText();
+    for (int copy = 0; copy < 3000; ++copy) {
+        QFile file(dir.filePath(ConfigurationBackups::fileNameFor(first.addSecs(copy * 3600),
+                                                                  copy % 3, 30 + copy % 2)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(older) != older.size()) {
+            state.SkipWithError("the folder cannot be filled");
+            return;
+        }
+    }
+    ConfCar store;
+    const QDateTime now(QDate(2026, 1, 1), QTime(8, 0));
+    backups.save(store, now);
+    for (auto _ : state) {
+        if (backups.save(store, now.addSecs(60)) != ConfigurationBackups::Result::Unchanged) {
+            state.SkipWithError("the unchanged configuration was written again");
+            break;
+        }
+    }
+}
+BENCHMARK(unchangedBackupCheckAmongAYearOfCopies)->Unit(benchmark::kMillisecond);
 
 // One tick of the live poll against a fake link, as the live view and
 // miravo-cli make it: the yardstick for recording's share below.

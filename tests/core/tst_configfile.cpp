@@ -61,6 +61,8 @@ private slots:
     void savedDefaultsMatchTheHandWrittenFile();
     void headerLine_data();
     void headerLine();
+    void backupHeaderNamesTheAcceptedEcu_data();
+    void backupHeaderNamesTheAcceptedEcu();
     void saveFailureIsReported();
     void saveNeverReplacesWhatIsNotAFile_data();
     void saveNeverReplacesWhatIsNotAFile();
@@ -123,6 +125,44 @@ void TestConfigFile::headerLine()
 
     QVERIFY(m_store->SaveFile());
     QCOMPARE(readAll(path("default.vkt")), withLine(1, line));
+}
+
+void TestConfigFile::backupHeaderNamesTheAcceptedEcu_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("identified");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("secondKind");
+    QTest::addColumn<QByteArray>("line");
+    // The ECU answers IDENT with 200 2 1 31; the connection accepted 7 35 1 42.
+    QTest::newRow("ECU silent since") << true << false << true << false << QByteArray("7 35 1 42");
+    QTest::newRow("ECU still answering")
+        << true << true << true << false << QByteArray("7 35 1 42");
+    QTest::newRow("no connection any more")
+        << false << true << true << false << QByteArray("0 0 1 0");
+    QTest::newRow("no connection, second kind")
+        << false << true << true << true << QByteArray("0 2 1 0");
+    QTest::newRow("connected, no ECU accepted")
+        << true << true << false << false << QByteArray("0 0 1 0");
+}
+
+void TestConfigFile::backupHeaderNamesTheAcceptedEcu()
+{
+    QFETCH(bool, connected);
+    QFETCH(bool, identified);
+    QFETCH(bool, accepted);
+    QFETCH(bool, secondKind);
+    QFETCH(QByteArray, line);
+    m_link.connected = connected;
+    m_link.identificationResult = identified;
+    const unsigned char identification[4] = {200, 2, 1, 31};
+    std::copy(identification, identification + 4, m_link.identification);
+    m_store->secondKind = secondKind;
+    if (accepted)
+        m_store->acceptedEcu = IdentificationBlock{7, 35, 1, 42};
+
+    QCOMPARE(m_store->acceptedEcuFileText(), withLine(1, line));
+    QVERIFY(m_link.callsStartingWith("ReadIdentification").isEmpty());
 }
 
 void TestConfigFile::saveFailureIsReported()

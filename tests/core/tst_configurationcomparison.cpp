@@ -53,6 +53,8 @@ private slots:
     void backupIsWhatASaveWrites();
     void unchangedEcuMakesNoSecondCopy();
     void copiesOfOneSecondAreKeptApart();
+    void onlyTheNewestCopyOfTheEcuCounts_data();
+    void onlyTheNewestCopyOfTheEcuCounts();
     void listIsNewestFirstAndSkipsOtherFiles();
     void failedBackupSaysWhy();
 };
@@ -242,6 +244,60 @@ void TestConfigurationComparison::copiesOfOneSecondAreKeptApart()
     const QVector<BackupEntry> entries = backups.list();
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries[0].path, secondPath);
+}
+
+void TestConfigurationComparison::onlyTheNewestCopyOfTheEcuCounts_data()
+{
+    // The copies in the folder: names, and whether each holds the store's
+    // configuration. The store is unconnected: its copies are "k0_v0".
+    QTest::addColumn<QStringList>("holding");
+    QTest::addColumn<QStringList>("notHolding");
+    QTest::addColumn<bool>("unchanged");
+    QTest::newRow("the newest holds it") << QStringList{"2026-12-16_110000_k0_v0.mrv"}
+                                         << QStringList{"2026-12-16_100000_k0_v0.mrv"} << true;
+    QTest::newRow("only an older one holds it")
+        << QStringList{"2026-12-16_100000_k0_v0.mrv"} << QStringList{"2026-12-16_110000_k0_v0.mrv"}
+        << false;
+    QTest::newRow("a later day") << QStringList{"2026-12-17_080000_k0_v0.mrv"}
+                                 << QStringList{"2026-12-16_235959_k0_v0.mrv"} << true;
+    QTest::newRow("other ECUs' newer copies do not count")
+        << QStringList{"2026-12-16_100000_k0_v0.mrv"}
+        << QStringList{"2026-12-16_110000_k2_v0.mrv", "2026-12-16_110000_k0_v10.mrv",
+                       "2026-12-16_110000_k10_v0.mrv", "2026-12-16_110000_k0_v0.vkt"}
+        << true;
+    QTest::newRow("second copy of one second is newer")
+        << QStringList{"2026-12-16_100000_k0_v0_2.mrv"}
+        << QStringList{"2026-12-16_100000_k0_v0.mrv"} << true;
+    QTest::newRow("tenth copy of one second is newer than the second")
+        << QStringList{"2026-12-16_100000_k0_v0_10.mrv"}
+        << QStringList{"2026-12-16_100000_k0_v0_2.mrv", "2026-12-16_100000_k0_v0_9.mrv"} << true;
+    QTest::newRow("an impossible date is no copy")
+        << QStringList{"2026-12-16_100000_k0_v0.mrv"} << QStringList{"2026-13-45_100000_k0_v0.mrv"}
+        << true;
+}
+
+void TestConfigurationComparison::onlyTheNewestCopyOfTheEcuCounts()
+{
+    QFETCH(QStringList, holding);
+    QFETCH(QStringList, notHolding);
+    QFETCH(bool, unchanged);
+    QTemporaryDir folder;
+    ConfCar store;
+    ConfCar other;
+    setCell(other, 5, 0, 30);
+    auto write = [&folder](const QString& name, const QByteArray& text) {
+        QFile file(folder.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    for (const QString& name : holding)
+        QVERIFY(write(name, store.acceptedEcuFileText()));
+    for (const QString& name : notHolding)
+        QVERIFY(write(name, other.acceptedEcuFileText()));
+
+    const ConfigurationBackups backups(folder.path());
+    const QDateTime now(QDate(2026, 12, 18), QTime(9, 0, 0));
+    QCOMPARE(backups.save(store, now), unchanged ? ConfigurationBackups::Result::Unchanged
+                                                 : ConfigurationBackups::Result::Written);
 }
 
 void TestConfigurationComparison::listIsNewestFirstAndSkipsOtherFiles()

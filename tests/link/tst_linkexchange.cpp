@@ -3,6 +3,7 @@
 #include "ScriptedTransport.h"
 #include "SerialEcuLink.h"
 #include "SimEcu.h"
+#include "Transport.h"
 
 #include <QTest>
 
@@ -41,6 +42,33 @@ SimOptions quietEngine()
     options.engineRunning = false;
     return options;
 }
+
+// The built-in simulated ECU's line on a clock of the test's: every wait
+// is noted and moves the clock on.
+struct PacedLine
+{
+    explicit PacedLine(int baud) : ecu(pacedAt(baud)) {}
+
+    static SimOptions pacedAt(int baud)
+    {
+        SimOptions options = quietEngine();
+        options.baud = baud;
+        return options;
+    }
+    std::unique_ptr<SimTransport> transport()
+    {
+        return std::make_unique<SimTransport>(
+            ecu, [this] { return clock; },
+            [this](qint64 microseconds) {
+                waits << microseconds;
+                clock += microseconds;
+            });
+    }
+
+    SimEcu ecu;
+    qint64 clock = 1000;
+    QList<qint64> waits;
+};
 
 // A link talking to a simulated ECU through a faulty line, past its HELLO:
 // the plan counts requests from the first one after the connection. The
@@ -98,6 +126,9 @@ private slots:
     void connectTakesTheLineFromTheFactory();
     void lastFailureTellsWhatTheLastOperationRanInto_data();
     void lastFailureTellsWhatTheLastOperationRanInto();
+    void pacedSimulatedEcuCostsTheWireTime_data();
+    void pacedSimulatedEcuCostsTheWireTime();
+    void pacedAnswerKeepsToTheDeadline();
 };
 
 void TestLinkExchange::answersAmongJunk_data()
@@ -326,6 +357,65 @@ void TestLinkExchange::lastFailureTellsWhatTheLastOperationRanInto()
         QVERIFY(script.pieces.isEmpty());
     }
     QCOMPARE(link.LastFailure(), failure);
+}
+
+void TestLinkExchange::pacedSimulatedEcuCostsTheWireTime_data()
+{
+    // HELLO is 4 + 6 bytes on the line, the READ of six values 5 + 18; each
+    // byte is 10 bits.
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<QList<qint64>>("waits");
+    QTest::newRow("unpaced") << 0 << QList<qint64>{};
+    QTest::newRow("19200 baud") << 19200 << QList<qint64>{5209, 11980};
+    QTest::newRow("9600 baud") << 9600 << QList<qint64>{10417, 23959};
+}
+
+void TestLinkExchange::pacedSimulatedEcuCostsTheWireTime()
+{
+    QFETCH(int, baud);
+    QFETCH(QList<qint64>, waits);
+    PacedLine line(baud);
+    SerialEcuLink link;
+    QVERIFY(link.useTransport(line.transport(), 0));
+    QCOMPARE(link.StartCommunication(), 1);
+    int cells[6] = {};
+    QVERIFY(link.ReadParameter(24892, cells)); // parameter 60, six elements
+    QCOMPARE(cells[5], 225);
+    QCOMPARE(line.waits, waits);
+}
+
+void TestLinkExchange::pacedAnswerKeepsToTheDeadline()
+{
+    PacedLine line(19200);
+    std::unique_ptr<SimTransport> transport = line.transport();
+    QCOMPARE(transport->open(), Transport::OpenResult::Opened);
+    const QByteArray hello = encodeRequest(Command::Hello);
+    const QByteArray answer =
+        encodeResponse(Command::Hello, Status::Done, QByteArray(1, char(ProtocolVersion)));
+    QByteArray received;
+
+    // A deadline that has passed: the answer is still on the line.
+    QVERIFY(transport->send(hello, QDeadlineTimer(0)));
+    QVERIFY(!transport->receive(QDeadlineTimer(0), &received));
+    QVERIFY(received.isEmpty());
+    // Later it comes, after the rest of its 5209 microseconds.
+    line.clock += 2000;
+    QVERIFY(transport->receive(QDeadlineTimer(QDeadlineTimer::Forever), &received));
+    QCOMPARE(received, answer);
+    QCOMPARE(line.waits, (QList<qint64>{0, 3209}));
+
+    // Taken only after its wire time: no wait.
+    QVERIFY(transport->send(hello, QDeadlineTimer(QDeadlineTimer::Forever)));
+    line.clock += 6000;
+    QVERIFY(transport->receive(QDeadlineTimer(QDeadlineTimer::Forever), &received));
+    QCOMPARE(received, answer);
+    QCOMPARE(line.waits.size(), 2);
+
+    // A late answer is gone once the input is discarded.
+    QVERIFY(transport->send(hello, QDeadlineTimer(0)));
+    QVERIFY(!transport->receive(QDeadlineTimer(0), &received));
+    transport->discardInput();
+    QVERIFY(!transport->receive(QDeadlineTimer(QDeadlineTimer::Forever), &received));
 }
 
 QTEST_GUILESS_MAIN(TestLinkExchange)

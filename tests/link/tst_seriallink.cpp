@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +55,8 @@ private slots:
     void portsThatCannotBeOpenedSayWhy_data();
     void portsThatCannotBeOpenedSayWhy();
     void builtInSimulatedEcu();
+    void pacedStandAloneEcuAnswersInTime_data();
+    void pacedStandAloneEcuAnswersInTime();
     void portNumbers_data();
     void portNumbers();
     void portNames_data();
@@ -453,7 +456,10 @@ void TestSerialLink::portsThatCannotBeOpenedSayWhy()
 void TestSerialLink::builtInSimulatedEcu()
 {
     qputenv(PortChoice::PortVariable, "sim");
-    qputenv(PortChoice::SimOptionsVariable, "kind=2,version=31,silent-after=5");
+    // Paced as the real line: every answer still comes within the deadline.
+    qputenv(PortChoice::SimOptionsVariable, "kind=2,version=31,silent-after=5,baud=19200");
+    // The link warns about options it does not know.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("simulator option")));
     QVERIFY(m_link->Connect());
     QCOMPARE(m_link->PortNumber(), PortChoice::SimPortNumber);
     QCOMPARE(portName(), QStringLiteral("SIM"));
@@ -472,6 +478,23 @@ void TestSerialLink::builtInSimulatedEcu()
         QVERIFY(!m_link->ReadLiveBlock(0, block, &size));
     QCOMPARE(m_link->IsConnected(), 0);
     QCOMPARE(m_recorder.states, (QList<bool>{true, false}));
+}
+
+void TestSerialLink::pacedStandAloneEcuAnswersInTime_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("--baud") << QStringList{"--engine", "0", "--baud", "19200"};
+    QTest::newRow("--options") << QStringList{"--options", "engine=0,baud=9600"};
+}
+
+void TestSerialLink::pacedStandAloneEcuAnswersInTime()
+{
+    QFETCH(QStringList, arguments);
+    connectToSim(arguments);
+    QCOMPARE(read(0x613c, 6), (Cells{25, 55, 114, 161, 215, 225}));
+    QVERIFY(m_link->WriteParameter(56, 57));
+    QCOMPARE(read(56, 1), Cells{57});
+    QCOMPARE(m_link->IsConnected(), 1);
 }
 
 void TestSerialLink::portNumbers_data()

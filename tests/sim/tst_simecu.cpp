@@ -41,6 +41,8 @@ private slots:
     void injectsFaults();
     void parsesOptions_data();
     void parsesOptions();
+    void pacesAnswersAtTheLinesBaudRate_data();
+    void pacesAnswersAtTheLinesBaudRate();
     void engineRunsPlausibly();
     void stuckProbeIsRecordedWhenTheCheckIsOn_data();
     void stuckProbeIsRecordedWhenTheCheckIsOn();
@@ -347,6 +349,9 @@ void TestSimEcu::parsesOptions_data()
     QTest::newRow("no value") << "kind" << false << "";
     QTest::newRow("not a number") << "drop=often" << false << "";
     QTest::newRow("bad refuse list") << "refuse=56:x" << false << "";
+    QTest::newRow("paced line") << "baud=19200" << true << "07 00 01 1f";
+    QTest::newRow("baud not a number") << "baud=fast" << false << "";
+    QTest::newRow("negative baud") << "baud=-9600" << false << "";
 }
 
 void TestSimEcu::parsesOptions()
@@ -362,6 +367,57 @@ void TestSimEcu::parsesOptions()
         const QByteArray bytes(reinterpret_cast<const char*>(options.identification.data()), 4);
         QCOMPARE(QString::fromLatin1(bytes.toHex(' ')), identification);
     }
+}
+
+void TestSimEcu::pacesAnswersAtTheLinesBaudRate_data()
+{
+    // What one receive() gets, and how long the requests it answered and
+    // their answers take on the line, 10 bits a byte, rounded up to the
+    // microsecond.
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("answerBytes");
+    QTest::addColumn<qint64>("microseconds");
+    const QByteArray hello = encodeRequest(Command::Hello);
+    const QByteArray readArray = encodeRequest(Command::Read, QByteArray(1, char(60)));
+    QByteArray badChecksum = hello;
+    badChecksum[badChecksum.size() - 1] = char(badChecksum.back() + 1);
+
+    // 4 + 6 bytes: 100 bits.
+    QTest::newRow("unpaced") << "" << hello << 6 << qint64(0);
+    QTest::newRow("HELLO at 19200") << "baud=19200" << hello << 6 << qint64(5209);
+    QTest::newRow("HELLO at 9600") << "baud=9600" << hello << 6 << qint64(10417);
+    QTest::newRow("HELLO at 1000 baud") << "baud=1000" << hello << 6 << qint64(100000);
+    // 5 + 18 bytes: six values.
+    QTest::newRow("array READ at 19200") << "baud=19200" << readArray << 18 << qint64(11980);
+    // 4 + 5 bytes: the checksum complaint is an answer too.
+    QTest::newRow("wrong checksum") << "baud=19200" << badChecksum << 5 << qint64(4688);
+    // Junk is skipped; only the request it answered counts.
+    QTest::newRow("junk before HELLO")
+        << "baud=19200" << QByteArray("\x13\x00", 2) + hello << 6 << qint64(5209);
+    // (4 + 6) + (5 + 18) bytes.
+    QTest::newRow("two requests at once")
+        << "baud=19200" << hello + readArray << 24 << qint64(17188);
+    QTest::newRow("answer dropped") << "baud=19200,drop=1" << hello << 0 << qint64(0);
+    // The IDENT before is the one request it answers.
+    QTest::newRow("silent") << "baud=19200,silent-after=1" << hello << 0 << qint64(0);
+    QTest::newRow("partial request") << "baud=19200" << hello.left(2) << 0 << qint64(0);
+}
+
+void TestSimEcu::pacesAnswersAtTheLinesBaudRate()
+{
+    QFETCH(QString, options);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, answerBytes);
+    QFETCH(qint64, microseconds);
+    SimOptions parsed;
+    QVERIFY(parsed.parse(options));
+    makeEcu(parsed);
+    // Something answered before must not count again.
+    if (parsed.dropEvery == 0)
+        QVERIFY(!m_ecu->receive(encodeRequest(Command::Ident)).isEmpty());
+    QCOMPARE(m_ecu->receive(bytes).size(), answerBytes);
+    QCOMPARE(m_ecu->lastAnswerLineMicroseconds(), microseconds);
 }
 
 void TestSimEcu::engineRunsPlausibly()

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -79,6 +80,15 @@ bool writeAll(int fd, const QByteArray& bytes)
         written += result;
     }
     return true;
+}
+
+void waitMicroseconds(qint64 microseconds)
+{
+    if (microseconds <= 0)
+        return;
+    timespec left{time_t(microseconds / 1000000), long(microseconds % 1000000) * 1000};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR && !stopRequested) {
+    }
 }
 
 void installSignalHandlers()
@@ -185,7 +195,12 @@ int main(int argc, char* argv[])
             continue;
         sinceLastByte.restart();
         const QByteArray answer = ecu.receive(QByteArray(buffer, int(count)));
-        if (!answer.isEmpty() && !writeAll(master, answer))
+        if (answer.isEmpty())
+            continue;
+        // A pseudo-terminal ignores its baud rate: a paced ECU holds the
+        // answer back for the wire time of the request and of the answer.
+        waitMicroseconds(ecu.lastAnswerLineMicroseconds() - sinceLastByte.nsecsElapsed() / 1000);
+        if (!writeAll(master, answer))
             break;
     }
     close(slaveKeeper);

@@ -18,7 +18,8 @@ QString folder();
 void setFolder(const QString& folder);
 
 // Keeps a copy of the store's configuration when an ECU is connected (a
-// configuration that came from no ECU is no backup). Reports the outcome
+// configuration that came from no ECU is no backup), named after the ECU
+// the connection accepted; the ECU is asked nothing. Reports the outcome
 // to the failure reporter: the text of a failure, or an empty text once a
 // copy was kept again.
 void keep(ConfCar& store);

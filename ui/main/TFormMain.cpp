@@ -354,6 +354,9 @@ TFormMain::KeptText TFormMain::connectionFailureText(ConnectionSequence::Result 
 void TFormMain::acceptEcu(const IdentificationBlock& identification)
 {
     keepIdentification(identification);
+    // The backups of what is read from now on name this ECU.
+    if (ConfCar* store = Globals::confCar())
+        store->acceptedEcu = identification;
     applyEcuKind(ConnectionSequence::isSecondKind(identification[1]));
 }
 
@@ -847,7 +850,9 @@ void TFormMain::showEvent(QShowEvent* event)
         setMenuBar(MainMenu1);
         MainMenu1->show();
     }
-    repaint();
+    // Not painted on the spot: the window system has yet to give the shown
+    // window its size (maximised), and a paint now would be thrown away.
+    update();
 }
 
 void TFormMain::resizeEvent(QResizeEvent* event)

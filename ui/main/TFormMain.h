@@ -108,8 +108,9 @@ public:
     {
         m_identification = identification;
     }
-    // After an accepted ECU: keeps its identification and fits the store's
-    // secondKind, OptPage and the entries to its kind.
+    // After an accepted ECU: keeps its identification (here, and in the
+    // store for the backups) and fits the store's secondKind, OptPage and
+    // the entries to its kind.
     void acceptEcu(const IdentificationBlock& identification);
     void applyEcuKind(bool secondKind);
     // Demo mode: the link is left alone and its state messages are ignored.

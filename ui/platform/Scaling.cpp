@@ -121,7 +121,9 @@ void scaleBy(QWidget* window, int numerator, int denominator)
     const QSize size = scaledSize(window->size(), numerator, denominator);
     if (window->minimumSize() == window->maximumSize())
         window->setFixedSize(size);
-    else
+    // A maximised or full-screen window has the size its window system gives
+    // it: a resize would only be painted and then undone.
+    else if (!(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         window->resize(size);
     // Fonts do not grow exactly by the factor: a text may need more still.
     fitTexts(window);

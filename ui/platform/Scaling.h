@@ -28,9 +28,10 @@ void setScreenWidthForTesting(int width);
 // away from zero), computed in 64 bits.
 int mulDiv(int number, int numerator, int denominator);
 
-// Scales the window by numerator / denominator: the window's size and font,
-// and the position, size and font of every control in it (nested controls
-// too; separate windows such as dialogs owned by it are left alone).
+// Scales the window by numerator / denominator: the window's size (unless
+// it is maximised or full screen) and font, and the position, size and font
+// of every control in it (nested controls too; separate windows such as
+// dialogs owned by it are left alone).
 // Position and size follow the edges: left' = mulDiv(left), width' =
 // mulDiv(left + width) - left'.
 void scaleBy(QWidget* window, int numerator, int denominator);

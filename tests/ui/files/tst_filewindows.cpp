@@ -36,6 +36,7 @@
 
 #include <shapefil.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -181,6 +182,8 @@ private slots:
     void shorterFileTellsWhatItHeld_data();
     void shorterFileTellsWhatItHeld();
     void backupsListNewestFirstAndLoad();
+    void backupNamesTheAcceptedEcu_data();
+    void backupNamesTheAcceptedEcu();
     void noBackupsShowsNotice();
     void datalogButtonAsksForARecording();
     void failureTextAlwaysNamesTheFile_data();
@@ -206,6 +209,9 @@ private:
     // A saved configuration whose cell of identifier 2 holds value.
     QByteArray configurationWith(int value);
     int cellOf2() const { return *m_store->SlotOf(2); }
+    // Connected to an ECU of this identification, accepted as the
+    // connection accepts it.
+    void connectEcu(const IdentificationBlock& identification);
 
     TemporarySettings m_settings;
     PlatformAnswerers m_platform;
@@ -1051,7 +1057,7 @@ void TestFileWindows::reportDecidesWhatIsSent()
     QFETCH(bool, sent);
     const QString path = m_programFolder->filePath("golf.mrv");
     QVERIFY(writeFile(path, configurationWithCells({{2, 36}, {56, 50}})));
-    m_link->connected = true;
+    connectEcu({4, 0, 1, 30});
     const QByteArray ecuBefore = m_store->fileText();
     m_link->clearCalls();
 
@@ -1176,6 +1182,51 @@ void TestFileWindows::backupsListNewestFirstAndLoad()
     QCOMPARE(firstRow.value(2), QString("kind 0, version 0"));
     QCOMPARE(cellOf2(), 36);
     QCOMPARE(m_store->FileName(), newerPath);
+}
+
+void TestFileWindows::connectEcu(const IdentificationBlock& identification)
+{
+    m_link->connected = true;
+    std::copy(identification.begin(), identification.end(), m_link->identification);
+    m_store->acceptedEcu = identification;
+}
+
+void TestFileWindows::backupNamesTheAcceptedEcu_data()
+{
+    QTest::addColumn<bool>("ecuAnswers");
+    QTest::newRow("ECU silent since it was accepted") << false;
+    QTest::newRow("ECU answering") << true;
+}
+
+void TestFileWindows::backupNamesTheAcceptedEcu()
+{
+    QFETCH(bool, ecuAnswers);
+    connectEcu({7, 35, 1, 42});
+    m_link->identificationResult = ecuAnswers;
+    m_link->clearCalls();
+    Backups::keep(*m_store);
+
+    // The copy names the ECU the connection accepted, without asking it.
+    const QStringList backups = backupNames();
+    QCOMPARE(backups.size(), 1);
+    QVERIFY2(backups.first().endsWith("_k35_v42.mrv"), qPrintable(backups.first()));
+    QCOMPARE(readFile(backupFolder() + '/' + backups.first()).split('\n').value(1),
+             QByteArray("7 35 1 42\r"));
+    QVERIFY(m_link->callsStartingWith("ReadIdentification").isEmpty());
+
+    QString ecuColumn;
+    m_platform.modals.expectWindow<TFormFile>([](TFormFile& window) {
+        window.ButtonBackup->click();
+        QTest::keyClick(window.ButtonBackup, Qt::Key_Escape);
+    });
+    m_platform.modals.expectWindow<BackupListWindow>([&ecuColumn](BackupListWindow& list) {
+        const QTreeWidgetItem* first = list.ListBackup->topLevelItem(0);
+        QVERIFY(first);
+        ecuColumn = first->text(2);
+        QTest::keyClick(list.ListBackup, Qt::Key_Escape);
+    });
+    QCOMPARE(ConfigurationFiles::manageFiles(nullptr), std::nullopt);
+    QCOMPARE(ecuColumn, QString("kind 35, version 42"));
 }
 
 void TestFileWindows::noBackupsShowsNotice()

@@ -165,6 +165,8 @@ private slots:
     void lostEcuOnReloadShowsInTheMenuAndStatusBar_data();
     void lostEcuOnReloadShowsInTheMenuAndStatusBar();
     void completeReadsAreBackedUp();
+    void backupNamesTheAcceptedEcu_data();
+    void backupNamesTheAcceptedEcu();
     void failedBackupShowsInTheStatusBar();
     void disconnect();
 
@@ -772,6 +774,51 @@ void TestStartup::completeReadsAreBackedUp()
     link.readValues.insert(2, {36});
     actionNamed(*window, "MenuRileggi")->trigger();
     QCOMPARE(fixture.backupNames().size(), 2);
+    QVERIFY(window->findChild<QLabel*>("StatusBackup")->isHidden());
+}
+
+void TestStartup::backupNamesTheAcceptedEcu_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("start-up") << "start-up";
+    QTest::newRow("reload from the menu") << "reload";
+}
+
+void TestStartup::backupNamesTheAcceptedEcu()
+{
+    QFETCH(QString, path);
+    FakeLink& link = *fixture.link;
+    // The ECU goes silent once its configuration was read.
+    auto silentAfterTheRead = [&link](const QString& call) {
+        if (call.startsWith(QLatin1String("ReadParameter")))
+            link.identificationResult = false;
+    };
+    const bool atStartup = path == QLatin1String("start-up");
+    if (atStartup) {
+        setIdentification(link, 33, 35, 0, 9);
+        link.onCall = silentAfterTheRead;
+    } else {
+        setIdentification(link, 5, 0, 0, 1);
+    }
+    auto window = fixture.startShown({});
+    if (!atStartup) {
+        // Another ECU on the same line.
+        QCOMPARE(fixture.backupNames().size(), 1);
+        setIdentification(link, 33, 35, 0, 9);
+        link.clearCalls();
+        link.onCall = silentAfterTheRead;
+        actionNamed(*window, "MenuRileggi")->trigger();
+    }
+    link.onCall = nullptr;
+
+    QCOMPARE(window->identification()[1], static_cast<unsigned char>(35));
+    const QStringList copies = fixture.backupNames().filter(QStringLiteral("_k35_v9.mrv"));
+    QCOMPARE(copies.size(), 1);
+    QFile copy(fixture.backupFolder() + QLatin1Char('/') + copies.first());
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll().split('\n').value(1), QByteArray("33 35 0 9\r"));
+    // Identified once, when connecting; the copy asked the ECU nothing.
+    QCOMPARE(link.callsStartingWith("ReadIdentification").size(), 1);
     QVERIFY(window->findChild<QLabel*>("StatusBackup")->isHidden());
 }
 
