@@ -520,19 +520,23 @@ int decimalsOf(int id)
     return heldStep(id) < 1 ? 2 : 0;
 }
 
-double shownValue(int id, int index, double stored, EditorRules::Ties ties)
+double shownValue(const Value& value, double stored, EditorRules::Ties ties)
 {
     if (stored == ConfCar::Missing || !std::isfinite(stored))
         return stored;
-    const Row* row = valueRowOf(id, index);
-    const double value =
-        row && row->value->signMagnitude ? EditorOptions::signedShown(stored) : stored;
-    const double held = EditorRules::roundToStep(value, heldStep(id), ties);
-    if (!row)
-        return held;
-    const double step = row->value->step;
-    const double onStep = EditorRules::roundToStep(held, step, ties);
-    return nearlyEqual(onStep, held, step) ? onStep : held;
+    const double signedValue = value.signMagnitude ? EditorOptions::signedShown(stored) : stored;
+    const double held = EditorRules::roundToStep(signedValue, heldStep(value.id), ties);
+    const double onStep = EditorRules::roundToStep(held, value.step, ties);
+    return nearlyEqual(onStep, held, value.step) ? onStep : held;
+}
+
+double shownValue(int id, int index, double stored, EditorRules::Ties ties)
+{
+    if (const Row* row = valueRowOf(id, index))
+        return shownValue(*row->value, stored, ties);
+    if (stored == ConfCar::Missing || !std::isfinite(stored))
+        return stored;
+    return EditorRules::roundToStep(stored, heldStep(id), ties);
 }
 
 double shownValue(int id, int index, const ConfCar& store)
@@ -540,41 +544,48 @@ double shownValue(int id, int index, const ConfCar& store)
     return shownValue(id, index, store.ShownValue(id, index));
 }
 
-bool onGrid(int id, int index, double shown)
+bool onGrid(const Value& value, double shown)
 {
-    const Row* row = valueRowOf(id, index);
-    if (!row || !std::isfinite(shown))
+    if (!std::isfinite(shown))
         return true;
-    const double step = row->value->step;
-    return nearlyEqual(EditorRules::roundToStep(shown, step, EditorRules::Ties::Up), shown, step);
+    const double rounded = EditorRules::roundToStep(shown, value.step, EditorRules::Ties::Up);
+    return nearlyEqual(rounded, shown, value.step);
+}
+
+Taken rawFor(const Row& row, double typed, const ConfCar& store, bool limitsOff)
+{
+    Taken taken;
+    if (!std::isfinite(typed) || !row.value)
+        return taken;
+    const Value& value = *row.value;
+    // Only an edit has a range: a list takes any entry the store knows.
+    if (row.kind == RowKind::Edit) {
+        taken.range = rangeOf(value, store);
+        if (!limitsOff && (typed < taken.range.minimum || typed > taken.range.maximum)) {
+            taken.outcome = Taken::OutOfRange;
+            return taken;
+        }
+    }
+    taken.value = EditorRules::roundToStep(typed, value.step, EditorRules::Ties::Up);
+    if (value.signMagnitude) {
+        // Seven bits of magnitude, whatever the row's range.
+        if (std::fabs(taken.value) > 127)
+            return taken;
+        taken.value = EditorOptions::signedStored(taken.value);
+    }
+    if (store.CanHold(value.id, value.index, taken.value))
+        taken.outcome = Taken::Sent;
+    return taken;
 }
 
 Taken rawFor(int id, int index, double typed, const ConfCar& store, bool limitsOff)
 {
+    if (const Row* row = valueRowOf(id, index))
+        return rawFor(*row, typed, store, limitsOff);
     Taken taken;
     if (!std::isfinite(typed))
         return taken;
-    const Row* row = valueRowOf(id, index);
-    if (!row) {
-        taken.value = EditorRules::roundToStep(typed, heldStep(id), EditorRules::Ties::Up);
-    } else {
-        const Value& value = *row->value;
-        // Only an edit has a range: a list takes any entry the store knows.
-        if (row->kind == RowKind::Edit) {
-            taken.range = rangeOf(value, store);
-            if (!limitsOff && (typed < taken.range.minimum || typed > taken.range.maximum)) {
-                taken.outcome = Taken::OutOfRange;
-                return taken;
-            }
-        }
-        taken.value = EditorRules::roundToStep(typed, value.step, EditorRules::Ties::Up);
-        if (value.signMagnitude) {
-            // Seven bits of magnitude, whatever the row's range.
-            if (std::fabs(taken.value) > 127)
-                return taken;
-            taken.value = EditorOptions::signedStored(taken.value);
-        }
-    }
+    taken.value = EditorRules::roundToStep(typed, heldStep(id), EditorRules::Ties::Up);
     if (store.CanHold(id, index, taken.value))
         taken.outcome = Taken::Sent;
     return taken;

@@ -244,10 +244,12 @@ int decimalsOf(int id);
 // grid. A value off the row's grid (a coarser step than the ECU's own) is
 // shown as the ECU holds it, so that nothing claims a value the ECU does not
 // have. 800000 (no value) stays as it is.
+double shownValue(const Value& value, double stored,
+                  EditorRules::Ties ties = EditorRules::Ties::Up);
 double shownValue(int id, int index, double stored, EditorRules::Ties ties = EditorRules::Ties::Up);
 double shownValue(int id, int index, const ConfCar& store);
-// Whether a shown number lies on its row's grid (always, without a row).
-bool onGrid(int id, int index, double shown);
+// Whether a shown number lies on the value's grid.
+bool onGrid(const Value& value, double shown);
 
 // What becomes of a number typed for a value, as the editors take it.
 struct Taken
@@ -265,6 +267,7 @@ struct Taken
 // The row's range (unless limitsOff), its step (ties up), sign and
 // magnitude, and what the store can hold. A value no row shows goes onto
 // the store's own steps.
+Taken rawFor(const Row& row, double typed, const ConfCar& store, bool limitsOff = false);
 Taken rawFor(int id, int index, double typed, const ConfCar& store, bool limitsOff = false);
 
 } // namespace EditorRows
