@@ -17,7 +17,6 @@
 #include <QTabWidget>
 
 #include <cmath>
-#include <iterator>
 
 using namespace EditorOptions;
 
