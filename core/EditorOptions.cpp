@@ -1,5 +1,7 @@
 #include "EditorOptions.h"
 
+#include "ConfCar.h"
+
 #include <cmath>
 
 namespace EditorOptions {
@@ -49,6 +51,11 @@ Range lowLevelRange(bool mirrored)
     return mirrored ? Range{0, 254} : Range{1, 255};
 }
 
+Range lowLevelRange(const ConfCar& store)
+{
+    return lowLevelRange(store.LevelInverted());
+}
+
 bool kickDownOn(double shownTps, bool falling)
 {
     return falling ? shownTps >= 0.1 : shownTps <= 4.9;
@@ -64,6 +71,11 @@ double kickDownTps(bool ticked, bool falling)
 Range kickDownRange(bool falling)
 {
     return falling ? Range{0.1, 5} : Range{0, 4.9};
+}
+
+Range kickDownRange(const ConfCar& store)
+{
+    return kickDownRange(store.TpsInverted());
 }
 
 bool cutOffOn(double speed)
@@ -130,6 +142,20 @@ double flagValue(bool ticked)
 double fixedIdleTps(double shown)
 {
     return shown < FixedIdleTpsMinimum ? FixedIdleTpsMinimum : shown;
+}
+
+int levelSensorEntry(const ConfCar& store)
+{
+    constexpr int NonStandard = 2;
+    constexpr int Reserve = 3;
+    constexpr int Optical = 4;
+    constexpr int ReserveType = 6;
+    const int type = int(std::floor(store.ShownValue(59)));
+    if (type == 0 || type == 1)
+        return type;
+    if (type == ReserveType)
+        return Reserve;
+    return store.OpticalSensorActive() ? Optical : NonStandard;
 }
 
 } // namespace EditorOptions

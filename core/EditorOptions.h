@@ -4,6 +4,8 @@
 // means the option is on, what ticking or clearing it writes, and the range
 // its own value row takes. A value row never accepts the value that switches
 // its option off, so a ticked box always matches what the ECU does.
+class ConfCar;
+
 namespace EditorOptions {
 
 struct Range
@@ -30,12 +32,14 @@ bool overRevOn(double threshold);
 bool lowLevelOn(double shownLevel, bool mirrored);
 double lowLevelValue(bool ticked, bool mirrored);
 Range lowLevelRange(bool mirrored);
+Range lowLevelRange(const ConfCar& store);
 
 // Kick-down actuator jump (id 38, a TPS voltage): the stored 255 is off,
 // which shows as 5 V, or as 0 V with a falling TPS.
 bool kickDownOn(double shownTps, bool falling);
 double kickDownTps(bool ticked, bool falling);
 Range kickDownRange(bool falling);
+Range kickDownRange(const ConfCar& store);
 constexpr double KickDownPosition = 100;
 
 // Cut-off (id 41, an engine speed): off above 7000.
@@ -75,5 +79,10 @@ double flagValue(bool ticked);
 // row's minimum of 0.1 V.
 constexpr double FixedIdleTpsMinimum = 0.1;
 double fixedIdleTps(double shown);
+
+// The entry of the vehicle window's level sensor list that the stored
+// sensor type (id 59) stands for: 0 V.K.T., 1 0-90 Ohm, 2 non-standard,
+// 3 reserve, 4 optical.
+int levelSensorEntry(const ConfCar& store);
 
 } // namespace EditorOptions

@@ -128,6 +128,21 @@ constexpr BitEntry bits[] = {
     {69, 1, 1}, {70, 22, 0}, {71, 22, 3}, {73, 73, 2},
 };
 
+struct DescriptionEntry
+{
+    int id;
+    Description description;
+};
+constexpr DescriptionEntry descriptions[] = {
+    {1, {"DescrizioneParametro1", "Bit di opzione"}},
+    {22, {"DescrizioneParametro22", "Parola di decelerazione"}},
+    {27, {"DescrizioneParametro27", "Riferimenti lambda"}},
+    {35, {"DescrizioneParametro35", "Limite inferiore attuatore"}},
+    {36, {"DescrizioneParametro36", "Limite superiore attuatore"}},
+    {57, {"DescrizioneParametro57", "Sovrapposizione carburanti (passi di 20)"}},
+    {72, {"DescrizioneParametro72", "Codice cliente"}},
+};
+
 bool inRanges(int id, std::initializer_list<std::pair<int, int>> ranges)
 {
     for (const auto& range : ranges)
@@ -280,6 +295,14 @@ const Row& row(int id)
 {
     static const Row nothing{};
     return isIdentifier(id) ? allRows()[size_t(id)] : nothing;
+}
+
+Description descriptionOf(int id)
+{
+    for (const DescriptionEntry& entry : descriptions)
+        if (entry.id == id)
+            return entry.description;
+    return {nullptr, nullptr};
 }
 
 const Default* defaults(int* count)

@@ -61,6 +61,17 @@ struct Default
 };
 const Default* defaults(int* count);
 
+// What an identifier stands for, for the identifiers that no window sets
+// (its dictionary key and Italian design text); null key for the others,
+// which are named by the window that sets them.
+struct Description
+{
+    const char* key;
+    const char* text;
+};
+Description descriptionOf(int id);
+constexpr int DescriptionLength = 50;
+
 constexpr int ArrayFlag = 0x100;
 inline int parameterNumber(int code)
 {

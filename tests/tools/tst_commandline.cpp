@@ -10,7 +10,7 @@ namespace {
 const QString Port = QStringLiteral("/dev/ttyUSB0");
 
 // What a parsed command asks for, the fields a command line set, e.g.
-// "set 56 2050 | id 56 | value 2100".
+// "set 56 2050 | id 56 | value 2050".
 QString described(const Command& command)
 {
     if (command.help)
@@ -141,10 +141,11 @@ void TestCommandLine::commands_data()
     QTest::newRow("an empty port") << QStringList{"--port", "", "ident"} << "ident | port \"\"";
     QTest::newRow("the port after the command")
         << QStringList{"save", "a.mrv", "--port", "sim"} << "save a.mrv | port \"sim\"";
-    QTest::newRow("a value rounded as the editors round it")
-        << QStringList{"set", "56", "2050"} << "set 56 2050 | id 56 | value 2100";
-    QTest::newRow("a tie goes up")
-        << QStringList{"set", "28", "0.125"} << "set 28 0.125 | id 28 | value 0.13";
+    // Rounded later, on the editor row, once the range has seen it as typed.
+    QTest::newRow("a value as typed")
+        << QStringList{"set", "56", "2050"} << "set 56 2050 | id 56 | value 2050";
+    QTest::newRow("decimals as typed")
+        << QStringList{"set", "28", "0.125"} << "set 28 0.125 | id 28 | value 0.125";
     QTest::newRow("decimal comma")
         << QStringList{"set", "28", "0,5"} << "set 28 0,5 | id 28 | value 0.5";
     QTest::newRow("an element") << QStringList{"set", "61", "3", "140"}

@@ -72,6 +72,8 @@ private slots:
     void editorRangesApply();
     void valuesPrintAsTheEditorsShowThem_data();
     void valuesPrintAsTheEditorsShowThem();
+    void getAndSetAsTheEditorRows_data();
+    void getAndSetAsTheEditorRows();
     void negativeNumbersAreArguments_data();
     void negativeNumbersAreArguments();
     void fileErrorsExit4();
@@ -492,6 +494,76 @@ void TestMiravoCli::valuesPrintAsTheEditorsShowThem()
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     QCOMPARE(run.out, out);
+}
+
+void TestMiravoCli::getAndSetAsTheEditorRows_data()
+{
+    // Each row on a fresh simulated ECU: an optional set first, then the
+    // command, then the record that a save of the ECU holds (what was sent).
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("text"); // the output, or in the error
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("62: the threshold row's step")
+        << QStringList{} << QStringList{"set", "62", "7450"} << 0 << "7500"
+        << QByteArray("62 62 16");
+    QTest::newRow("62: the threshold row's range, not its option box")
+        << QStringList{} << QStringList{"set", "62", "9000"} << 1 << "outside 4000 to 8000"
+        << QByteArray("62 62 12");
+    QTest::newRow("38: a rising TPS takes up to 4.9 V")
+        << QStringList{} << QStringList{"set", "38", "5"} << 1 << "outside 0 to 4.9"
+        << QByteArray("38 38 255");
+    QTest::newRow("38: a falling TPS, read first, takes 5 V")
+        << QStringList{"set", "3", "1"} << QStringList{"set", "38", "5"} << 0 << "5.00"
+        << QByteArray("38 38 0");
+    QTest::newRow("38: a falling TPS mirrors the stored 255")
+        << QStringList{"set", "3", "1"} << QStringList{"get", "38"} << 0 << "0.00"
+        << QByteArray("38 38 255");
+    QTest::newRow("30: off its row's 0.1 V grid, as the ECU holds it")
+        << QStringList{} << QStringList{"get", "30"} << 0 << "0.79" << QByteArray("30 30 40");
+    QTest::newRow("55: 133 prints -5") << QStringList{"set", "55", "-5"} << QStringList{"get", "55"}
+                                       << 0 << "-5" << QByteArray("55 55 133");
+    QTest::newRow("55: -7 goes as sign and magnitude")
+        << QStringList{} << QStringList{"set", "55", "-7"} << 0 << "-7" << QByteArray("55 55 135");
+    QTest::newRow("17: the signed row's range")
+        << QStringList{} << QStringList{"set", "17", "-121"} << 1 << "outside -120 to 120"
+        << QByteArray("17 17 0");
+    QTest::newRow("17: limits off, still sign and magnitude")
+        << QStringList{} << QStringList{"set", "17", "-121", "--no-limits"} << 0 << "-121"
+        << QByteArray("17 17 249");
+    QTest::newRow("17: limits off, not past seven bits")
+        << QStringList{} << QStringList{"set", "17", "-128", "--no-limits"} << 1 << "does not fit"
+        << QByteArray("17 17 0");
+    // 1050 rpm is 114 periods; the ECU's 114 reads back as 1000 rpm.
+    QTest::newRow("48: a 50 rpm step, ties up") << QStringList{} << QStringList{"set", "48", "1025"}
+                                                << 0 << "1000" << QByteArray("48 48 114");
+    // Bits 3 to 7 of parameter 22 hold the time in 160 ms; bits 0 to 2 stay.
+    QTest::newRow("71: a 160 ms step")
+        << QStringList{} << QStringList{"set", "71", "100"} << 0 << "160" << QByteArray("22 22 11");
+}
+
+void TestMiravoCli::getAndSetAsTheEditorRows()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, record);
+    const QString port = startSim({"--engine", "0"});
+    if (!before.isEmpty())
+        QCOMPARE(cli(QStringList{"--port", port} + before).exitCode, 0);
+    const Run run = cli(QStringList{"--port", port} + arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 0)
+        QCOMPARE(run.out, text + '\n');
+    else
+        QVERIFY2(oneErrorLine(run) && run.err.contains(text), qPrintable(run.err));
+    const QString saved = file(QStringLiteral("rows.mrv"));
+    QCOMPARE(cli({"--port", port, "save", saved}).exitCode, 0);
+    QFile savedFile(saved);
+    QVERIFY(savedFile.open(QIODevice::ReadOnly));
+    QVERIFY2(savedFile.readAll().contains("\r\n" + record + "\r\n"), record.constData());
 }
 
 void TestMiravoCli::negativeNumbersAreArguments_data()

@@ -1,6 +1,5 @@
 #include "CommandLine.h"
 
-#include "EditorRules.h"
 #include "ParameterTable.h"
 
 #include <QCommandLineParser>
@@ -29,14 +28,17 @@ Commands:
   get ID [INDEX]         reads the whole configuration, then prints the shown value of
                          parameter ID (0 to 74), or of element INDEX of an array parameter
   set ID VALUE           reads the whole configuration, sets parameter ID to VALUE and
-                         prints the value read back. VALUE is first rounded as the program's
-                         editors round it (engine speeds to 100 rpm, voltages to 0.01 V,
-                         x20 values to 20, x5 values to 5, others to whole numbers; a tie
-                         goes up): "set 56 2050" sets 2100 rpm
-  set ID INDEX VALUE     the same for element INDEX of an array parameter. A VALUE the
-                         parameter cannot hold is refused before anything is sent, and so
-                         is a VALUE outside the range of the program's editor row for it
-                         (exit 1, the range in the message)
+                         prints the value read back. VALUE is taken as the program's editor
+                         row for it takes it: it must lie in the row's range (for some rows
+                         that range follows the configuration just read, such as a falling
+                         TPS), it is rounded to the row's step with a tie going up ("set 56
+                         2050" sets 2100 rpm, "set 48 1025" sends 1050 rpm), and a negative
+                         position is sent as sign and magnitude ("set 55 -- -5" sends 133).
+                         A parameter no editor row shows is rounded to the steps the ECU
+                         keeps it in (x20 values to 20, x5 values to 5)
+  set ID INDEX VALUE     the same for element INDEX of an array parameter. A VALUE outside
+                         the row's range (exit 1, the range in the message) or one the
+                         parameter cannot hold is refused before anything is sent
   set ... --no-limits    sends a VALUE outside the editor row's range, as the editors'
                          limits switch does, when the ECU can hold it
   set 72 VALUE           writes the customer code, as the program's customer code entry does:
@@ -82,8 +84,10 @@ Options:
 
 A negative number after the command is an argument, not an option: "set 58 -10" sets
 -10 degrees. A VALUE takes a decimal point or a decimal comma ("0.5" or "0,5"). Values
-print as the program's editors show them: on the parameter's grid (engine speeds in
-100 rpm, voltages to 0.01 V, degrees whole); for a write-only parameter, what was sent.
+print as the program's editors show them (get, set and diff): on the editor row's step
+(engine speeds in 100 rpm, voltages to 0.01 V, degrees whole), a stored value the row's
+step does not reach as the ECU holds it, positions with their sign (133 prints -5); for a
+write-only parameter, what was sent.
 
 Every command but ident, access-code and diff FILE1 FILE2 checks the identification as the
 program does: ECU kinds 0, 2 and 35 are accepted.
@@ -330,11 +334,8 @@ QString check(const QStringList& arguments, Command* command)
             return error;
     }
     if (name == "set") {
-        double typed = 0;
-        if (QString error = realArgument(positional.last(), &typed); !error.isEmpty())
+        if (QString error = realArgument(positional.last(), &command->value); !error.isEmpty())
             return error;
-        command->value =
-            EditorRules::roundToStep(typed, gridOf(command->target.id), EditorRules::Ties::Up);
     }
     return {};
 }
@@ -350,28 +351,6 @@ Parsed parse(const QStringList& arguments)
         parsed.command = Command();
     }
     return parsed;
-}
-
-double gridOf(int id)
-{
-    using ParameterTable::Kind;
-    switch (ParameterTable::row(id).kind) {
-    case Kind::Rpm:
-        return 100;
-    case Kind::Volt:
-    case Kind::Volt2:
-    case Kind::TpsVolt:
-    case Kind::TpsVoltElement:
-        return 0.01;
-    case Kind::Times20:
-        return 20;
-    case Kind::Times5:
-        return 5;
-    case Kind::TimesTwoHundredths:
-        return 0.02;
-    default:
-        return 1;
-    }
 }
 
 } // namespace CommandLine

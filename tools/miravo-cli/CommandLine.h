@@ -55,7 +55,7 @@ struct Command
     LiveOptions live;
     // get and set.
     Target target;
-    // set: the value rounded to the parameter's grid as the editors round it.
+    // set: the value as typed; set takes it as the parameter's editor row does.
     double value = 0;
 };
 
@@ -71,9 +71,5 @@ struct Parsed
 
 // arguments as the program gets them, its own name first.
 Parsed parse(const QStringList& arguments);
-
-// The grid a typed value is rounded to before it is set, as the program's
-// editors round it: engine speeds to 100 rpm, voltages to 0.01 V, and so on.
-double gridOf(int id);
 
 } // namespace CommandLine

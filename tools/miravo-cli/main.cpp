@@ -11,14 +11,12 @@
 #include "ConnectionSequence.h"
 #include "Datalog.h"
 #include "EcuLink.h"
-#include "EditorRules.h"
+#include "EditorRows.h"
 #include "LinkLibrary.h"
 #include "LiveDecoding.h"
 #include "LivePoller.h"
 #include "ParameterTable.h"
 #include "SecretInput.h"
-#include "editors/EditorRow.h"
-#include "editors/ParameterWording.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -51,16 +49,15 @@ QString numberText(double value)
     return QString::number(value, 'g', 12);
 }
 
-// A shown value as the editors show it: on the parameter's grid, with as
-// many decimals as the grid has (a temperature reads 15, not
-// 14.9420741901). 800000 (no value) stays as it is.
-QString shownText(int id, double value)
+// A store's shown value as the editors show it (a temperature reads 15, not
+// 14.9420741901; a stored 133 reads -5), with as many decimals as the
+// parameter has. 800000 (no value) stays as it is.
+QString shownText(const Target& target, double stored)
 {
-    if (value == ConfCar::Missing)
-        return numberText(value);
-    const double grid = gridOf(id);
-    const double onGrid = EditorRules::roundToStep(value, grid, EditorRules::Ties::Down);
-    return QString::number(onGrid, 'f', grid < 1 ? 2 : 0);
+    if (stored == ConfCar::Missing)
+        return numberText(stored);
+    return QString::number(EditorRows::shownValue(target.id, target.index, stored), 'f',
+                           EditorRows::decimalsOf(target.id));
 }
 
 void print(const QString& line)
@@ -97,8 +94,13 @@ QString differenceLine(const ParameterDifference& difference)
         name += QStringLiteral("[%1]").arg(difference.index);
     if (difference.rawOnly)
         name += QStringLiteral(" raw");
-    return QStringLiteral("%1 %2 %3")
-        .arg(name, numberText(difference.before), numberText(difference.after));
+    // Raw cells as they are; shown values as the editors show them.
+    const auto text = [&difference](double value) {
+        return numberText(difference.rawOnly
+                              ? value
+                              : EditorRows::shownValue(difference.id, difference.index, value));
+    };
+    return QStringLiteral("%1 %2 %3").arg(name, text(difference.before), text(difference.after));
 }
 
 // A line on standard error that is no failure.
@@ -324,31 +326,30 @@ void Companion::get(const Target& target)
     const double value = target.index < 0 ? m_store.GetParameter(target.id)
                                           : m_store.GetElement(target.id, target.index);
     checkConnection();
-    print(shownText(target.id, value));
+    print(shownText(target, value));
 }
 
 void Companion::set(const Target& target, double value)
 {
-    // The range of the editor row that sets the value, from the row tables
-    // the program's windows use.
-    const EditorRow* row = ParameterWording::rowOf(target.id, target.index);
-    if (!m_limitsOff && row && row->kind == RowControl::Edit &&
-        (value < row->minimum || value > row->maximum))
-        fail(Refused,
-             QStringLiteral("the value %1 is outside %2 to %3 for parameter %4 "
-                            "(--no-limits sends it anyway)")
-                 .arg(numberText(value), numberText(row->minimum), numberText(row->maximum))
-                 .arg(target.id));
+    // Taken as the editor row that sets the value takes it, on the
+    // configuration just read: a falling TPS or a mirrored level sensor
+    // moves some rows' ranges.
     readAll();
-    // Checked on the configuration just read: an inverted sensor changes
-    // which values fit.
-    if (!m_store.CanHold(target.id, target.index, value))
+    const EditorRows::Taken taken =
+        EditorRows::rawFor(target.id, target.index, value, m_store, m_limitsOff);
+    if (taken.outcome == EditorRows::Taken::OutOfRange)
+        fail(Refused, QStringLiteral("the value %1 is outside %2 to %3 for parameter %4 "
+                                     "(--no-limits sends it anyway)")
+                          .arg(numberText(value), numberText(taken.range.minimum),
+                               numberText(taken.range.maximum))
+                          .arg(target.id));
+    if (taken.outcome == EditorRows::Taken::CannotHold)
         fail(Refused, QStringLiteral("the value %1 does not fit parameter %2")
                           .arg(numberText(value))
                           .arg(target.id));
     const bool accepted = target.index < 0
-                              ? m_store.SetParameter(target.id, value) == 1
-                              : m_store.SetElement(target.id, target.index, value) == 1;
+                              ? m_store.SetParameter(target.id, taken.value) == 1
+                              : m_store.SetElement(target.id, target.index, taken.value) == 1;
     checkConnection();
     if (!accepted)
         failAfterLink(Refused,
@@ -358,7 +359,7 @@ void Companion::set(const Target& target, double value)
     checkConnection();
     // A write-only parameter has nothing to read back: what was sent is
     // what the user needs to see.
-    print(shownText(target.id, readBack != ConfCar::Missing ? readBack : value));
+    print(shownText(target, readBack != ConfCar::Missing ? readBack : taken.value));
 }
 
 QString volts(int hundredths)

@@ -30,6 +30,11 @@ EditorPages::EditorPages(RowEditor& editor, QTabWidget* tabs, const QVector<int>
     connect(m_tabs, &QTabWidget::currentChanged, this, &EditorPages::pageChanged);
 }
 
+EditorPages::EditorPages(RowEditor& editor, QTabWidget* tabs, const EditorRows::Window& table)
+    : EditorPages(editor, tabs, QVector<int>(table.pageStarts, table.pageStarts + table.pageCount))
+{
+}
+
 QWidget* EditorPages::addPage(QTabWidget* tabs, const char* name, const char* caption)
 {
     auto* page = new QWidget;
@@ -48,10 +53,10 @@ void EditorPages::layoutRows()
             std::min(LargestPitch, (pageHeight - FirstTop) / std::max(1, end - first));
         for (int row = first; row < end; ++row) {
             QWidget* control = m_editor.control(row);
-            const RowControl kind = m_editor.row(row).kind;
-            const int width = kind == RowControl::Edit   ? EditWidth
-                              : kind == RowControl::List ? ListWidth
-                                                         : control->sizeHint().width();
+            const EditorRows::RowKind kind = m_editor.row(row).kind;
+            const int width = kind == EditorRows::RowKind::Edit   ? EditWidth
+                              : kind == EditorRows::RowKind::List ? ListWidth
+                                                                  : control->sizeHint().width();
             // Every row is centred on its own line, whatever its control's height.
             const int middle = FirstTop + (row - first) * pitch + pitch / 2;
             const int height = control->sizeHint().height();

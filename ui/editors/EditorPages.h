@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EditorRows.h"
+
 #include <QObject>
 #include <QVector>
 
@@ -20,6 +22,8 @@ class EditorPages : public QObject
 public:
     // The pages' first rows, in page order (the pages' Tags).
     EditorPages(RowEditor& editor, QTabWidget* tabs, const QVector<int>& firstRows);
+    // The pages of a window of the core's tables.
+    EditorPages(RowEditor& editor, QTabWidget* tabs, const EditorRows::Window& table);
 
     // Creates one page per first row, with its object name and caption.
     static QWidget* addPage(QTabWidget* tabs, const char* name, const char* caption);

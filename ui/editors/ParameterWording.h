@@ -1,34 +1,41 @@
 #pragma once
 
+#include "EditorRows.h"
+
 #include <QString>
+#include <QStringList>
 
+class ConfCar;
 class DictionarySession;
-struct EditorRow;
+struct ParameterDifference;
 
-// How the configuration windows name a parameter and show its values, for
-// texts made outside those windows (the difference report): the caption of
-// the row that edits it, list choices as their item texts, numbers with the
-// row's unit. A parameter no window edits is named by its identifier.
+// How the program names a value and shows it, for texts made outside the
+// configuration windows (the difference report): the caption of the row
+// that shows it, or the wording of the window that sets it, or the
+// parameter table's description; values as the editors show them, list
+// choices as their items, option states as "on" and "off".
 class ParameterWording
 {
 public:
-    static constexpr const char* KeyParameter = "TestoParametro";
     static constexpr const char* KeyRawValue = "TestoValoreGrezzo";
     static constexpr const char* KeyOn = "TestoAttivo";
     static constexpr const char* KeyOff = "TestoDisattivo";
 
     explicit ParameterWording(const DictionarySession& dictionary);
 
-    // The caption of the row that edits an identifier (index -1) or one of
-    // its elements.
+    // The name of an identifier (index -1) or of one of its elements.
     QString caption(int id, int index) const;
-    // A shown value as that row shows it; a raw cell value (raw) as a plain
-    // number marked as raw.
-    QString valueText(int id, int index, double value, bool raw) const;
-
-    // The row that edits an identifier or an element; null when none does.
-    static const EditorRow* rowOf(int id, int index);
+    // One difference as the report shows it: its name, the value before and
+    // the value after. A change of an option's state is told as the option
+    // box; while the option is on in both, the value row tells the change.
+    QStringList differenceTexts(const ParameterDifference& difference, const ConfCar& before,
+                                const ConfCar& after) const;
 
 private:
+    QString valueText(int id, int index, double stored) const;
+    QString rawText(double raw) const;
+    QString stateText(bool on) const;
+    QString withUnit(const QString& number, EditorRows::Unit unit) const;
+
     const DictionarySession& m_dictionary;
 };

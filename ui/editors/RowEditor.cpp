@@ -28,6 +28,9 @@ constexpr int ArrowRise = 6;
 // The arrow glyph of the design font.
 const QChar DesignArrow(0xF0);
 
+using EditorRows::RowKind;
+using EditorRows::Unit;
+
 bool wholeTextSelected(const QLineEdit* edit)
 {
     return edit->selectedText() == edit->text();
@@ -35,26 +38,38 @@ bool wholeTextSelected(const QLineEdit* edit)
 
 } // namespace
 
-RowEditor::RowEditor(QDialog* window, const EditorRow* rows, int rowCount,
+RowEditor::RowEditor(QDialog* window, const EditorRows::Row* rows, int rowCount,
                      const EditorVariations& variations, ConfCar* store, EcuLink* link)
-    : QObject(window), m_window(window), m_rows(rows, rows + rowCount), m_rowCount(rowCount),
+    : QObject(window), m_window(window), m_rows(rows), m_rowCount(rowCount), m_handlers(rowCount),
       m_variations(variations), m_store(store), m_link(link), m_captions(rowCount, nullptr),
       m_controls(rowCount, nullptr)
 {
 }
 
-TranslationTable RowEditor::translationEntries(const EditorRow* rows, int rowCount)
+RowEditor::RowEditor(QDialog* window, const EditorRows::Window& table,
+                     const EditorVariations& variations, ConfCar* store, EcuLink* link)
+    : RowEditor(window, table.rows, table.rowCount, variations, store, link)
+{
+    setOptionBoxes(table.options, table.optionCount);
+}
+
+TranslationTable RowEditor::translationEntries(const EditorRows::Window& table)
+{
+    return translationEntries(table.rows, table.rowCount);
+}
+
+TranslationTable RowEditor::translationEntries(const EditorRows::Row* rows, int rowCount)
 {
     TranslationTable table;
     for (int row = 0; row < rowCount; ++row)
         if (rows[row].captionLength > 0)
             table.push_back(captionOf(rows[row].caption, rows[row].captionLength));
-    QVector<RowUnit> units;
+    QVector<Unit> units;
     for (int row = 0; row < rowCount; ++row) {
-        const RowUnit unit = rows[row].unit;
-        if (unit != RowUnit::None && !units.contains(unit)) {
+        const Unit unit = rows[row].value ? rows[row].value->unit : Unit::None;
+        if (unit != Unit::None && !units.contains(unit)) {
             units << unit;
-            table.push_back(keptText(unitKey(unit), UnitTextLength));
+            table.push_back(keptText(EditorRows::unitKey(unit), EditorRows::UnitTextLength));
         }
     }
     for (int row = 0; row < rowCount; ++row)
@@ -97,17 +112,17 @@ void RowEditor::createControls(const std::function<QWidget*(int row)>& parentOf)
 
 QWidget* RowEditor::createControl(int row, QWidget* parent)
 {
-    const EditorRow& entry = m_rows[row];
+    const EditorRows::Row& entry = m_rows[row];
     const QString name = QLatin1String(entry.control);
     switch (entry.kind) {
-    case RowControl::Edit: {
+    case RowKind::Edit: {
         auto* edit = new QLineEdit(parent);
         edit->setObjectName(name);
         if (m_variations.editLengthLimit > 0)
             edit->setMaxLength(m_variations.editLengthLimit);
         return edit;
     }
-    case RowControl::List: {
+    case RowKind::List: {
         auto* list = new EditorList(parent);
         list->setObjectName(name);
         for (int item = 0; item < entry.entryCount; ++item)
@@ -121,7 +136,7 @@ QWidget* RowEditor::createControl(int row, QWidget* parent)
                 [this, row](int) { listPicked(row); });
         return list;
     }
-    case RowControl::Check: {
+    case RowKind::Check: {
         auto* box = new QCheckBox(parent);
         box->setObjectName(name);
         connect(box, &QCheckBox::clicked, this, [this, row](bool) { checkClicked(row); });
@@ -171,9 +186,9 @@ int RowEditor::rowOf(const QObject* object) const
     return -1;
 }
 
-QString RowEditor::unitText(RowUnit unit) const
+QString RowEditor::unitText(Unit unit) const
 {
-    const char* key = unitKey(unit);
+    const char* key = EditorRows::unitKey(unit);
     return key ? m_keptTexts.value(QLatin1String(key)) : QString();
 }
 
@@ -182,18 +197,23 @@ QString RowEditor::unitText(RowUnit unit) const
 
 double RowEditor::readValue(int row) const
 {
-    const EditorRow& entry = m_rows[row];
-    if (entry.elementIndex >= 0)
-        return m_store->GetElement(entry.parameterId, entry.elementIndex);
-    return m_store->GetParameter(entry.parameterId);
+    const EditorRows::Value* value = m_rows[row].value;
+    if (!value)
+        return ConfCar::Missing;
+    if (value->index >= 0)
+        return m_store->GetElement(value->id, value->index);
+    return m_store->GetParameter(value->id);
 }
 
-int RowEditor::writeValue(int row, double value) const
+int RowEditor::writeValue(int row, double shown) const
 {
-    const EditorRow& entry = m_rows[row];
-    if (entry.elementIndex >= 0)
-        return int(m_store->SetElement(entry.parameterId, entry.elementIndex, value));
-    return m_store->SetParameter(entry.parameterId, value);
+    const EditorRows::Value* value = m_rows[row].value;
+    // A row without a value of its own: its handler does all the work.
+    if (!value)
+        return -1;
+    if (value->index >= 0)
+        return int(m_store->SetElement(value->id, value->index, shown));
+    return m_store->SetParameter(value->id, shown);
 }
 
 void RowEditor::showValue(int row, double value)
@@ -231,22 +251,15 @@ void RowEditor::fillRows()
 
 void RowEditor::fillRow(int row)
 {
-    const EditorRow& entry = m_rows[row];
-    double value = readValue(row);
-    if (m_variations.handlerAroundValue && entry.handler) {
-        currentValue = value;
-        runHandler(row, HandlerMode::Show);
-        value = currentValue;
-    }
-    if (entry.kind == RowControl::Edit) {
-        value = EditorRules::roundToStep(value, entry.step, EditorRules::Ties::Up);
-        showValue(row, value);
+    const EditorRows::Row& entry = m_rows[row];
+    const double value = readValue(row);
+    if (entry.kind == RowKind::Edit) {
+        showValue(row, EditorRows::shownValue(*entry.value, value));
         placeUnitCaption(row);
-    } else if (entry.kind == RowControl::List) {
+    } else if (entry.kind == RowKind::List) {
         showValue(row, value);
     }
-    if (!m_variations.handlerAroundValue)
-        runHandler(row, HandlerMode::Show);
+    runHandler(row, HandlerMode::Show);
 }
 
 bool RowEditor::isTicked(int row) const
@@ -261,44 +274,53 @@ void RowEditor::setTicked(int row, bool ticked)
         box->setChecked(ticked);
 }
 
-bool RowEditor::settleOption(int box, HandlerMode mode, bool storedOn)
+const EditorRows::OptionBox* RowEditor::optionBox(int box) const
 {
-    const bool ticked = mode == HandlerMode::Show ? storedOn : isTicked(box);
+    for (const EditorRows::OptionBox& option : m_optionBoxes)
+        if (option.box == box)
+            return &option;
+    return nullptr;
+}
+
+bool RowEditor::settleOption(int box, HandlerMode mode)
+{
+    const EditorRows::OptionBox* option = optionBox(box);
+    const bool ticked = mode == HandlerMode::Show
+                            ? option && EditorRows::optionOn(*option, *m_store)
+                            : isTicked(box);
     setTicked(box, ticked);
-    for (const OptionGroup& group : qAsConst(m_optionGroups))
-        if (group.box == box)
-            for (int governed = box + 1; governed <= group.lastRow; ++governed)
-                showRow(governed, ticked);
+    if (option)
+        for (int governed = box + 1; governed <= option->lastRow; ++governed)
+            showRow(governed, ticked);
     return ticked;
 }
 
-void RowEditor::setOptionGroups(const OptionGroup* groups, int count)
+void RowEditor::setOptionBoxes(const EditorRows::OptionBox* boxes, int count)
 {
-    m_optionGroups = QVector<OptionGroup>(groups, groups + count);
+    m_optionBoxes = QVector<EditorRows::OptionBox>(boxes, boxes + count);
 }
 
 void RowEditor::showStoreAfterRefusal(int box)
 {
     Platform::beep();
-    for (const OptionGroup& group : qAsConst(m_optionGroups)) {
-        if (group.box != box)
-            continue;
-        for (int governed = group.lastRow; governed > box; --governed)
+    if (const EditorRows::OptionBox* option = optionBox(box))
+        for (int governed = option->lastRow; governed > box; --governed)
             fillRow(governed);
-    }
     fillRow(box);
 }
 
-void RowEditor::setRange(int row, double minimum, double maximum)
+EditorRows::Range RowEditor::range(int row) const
 {
-    m_rows[row].minimum = minimum;
-    m_rows[row].maximum = maximum;
+    const EditorRows::Value* value = m_rows[row].value;
+    return value ? EditorRows::rangeOf(*value, *m_store) : EditorRows::Range{0, 0};
 }
 
 QString RowEditor::hintText(int row) const
 {
-    const EditorRow& entry = m_rows[row];
-    return EditorRules::hintText(entry.minimum, entry.maximum, unitText(entry.unit));
+    const EditorRows::Range limits = range(row);
+    const EditorRows::Value* value = m_rows[row].value;
+    return EditorRules::hintText(limits.minimum, limits.maximum,
+                                 unitText(value ? value->unit : Unit::None));
 }
 
 QLabel* RowEditor::unitCaption(int row) const
@@ -319,11 +341,11 @@ void RowEditor::showRow(int row, bool shown)
 
 void RowEditor::placeUnitCaption(int row)
 {
-    const EditorRow& entry = m_rows[row];
+    const Unit unitOfRow = m_rows[row].value ? m_rows[row].value->unit : Unit::None;
     QWidget* field = m_controls[row];
     const bool wanted =
         m_variations.unitCaptionWhenEnabled ? field->isEnabled() : !field->isHidden();
-    if (entry.unit == RowUnit::None || !wanted)
+    if (unitOfRow == Unit::None || !wanted)
         return;
     QLabel* unit = unitCaption(row);
     if (!unit) {
@@ -331,7 +353,7 @@ void RowEditor::placeUnitCaption(int row)
         unit->setObjectName(QStringLiteral("UM%1").arg(row));
         unit->installEventFilter(this);
     }
-    unit->setText(unitText(entry.unit));
+    unit->setText(unitText(unitOfRow));
     unit->adjustSize();
     unit->move(field->x() + field->width() + UnitGap,
                field->y() + (field->height() - unit->height()) / 2);
@@ -339,10 +361,15 @@ void RowEditor::placeUnitCaption(int row)
     unit->show();
 }
 
+void RowEditor::setHandler(int row, RowHandler handler)
+{
+    m_handlers[row] = std::move(handler);
+}
+
 void RowEditor::runHandler(int row, HandlerMode mode)
 {
-    if (m_rows[row].handler)
-        m_rows[row].handler(m_window, mode);
+    if (m_handlers[row])
+        m_handlers[row](mode);
 }
 
 void RowEditor::showConnectionState(bool connected)
@@ -509,19 +536,9 @@ void RowEditor::controlLeft(int row)
 // ---------------------------------------------------------------------------
 // Confirming a value
 
-bool RowEditor::canSend(int row, double value) const
-{
-    const EditorRow& entry = m_rows[row];
-    if (!std::isfinite(value))
-        return false;
-    if (entry.signedByte)
-        return std::fabs(value) <= 127;
-    return m_store->CanHold(entry.parameterId, entry.elementIndex, value);
-}
-
 void RowEditor::confirmNumber(int row)
 {
-    const EditorRow& entry = m_rows[row];
+    const EditorRows::Row& entry = m_rows[row];
     QLineEdit* field = edit(row);
     double typed = 0;
     if (!Platform::parseNumber(field->text(), &typed)) {
@@ -529,21 +546,18 @@ void RowEditor::confirmNumber(int row)
                             m_window->windowTitle());
         return;
     }
-    const bool inRange = typed >= entry.minimum && typed <= entry.maximum;
-    const double rounded = EditorRules::roundToStep(typed, entry.step, EditorRules::Ties::Up);
-    // Switching the limits off lifts the row's range, never the ECU's.
-    if ((m_limitsOff || inRange) && canSend(row, rounded)) {
-        currentValue = rounded;
-        if (m_variations.handlerAroundValue)
-            runHandler(row, HandlerMode::Apply);
-        writeValue(row, currentValue);
-    } else {
-        Platform::beep();
+    // A value the ECU holds off the row's grid is shown as it is: Enter
+    // without typing must not put it on the grid behind the user's back.
+    const bool untouchedOffGrid = !field->isModified() && !EditorRows::onGrid(*entry.value, typed);
+    if (!untouchedOffGrid) {
+        // Switching the limits off lifts the row's range, never the ECU's.
+        const EditorRows::Taken taken = EditorRows::rawFor(entry, typed, *m_store, m_limitsOff);
+        if (taken.outcome == EditorRows::Taken::Sent)
+            writeValue(row, taken.value);
+        else
+            Platform::beep();
     }
-    currentValue = readValue(row);
-    if (m_variations.handlerAroundValue)
-        runHandler(row, HandlerMode::Show);
-    currentValue = EditorRules::roundToStep(currentValue, entry.step, EditorRules::Ties::Down);
+    currentValue = EditorRows::shownValue(*entry.value, readValue(row), EditorRules::Ties::Down);
     field->setText(Platform::formatGeneral(currentValue));
     field->selectAll();
 }
@@ -672,7 +686,7 @@ bool RowEditor::handleEditKey(int row, QLineEdit* field, QKeyEvent* event)
         int(field->selectedText().size())};
     // A character that may not go in is dropped without a beep.
     return !EditorRules::acceptsCharacter(text.front(), state, Platform::decimalSeparator(),
-                                          m_rows[row].minimum < 0);
+                                          range(row).minimum < 0);
 }
 
 bool RowEditor::handleListKey(int row, QKeyEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "EditorRow.h"
+#include "EditorList.h"
+#include "EditorRows.h"
 #include "lang/TranslationBlock.h"
 
 #include <QLabel>
@@ -20,6 +21,17 @@ class QKeyEvent;
 class QLineEdit;
 class QWidget;
 
+// A row handler's mode: after the row was filled from the store, or after
+// the user changed it.
+enum class HandlerMode
+{
+    Apply = 0,
+    Show = 1
+};
+
+// A row's special behaviour, given by its window.
+using RowHandler = std::function<void(HandlerMode mode)>;
+
 // What differs between the configuration windows that share the row editor.
 struct EditorVariations
 {
@@ -33,9 +45,6 @@ struct EditorVariations
     int editLengthLimit = 0;
     // Rows are filled from the last to the first.
     bool fillLastToFirst = false;
-    // The handler runs in show mode before the text is shown, and around
-    // the write of a confirmed number (converting currentValue).
-    bool handlerAroundValue = false;
     // A unit caption is put beside an edit only when it is enabled (else:
     // only when it is shown).
     bool unitCaptionWhenEnabled = false;
@@ -50,9 +59,10 @@ struct EditorVariations
 // list choice at once; and every field ends up showing what the store holds.
 //
 // One controller is attached to a window (it is a child of it). The window
-// gives it the row table and the variations, places the controls and
-// provides its handlers; the controller owns Enter, navigation, Esc, the
-// limits toggle, F12, the mouse wheel and the connection indication.
+// gives it the row table (core/EditorRows) and the variations, places the
+// controls and attaches its handlers; the controller owns Enter,
+// navigation, Esc, the limits toggle, F12, the mouse wheel, the option
+// boxes' governed rows and the connection indication.
 class RowEditor : public QObject
 {
     Q_OBJECT
@@ -61,13 +71,26 @@ public:
     static constexpr const char* KeyNotANumber = "MessNonNumero";
     static constexpr int MessageLength = 70;
 
-    RowEditor(QDialog* window, const EditorRow* rows, int rowCount,
+    RowEditor(QDialog* window, const EditorRows::Row* rows, int rowCount,
               const EditorVariations& variations, ConfCar* store, EcuLink* link);
+    // A window of the core's tables, with its option boxes.
+    RowEditor(QDialog* window, const EditorRows::Window& table, const EditorVariations& variations,
+              ConfCar* store, EcuLink* link);
 
     // The translation entries the rows need: captions looked up by control
     // name, list entries with keys, the unit texts the rows use and the
     // editor's own message. Windows add them to their own table.
-    static TranslationTable translationEntries(const EditorRow* rows, int rowCount);
+    static TranslationTable translationEntries(const EditorRows::Row* rows, int rowCount);
+    static TranslationTable translationEntries(const EditorRows::Window& table);
+
+    // A row's special behaviour: mode show after the row was filled, mode
+    // apply after the user changed it.
+    void setHandler(int row, RowHandler handler);
+    template <class Window>
+    void setHandler(int row, Window* window, void (Window::*handler)(HandlerMode))
+    {
+        setHandler(row, [window, handler](HandlerMode mode) { (window->*handler)(mode); });
+    }
 
     // Creates every row's caption (with its design text) and control as
     // children of parentOf(row), both tagged with the row's index, plus the
@@ -78,9 +101,9 @@ public:
     void activate();
 
     int rowCount() const { return m_rowCount; }
-    const EditorRow& row(int index) const { return m_rows[index]; }
-    // A row whose range depends on the store (set by its handler).
-    void setRange(int row, double minimum, double maximum);
+    const EditorRows::Row& row(int index) const { return m_rows[index]; }
+    // The range an edit row takes with the store's configuration.
+    EditorRows::Range range(int row) const;
     // The hint of an edit row: its range and unit.
     QString hintText(int row) const;
     // Shows or hides a row (caption, control, unit caption) and enables its
@@ -90,12 +113,12 @@ public:
     bool isTicked(int row) const;
     void setTicked(int row, bool ticked);
     // How every option handler starts: in show mode the box takes the
-    // stored state (storedOn), in apply mode it keeps the user's; the rows it
-    // governs are shown and enabled exactly while it is ticked. Returns
-    // whether it is ticked.
-    bool settleOption(int box, HandlerMode mode, bool storedOn);
+    // stored state (its option's test on the store), in apply mode it keeps
+    // the user's; the rows it governs are shown and enabled exactly while it
+    // is ticked. Returns whether it is ticked.
+    bool settleOption(int box, HandlerMode mode);
     // The window's option boxes and the rows each governs.
-    void setOptionGroups(const OptionGroup* groups, int count);
+    void setOptionBoxes(const EditorRows::OptionBox* boxes, int count);
     // After a write the ECU refused in an option handler: a beep, then the
     // box's governed rows and the box itself are filled again from the
     // store, so that nothing on screen claims what the ECU does not hold.
@@ -114,7 +137,7 @@ public:
 
     // Texts from the window's translation block: unit texts and messages.
     void setKeptTexts(const KeptTexts& texts) { m_keptTexts = texts; }
-    QString unitText(RowUnit unit) const;
+    QString unitText(EditorRows::Unit unit) const;
     // The window's widgets that say "not connected" and its limits label.
     void setNotConnectedWidgets(const QList<QWidget*>& widgets) { m_notConnected = widgets; }
     void setLimitsLabel(QLabel* label) { m_limitsLabel = label; }
@@ -173,6 +196,7 @@ private:
     QWidget* createControl(int row, QWidget* parent);
     void placeUnitCaption(int row);
     void runHandler(int row, HandlerMode mode);
+    const EditorRows::OptionBox* optionBox(int box) const;
 
     bool handleKey(QKeyEvent* event);
     bool handleEditKey(int row, QLineEdit* edit, QKeyEvent* event);
@@ -186,7 +210,6 @@ private:
     void confirmNumber(int row);
     void listPicked(int row);
     void checkClicked(int row);
-    bool canSend(int row, double value) const;
 
     void highlightCaption(int row);
     void placeArrow(int row);
@@ -194,9 +217,9 @@ private:
     void watchWheel(QWidget* widget);
 
     QDialog* m_window;
-    // A copy of the table: a window may change a row's range while it runs.
-    QVector<EditorRow> m_rows;
+    const EditorRows::Row* m_rows;
     int m_rowCount;
+    QVector<RowHandler> m_handlers;
     EditorVariations m_variations;
     ConfCar* m_store;
     EcuLink* m_link;
@@ -208,7 +231,7 @@ private:
     QPointer<QLabel> m_limitsLabel;
     QList<QWidget*> m_notConnected;
     KeptTexts m_keptTexts;
-    QVector<OptionGroup> m_optionGroups;
+    QVector<EditorRows::OptionBox> m_optionBoxes;
     int m_arrowLeft = 4;
 
     int m_arrowRow = -1;

@@ -23,116 +23,18 @@ using namespace EditorOptions;
 
 namespace {
 
-TFormConfOpt& optional(QWidget* window)
+const EditorRows::Window& optionalTable()
 {
-    return *static_cast<TFormConfOpt*>(window);
+    return EditorRows::window(EditorRows::WindowName::Optional);
 }
-void overRev(QWidget* window, HandlerMode mode)
-{
-    optional(window).overRevHandler(mode);
-}
-void lowLevel(QWidget* window, HandlerMode mode)
-{
-    optional(window).lowLevelHandler(mode);
-}
-void fixedDefault(QWidget* window, HandlerMode mode)
-{
-    optional(window).fixedDefaultHandler(mode);
-}
-void kickDown(QWidget* window, HandlerMode mode)
-{
-    optional(window).kickDownHandler(mode);
-}
-void cutOff(QWidget* window, HandlerMode mode)
-{
-    optional(window).cutOffHandler(mode);
-}
-
-constexpr int CaptionLength = 60;
-
-constexpr EditorRow edit(const char* caption, const char* text, const char* control, double minimum,
-                         double maximum, double step, RowUnit unit, int id)
-{
-    return {caption, text,    CaptionLength, control, RowControl::Edit,
-            minimum, maximum, step,          unit,    id,
-            -1,      nullptr, nullptr,       0,       0,
-            false};
-}
-
-constexpr EditorRow box(const char* caption, const char* text, const char* control, int id,
-                        RowHandler handler)
-{
-    return {caption,
-            text,
-            CaptionLength,
-            control,
-            RowControl::Check,
-            0,
-            0,
-            1,
-            RowUnit::None,
-            id,
-            -1,
-            handler,
-            nullptr,
-            0,
-            0,
-            false};
-}
-
-const EditorRow OptionalRows[TFormConfOpt::RowTotal] = {
-    edit("LabelTempCambio", "Temperatura minima per il cambio", "EditTCambio", 15, 40, 1,
-         RowUnit::Gradi, 58),
-    edit("LabelTempPartenzaGas", "Temperatura motore per partenza a gas", "EditTPartenzaGas", 30,
-         80, 1, RowUnit::Gradi, 74),
-    box("LabelAbilFuoriGiri", "Opzione ritorno a benzina in fuori giri", "CheckFuoriGiri", 62,
-        overRev),
-    edit("LabelFuoriGiri", "Soglia di intervento del fuori giri", "EditFuoriGiri", 4000,
-         OverRevMaximum, 100, RowUnit::Giri, 62),
-    box("LabelRientro", "Ritorno automatico a benzina con basso livello gas", "CheckRientro", 66,
-        lowLevel),
-    edit("LabelLivRientro", "Livello gas per ritorno a benzina", "EditLivello", 1, 255, 1,
-         RowUnit::None, 66),
-    box("LabelDefFisso", "Opzione default fisso", "CheckDefault", 67, fixedDefault),
-    edit("LabelPosDefault", "Valore di default", "EditDefault", 0, 255, 1, RowUnit::None, 40),
-    edit("LabelMaxApMin", "Passi in apertura al minimo oltre default", "EditMaxApMin", 0, 255, 1,
-         RowUnit::None, 31),
-    edit("LabelMinApMin", "Passi in chiusura al minimo sotto default", "EditMinApMin", 0, 255, 1,
-         RowUnit::None, 32),
-    edit("LabelMaxApFMin", "Passi in apertura fuori minimo oltre default", "EditMaxApFMin", 0, 255,
-         1, RowUnit::None, 33),
-    edit("LabelMinApFMin", "Passi in chiusura fuori minimo sotto default", "EditMinApFMin", 0, 255,
-         1, RowUnit::None, 34),
-    box("LabelAffondata", "Opzione Salto attuatore in Affondata", "CheckAffondata", 38, kickDown),
-    edit("LabelPosAffondata", "Posizione attuatore in affondata", "EditAffondata", 0, 255, 1,
-         RowUnit::None, 39),
-    edit("LabelTpsAffondata", "Valore del Tps per affondata", "EditTpsAffondata", 0, 4.9, 0.1,
-         RowUnit::Volt, 38),
-    edit("LabelIstBosch", "Isteresi Bosch", "EditIstBosch", 0, 5, 0.1, RowUnit::Volt, 23),
-    edit("LabelIstMin", "Isteresi al minimo", "EditIstMin", 0, 5, 0.01, RowUnit::Volt, 24),
-    box("LabelOpCutOff", "Opzione CutOff", "CheckCutOff", 41, cutOff),
-    edit("LabelGiriCutOff", "Giri termine CutOff", "EditCutOff", 1300, 7000, 100, RowUnit::Giri,
-         41),
-    edit("LabelPosCutOff", "Posizione attuatore in CutOff", "EditPosCutOff", 0, 255, 1,
-         RowUnit::None, 42),
-};
 
 constexpr EditorVariations OptionalVariations{
     /*visibleRowsOnly*/ false,
     /*pageKeysForWindow*/ true,
     /*editLengthLimit*/ 0,
     /*fillLastToFirst*/ true,
-    /*handlerAroundValue*/ false,
     /*unitCaptionWhenEnabled*/ true,
     /*restoreCaptionOnLeave*/ true,
-};
-
-constexpr OptionGroup OptionGroups[] = {
-    {TFormConfOpt::RowAbilFuoriGiri, TFormConfOpt::RowFuoriGiri},
-    {TFormConfOpt::RowRientro, TFormConfOpt::RowLivello},
-    {TFormConfOpt::RowDefFisso, TFormConfOpt::RowDefault},
-    {TFormConfOpt::RowAffondata, TFormConfOpt::RowTpsAffondata},
-    {TFormConfOpt::RowOpCutOff, TFormConfOpt::RowPosCutOff},
 };
 
 constexpr int MonoBoschTps = 4;
@@ -144,7 +46,12 @@ TFormConfOpt::TFormConfOpt(QWidget* owner, ConfCar* confCar, EcuLink* link)
       m_link(link ? link : Globals::link())
 {
     setObjectName(QStringLiteral("TFormConfOpt"));
-    m_editor = new RowEditor(this, OptionalRows, RowTotal, OptionalVariations, m_confCar, m_link);
+    m_editor = new RowEditor(this, optionalTable(), OptionalVariations, m_confCar, m_link);
+    m_editor->setHandler(RowAbilFuoriGiri, this, &TFormConfOpt::overRevHandler);
+    m_editor->setHandler(RowRientro, this, &TFormConfOpt::lowLevelHandler);
+    m_editor->setHandler(RowDefFisso, this, &TFormConfOpt::fixedDefaultHandler);
+    m_editor->setHandler(RowAffondata, this, &TFormConfOpt::kickDownHandler);
+    m_editor->setHandler(RowOpCutOff, this, &TFormConfOpt::cutOffHandler);
     buildForm();
     Platform::scaleToScreen(this);
     runTranslationBlock(this, translationTable(), OptionalErrorCode, &m_keptTexts);
@@ -154,16 +61,11 @@ TFormConfOpt::TFormConfOpt(QWidget* owner, ConfCar* confCar, EcuLink* link)
 
 TFormConfOpt::~TFormConfOpt() = default;
 
-const EditorRow* TFormConfOpt::rows()
-{
-    return OptionalRows;
-}
-
 const TranslationTable& TFormConfOpt::translationTable()
 {
     static const TranslationTable table = [] {
         TranslationTable entries = {captionOf("ButtonEsci", 15)};
-        const TranslationTable rows = RowEditor::translationEntries(OptionalRows, RowTotal);
+        const TranslationTable rows = RowEditor::translationEntries(optionalTable());
         entries.insert(entries.end(), rows.begin(), rows.end());
         const TranslationTable own = {
             captionOf("PageCambio", 25),
@@ -191,10 +93,9 @@ void TFormConfOpt::buildForm()
         EditorPages::addPage(PageControl1, "PageTps", "Tps"),
         EditorPages::addPage(PageControl1, "PageCutOff", "CutOff"),
     };
-    m_pages = new EditorPages(*m_editor, PageControl1, {0, 6, 15, 17});
+    m_pages = new EditorPages(*m_editor, PageControl1, optionalTable());
     m_editor->createControls([this, &pages](int row) { return pages[m_pages->pageOfRow(row)]; });
     m_pages->layoutRows();
-    m_editor->setOptionGroups(OptionGroups, int(std::size(OptionGroups)));
     // The engine temperature for starting on gas is not set here.
     m_editor->showRow(RowTPartenzaGas, false);
 
@@ -239,8 +140,7 @@ void TFormConfOpt::done(int result)
 
 void TFormConfOpt::overRevHandler(HandlerMode mode)
 {
-    const bool ticked =
-        m_editor->settleOption(RowAbilFuoriGiri, mode, overRevOn(m_confCar->GetParameter(62)));
+    const bool ticked = m_editor->settleOption(RowAbilFuoriGiri, mode);
     if (mode == HandlerMode::Show)
         return;
     if (ticked)
@@ -251,14 +151,10 @@ void TFormConfOpt::overRevHandler(HandlerMode mode)
 
 void TFormConfOpt::lowLevelHandler(HandlerMode mode)
 {
-    const bool mirrored = m_confCar->LevelInverted();
-    const Range range = lowLevelRange(mirrored);
-    m_editor->setRange(RowLivello, range.minimum, range.maximum);
-    const bool ticked =
-        m_editor->settleOption(RowRientro, mode, lowLevelOn(m_confCar->GetParameter(66), mirrored));
+    const bool ticked = m_editor->settleOption(RowRientro, mode);
     if (mode == HandlerMode::Show)
         return;
-    const double value = lowLevelValue(ticked, mirrored);
+    const double value = lowLevelValue(ticked, m_confCar->LevelInverted());
     if (ticked)
         m_editor->showValue(RowLivello, value);
     if (m_confCar->SetParameter(66, value) == 0)
@@ -267,8 +163,7 @@ void TFormConfOpt::lowLevelHandler(HandlerMode mode)
 
 void TFormConfOpt::fixedDefaultHandler(HandlerMode mode)
 {
-    const bool ticked =
-        m_editor->settleOption(RowDefFisso, mode, flagOn(m_confCar->GetParameter(67)));
+    const bool ticked = m_editor->settleOption(RowDefFisso, mode);
     const bool accepted =
         mode == HandlerMode::Show || m_confCar->SetParameter(67, flagValue(ticked)) != 0;
     // The default position is read afresh: the ECU may have moved it.
@@ -280,10 +175,7 @@ void TFormConfOpt::fixedDefaultHandler(HandlerMode mode)
 void TFormConfOpt::kickDownHandler(HandlerMode mode)
 {
     const bool falling = m_confCar->TpsInverted();
-    const Range range = kickDownRange(falling);
-    m_editor->setRange(RowTpsAffondata, range.minimum, range.maximum);
-    const bool ticked = m_editor->settleOption(RowAffondata, mode,
-                                               kickDownOn(m_confCar->GetParameter(38), falling));
+    const bool ticked = m_editor->settleOption(RowAffondata, mode);
     if (mode == HandlerMode::Show)
         return;
     if (ticked) {
@@ -303,7 +195,7 @@ void TFormConfOpt::kickDownHandler(HandlerMode mode)
 void TFormConfOpt::cutOffHandler(HandlerMode mode)
 {
     const double speed = std::floor(m_confCar->GetParameter(41));
-    const bool ticked = m_editor->settleOption(RowOpCutOff, mode, cutOffOn(speed));
+    const bool ticked = m_editor->settleOption(RowOpCutOff, mode);
     if (mode == HandlerMode::Show) {
         m_editor->showValue(RowGiriCutOff, ticked ? speed : CutOffOff);
         if (ticked)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EditorRow.h"
+#include "EditorRows.h"
 #include "lang/TranslationBlock.h"
 
 #include <QDialog>
@@ -12,55 +12,24 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class RowEditor;
+enum class HandlerMode;
 
 // The optional configuration: the change-over conditions and the return to
 // petrol, the actuator's default and limits, the kick-down jump, the TPS
 // hysteresis and the cut-off, on four pages. Each option box switches an
-// ECU function on or off and shows the rows that set it.
-class TFormConfOpt : public QDialog
+// ECU function on or off and shows the rows that set it. The rows are the
+// core's table (OptionalWindowRows); the window gives their layout and the
+// option boxes' handlers.
+class TFormConfOpt : public QDialog, public OptionalWindowRows
 {
     Q_OBJECT
 
 public:
-    enum Row
-    {
-        RowTCambio,
-        RowTPartenzaGas,
-        RowAbilFuoriGiri,
-        RowFuoriGiri,
-        RowRientro,
-        RowLivello,
-        RowDefFisso,
-        RowDefault,
-        RowMaxApMin,
-        RowMinApMin,
-        RowMaxApFMin,
-        RowMinApFMin,
-        RowAffondata,
-        RowPosAffondata,
-        RowTpsAffondata,
-        RowIstBosch,
-        RowIstMin,
-        RowOpCutOff,
-        RowGiriCutOff,
-        RowPosCutOff,
-        RowTotal
-    };
-    enum Page
-    {
-        PageCambio,
-        PageAttuatore,
-        PageTps,
-        PageCutOff
-    };
-
     // Null confCar or link: the process-wide ones.
     explicit TFormConfOpt(QWidget* owner, ConfCar* confCar = nullptr, EcuLink* link = nullptr);
     ~TFormConfOpt() override;
 
     static const TranslationTable& translationTable();
-    // The rows, in table order (RowTotal of them).
-    static const EditorRow* rows();
 
     // In: the low byte is the page to open on. Out: the page it was closed on.
     int Tag = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EditorRow.h"
+#include "EditorRows.h"
 #include "lang/TranslationBlock.h"
 
 #include <QDialog>
@@ -13,71 +13,24 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class RowEditor;
+enum class HandlerMode;
 
 // The software configuration: the advanced tuning of the gas dosing through
 // the step-motor actuator (lambda references, times between steps, step
 // limits, the actuator on entering and leaving idle, the TPS marks of idle,
 // learning and full power, open loop, the deceleration band), on four pages.
-class TFormConfSw : public QDialog
+// The rows are the core's table (SoftwareWindowRows); the window gives their
+// layout and the option boxes' handlers.
+class TFormConfSw : public QDialog, public SoftwareWindowRows
 {
     Q_OBJECT
 
 public:
-    enum Row
-    {
-        RowLambdaMin,
-        RowPassiAp,
-        RowPassiCh,
-        RowMaxApMin,
-        RowMinApMin,
-        RowAttMin,
-        RowPosAttMin,
-        RowAttSondaFredda,
-        RowBloccoTps,
-        RowTpsBloccato,
-        RowIstMin,
-        RowIstBosch,
-        RowLambdaCrociera,
-        RowTPassiAp,
-        RowTPassiCh,
-        RowInvIngr,
-        RowInvSmagr,
-        RowMaxApFMin,
-        RowMinApFMin,
-        RowAttEscoMin,
-        RowPosAttEscoMin,
-        RowApTps,
-        RowPassiApTps,
-        RowSbanaNormal,
-        RowTpsFascia,
-        RowTpsPotenza,
-        RowGiriPotenza,
-        RowTPassiApPotenza,
-        RowTPassiChPotenza,
-        RowTPassiSgolfa,
-        RowOpenLoop,
-        RowAttOpenLoop,
-        RowIngrassa,
-        RowOffsetLambda,
-        RowFasciaDec,
-        RowTempoDec,
-        RowTotal
-    };
-    enum Page
-    {
-        PageMinimo,
-        PageCrociera,
-        PageMaxPotenza,
-        PageAltre
-    };
-
     // Null confCar or link: the process-wide ones.
     explicit TFormConfSw(QWidget* owner, ConfCar* confCar = nullptr, EcuLink* link = nullptr);
     ~TFormConfSw() override;
 
     static const TranslationTable& translationTable();
-    // The rows, in table order (RowTotal of them).
-    static const EditorRow* rows();
 
     // In: the low byte is the page to open on. Out: the page it was closed on.
     int Tag = 0;
@@ -85,8 +38,7 @@ public:
     RowEditor& editor() { return *m_editor; }
     QTabWidget* pages() const { return PageControl1; }
 
-    // Row handlers.
-    void signedHandler(HandlerMode mode);
+    // Option handlers.
     void idleEntryHandler(HandlerMode mode);
     void idleExitHandler(HandlerMode mode);
     void fixedIdleTpsHandler(HandlerMode mode);

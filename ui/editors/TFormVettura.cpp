@@ -7,6 +7,7 @@
 
 #include "ConfCar.h"
 #include "EcuLink.h"
+#include "EditorOptions.h"
 #include "EmulationWave.h"
 #include "Globals.h"
 #include "files/Backups.h"
@@ -28,112 +29,16 @@
 
 namespace {
 
-// Handlers as the row table holds them: plain functions of the window.
-TFormVettura& vehicle(QWidget* window)
+const EditorRows::Window& vehicleTable()
 {
-    return *static_cast<TFormVettura*>(window);
+    return EditorRows::window(EditorRows::WindowName::Vehicle);
 }
-void changeOverHandler(QWidget* window, HandlerMode mode)
-{
-    vehicle(window).ComboBoxCambioHandler(mode);
-}
-void yellowWiresHandler(QWidget* window, HandlerMode mode)
-{
-    vehicle(window).ComboBoxGialliHandler(mode);
-}
-void levelSensorHandler(QWidget* window, HandlerMode mode)
-{
-    vehicle(window).ComboBoxSensoreHandler(mode);
-}
-void lambdaEmulationHandler(QWidget* window, HandlerMode mode)
-{
-    vehicle(window).ComboBoxEmulazioneHandler(mode);
-}
-
-constexpr ListEntry CylinderEntries[] = {
-    {"ComboCilindri7", "3 Cilindri"}, {"ComboCilindri1", "4 Cilindri"},
-    {"ComboCilindri2", "5 Cilindri"}, {"ComboCilindri3", "6 Cilindri"},
-    {"ComboCilindri4", "8 Cilindri"}, {"ComboCilindri5", "monoBobina"},
-    {"ComboCilindri6", "biBobina"}};
-constexpr ListEntry SpeedSignalEntries[] = {{"ComboRpm1", "standard"}, {"ComboRpm2", "debole"}};
-constexpr ListEntry ChangeOverEntries[] = {{"ComboCambio1", "Decelerazione col TPS"},
-                                           {"ComboCambio2", "Accelerazione"},
-                                           {"ComboCambio3", "Decelerazione coi giri"},
-                                           {"ComboCambio4", "Partenza a Gas"}};
-// "V.K.T." is the maker's name: the same in every language.
-constexpr ListEntry SensorEntries[] = {{nullptr, "V.K.T."},
-                                       {"ComboSensore1", "0-90 Ohm"},
-                                       {"ComboSensore2", "Non Standard"},
-                                       {"ComboSensore3", "Riserva"},
-                                       {"ComboSensore4", "Ottico"}};
-constexpr ListEntry TpsEntries[] = {{"ComboTps1", "lineare 0-5V"}, {"ComboTps2", "lineare 5-0V"},
-                                    {"ComboTps3", "switch 0-12V"}, {"ComboTps4", "switch 12-0V"},
-                                    {"ComboTps5", "mono Bosch"},   {"ComboTps6", "adapter"}};
-constexpr ListEntry LambdaEntries[] = {
-    {"ComboLambda1", "0-1 V"},          {"ComboLambda2", "0-5 V (tipo A)"},
-    {"ComboLambda3", "0-5 V (tipo B)"}, {"ComboLambda4", "5-0 V (tipo A)"},
-    {"ComboLambda5", "5-0 V (tipo B)"}, {"ComboLambda6", "0.8 - 1.6 V"}};
-constexpr ListEntry EmulationEntries[] = {{"ComboEmulLambda1", "Emulazione Massa"},
-                                          {"ComboEmulLambda2", "Sonda Sconnessa"},
-                                          {"ComboEmulLambda3", "Onda Quadra Standard"},
-                                          {"ComboEmulLambda4", "Onda Quadra Costruita"}};
-constexpr ListEntry YellowWireEntries[] = {{"ComboGialli1", "Stacca Iniettori"},
-                                           {"ComboGialli2", "Stacca Memoria"}};
-constexpr ListEntry SwitchEntries[] = {{"ComboCommutatore1", "Deviatore"},
-                                       {"ComboCommutatore2", "Pulsante"}};
-
-constexpr int CaptionLength = 50;
-constexpr int EntryLength = 35;
-
-template <size_t N>
-constexpr EditorRow listRow(const char* caption, const char* text, const char* control, int id,
-                            const ListEntry (&entries)[N], RowHandler handler = nullptr)
-{
-    return {
-        caption, text,    CaptionLength, control, RowControl::List, 0,    0, 1, RowUnit::None, id,
-        -1,      handler, entries,       int(N),  EntryLength,      false};
-}
-
-constexpr EditorRow editRow(const char* caption, const char* text, int captionLength,
-                            const char* control, double minimum, double maximum, double step,
-                            RowUnit unit, int id)
-{
-    return {caption, text,    captionLength, control, RowControl::Edit,
-            minimum, maximum, step,          unit,    id,
-            -1,      nullptr, nullptr,       0,       0,
-            false};
-}
-
-const EditorRow VehicleRows[TFormVettura::RowTotal] = {
-    listRow("LabelCilindri", "Tipo di accensione o Numero cilindri", "ComboBoxCil", 2,
-            CylinderEntries),
-    listRow("LabelRpm", "Tipo di segnale Giri", "ComboBoxRpm", 64, SpeedSignalEntries),
-    listRow("LabelCambio", "Tipo di Cambio Benzina - Gas", "ComboBoxCambio", 63, ChangeOverEntries,
-            changeOverHandler),
-    editRow("LabelGiriCambio", "Numero di giri per il passaggio benzina - gas", CaptionLength,
-            "EditGiriCambio", 0, 4000, 100, RowUnit::Giri, 56),
-    // Its caption comes from the change-over handler, not from its name.
-    editRow("LabelSovrappos", "Tempo sovrapposizione carburanti", 0, "EditSovrappos", 0, 5, 0.02,
-            RowUnit::Secondi, 54),
-    listRow("LabelSensore", "Tipo di sensore Livello GAS", "ComboBoxSensore", -1, SensorEntries,
-            levelSensorHandler),
-    listRow("LabelTps", "Tipo di TPS", "ComboBoxTps", 3, TpsEntries),
-    listRow("LabelLambda", "Tipo Sonda Lambda", "ComboBoxLambda", 4, LambdaEntries),
-    editRow("LabelRitardoLambda", "Ritardo lettura sonda Lambda (Open - Loop)", CaptionLength,
-            "EditRitardo", 5, 1200, 5, RowUnit::Secondi, 51),
-    listRow("LabelEmulazione", "Tipo di emulazione sonda Lambda", "ComboBoxEmulazione", -1,
-            EmulationEntries, lambdaEmulationHandler),
-    listRow("LabelGialli", "Utilizzo fili gialli", "ComboBoxGialli", 65, YellowWireEntries,
-            yellowWiresHandler),
-    listRow("LabelTipoCommutatore", "Tipo di commutatore", "ComboCommutatore", 73, SwitchEntries),
-};
 
 constexpr EditorVariations VehicleVariations{
     /*visibleRowsOnly*/ true,
     /*pageKeysForWindow*/ false,
     /*editLengthLimit*/ 4,
     /*fillLastToFirst*/ false,
-    /*handlerAroundValue*/ false,
     /*unitCaptionWhenEnabled*/ false,
     /*restoreCaptionOnLeave*/ false,
 };
@@ -197,7 +102,11 @@ TFormVettura::TFormVettura(QWidget* owner, ConfCar* confCar, EcuLink* link)
       m_link(link ? link : Globals::link())
 {
     setObjectName(QStringLiteral("TFormVettura"));
-    m_editor = new RowEditor(this, VehicleRows, RowTotal, VehicleVariations, m_confCar, m_link);
+    m_editor = new RowEditor(this, vehicleTable(), VehicleVariations, m_confCar, m_link);
+    m_editor->setHandler(RowCambio, this, &TFormVettura::ComboBoxCambioHandler);
+    m_editor->setHandler(RowSensore, this, &TFormVettura::ComboBoxSensoreHandler);
+    m_editor->setHandler(RowEmulazione, this, &TFormVettura::ComboBoxEmulazioneHandler);
+    m_editor->setHandler(RowGialli, this, &TFormVettura::ComboBoxGialliHandler);
     buildForm();
     Platform::scaleToScreen(this);
     m_editor->activate();
@@ -205,15 +114,10 @@ TFormVettura::TFormVettura(QWidget* owner, ConfCar* confCar, EcuLink* link)
 
 TFormVettura::~TFormVettura() = default;
 
-const EditorRow* TFormVettura::rows()
-{
-    return VehicleRows;
-}
-
 const TranslationTable& TFormVettura::translationTable()
 {
     static const TranslationTable table = [] {
-        TranslationTable entries = RowEditor::translationEntries(VehicleRows, RowTotal);
+        TranslationTable entries = RowEditor::translationEntries(vehicleTable());
         const TranslationTable own = {
             captionOf("LabelConfVettura", 50),
             captionOf("LabelLimiti", 45),
@@ -269,7 +173,8 @@ void TFormVettura::buildForm()
     m_editor->setArrowLeft(6);
     for (int row = 0; row < RowTotal; ++row) {
         QWidget* control = m_editor->control(row);
-        control->resize(m_editor->row(row).kind == RowControl::List ? ListWidth : EditWidth,
+        control->resize(m_editor->row(row).kind == EditorRows::RowKind::List ? ListWidth
+                                                                             : EditWidth,
                         control->sizeHint().height());
         m_editor->caption(row)->move(CaptionLeft, 0);
         control->move(ControlLeft, 0);
@@ -408,12 +313,7 @@ void TFormVettura::applyYellowWires()
 
 int TFormVettura::sensorEntryOfStore()
 {
-    const int type = int(std::floor(m_confCar->GetParameter(59)));
-    if (type == 0 || type == 1)
-        return type;
-    if (type == ReserveType)
-        return SensorReserve;
-    return m_confCar->OpticalSensorActive() ? SensorOptical : SensorNonStandard;
+    return EditorOptions::levelSensorEntry(*m_confCar);
 }
 
 void TFormVettura::showSensorEntryOfStore()

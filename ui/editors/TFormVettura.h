@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EditorRow.h"
+#include "EditorRows.h"
 #include "lang/TranslationBlock.h"
 
 #include <QDialog>
@@ -15,34 +15,19 @@ class QPushButton;
 class QScrollArea;
 class QWidget;
 class RowEditor;
+enum class HandlerMode;
 struct EmulationValues;
 
 // The vehicle configuration: the car as the ECU must know it (ignition,
 // speed signal, change-over, level sensor, TPS, lambda probe and its
 // emulation, yellow wires), edited row by row, and the erasing of the ECU's
-// stored configuration.
-class TFormVettura : public QDialog
+// stored configuration. The rows are the core's table (VehicleWindowRows);
+// the window gives their layout and its list handlers.
+class TFormVettura : public QDialog, public VehicleWindowRows
 {
     Q_OBJECT
 
 public:
-    // The rows, in screen order.
-    enum Row
-    {
-        RowCilindri,
-        RowRpm,
-        RowCambio,
-        RowGiriCambio,
-        RowSovrappos,
-        RowSensore,
-        RowTps,
-        RowLambda,
-        RowRitardo,
-        RowEmulazione,
-        RowGialli,
-        RowCommutatore,
-        RowTotal
-    };
     // Entries of the level sensor list.
     enum SensorEntry
     {
@@ -66,7 +51,6 @@ public:
     ~TFormVettura() override;
 
     static const TranslationTable& translationTable();
-    static const EditorRow* rows();
 
     // Set once the ECU's stored configuration was erased.
     bool eepromErased = false;

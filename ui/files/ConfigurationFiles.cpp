@@ -229,7 +229,7 @@ LoadResult confirmOverwrite(QWidget* parent, const QString& caption, const QStri
             caption);
         return LoadResult::Unchanged;
     }
-    if (!DifferenceReportWindow::confirm(parent, differences))
+    if (!DifferenceReportWindow::confirm(parent, differences, store, incoming))
         return LoadResult::Declined;
     Backups::keep(store);
     return LoadResult::Sent;

@@ -14,11 +14,15 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int PreferredWidth = 760;
 constexpr int PreferredHeight = 480;
 constexpr int ColumnCount = 3;
+// Room either side of a cell's text.
+constexpr int CellMargin = 8;
 constexpr HeaderColumn Columns[ColumnCount] = {{"ColonnaParametro", "Parametro"},
                                                {"ColonnaCentralina", "Centralina"},
                                                {"ColonnaFile", "File"}};
@@ -40,6 +44,7 @@ const TranslationTable& DifferenceReportWindow::translationTable()
 }
 
 DifferenceReportWindow::DifferenceReportWindow(const QVector<ParameterDifference>& differences,
+                                               const ConfCar& ecu, const ConfCar& file,
                                                QWidget* parent)
     : QDialog(parent)
 {
@@ -48,7 +53,7 @@ DifferenceReportWindow::DifferenceReportWindow(const QVector<ParameterDifference
     KeptTexts kept;
     TableDifferenze->setHorizontalHeaderLabels(
         translateWithHeaders(this, translationTable(), Columns, ColumnCount, &kept));
-    fill(differences);
+    fill(differences, ecu, file);
     Platform::fitToScreen(this, QSize(PreferredWidth, PreferredHeight));
     ButtonNo->setFocus();
 }
@@ -56,9 +61,10 @@ DifferenceReportWindow::DifferenceReportWindow(const QVector<ParameterDifference
 DifferenceReportWindow::~DifferenceReportWindow() = default;
 
 bool DifferenceReportWindow::confirm(QWidget* parent,
-                                     const QVector<ParameterDifference>& differences)
+                                     const QVector<ParameterDifference>& differences,
+                                     const ConfCar& ecu, const ConfCar& file)
 {
-    DifferenceReportWindow window(differences, parent);
+    DifferenceReportWindow window(differences, ecu, file, parent);
     return Platform::execModal(window) == QDialog::Accepted;
 }
 
@@ -82,8 +88,10 @@ void DifferenceReportWindow::buildControls()
     TableDifferenze->setSelectionBehavior(QAbstractItemView::SelectRows);
     TableDifferenze->verticalHeader()->hide();
     TableDifferenze->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    TableDifferenze->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    TableDifferenze->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    // The value columns are sized to every row's text once filled (sizing
+    // to contents would measure only the rows in view).
+    TableDifferenze->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    TableDifferenze->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
     TableDifferenze->setWordWrap(false);
     layout->addWidget(TableDifferenze, 1);
 
@@ -102,23 +110,33 @@ void DifferenceReportWindow::buildControls()
     connect(ButtonNo, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void DifferenceReportWindow::fill(const QVector<ParameterDifference>& differences)
+void DifferenceReportWindow::fill(const QVector<ParameterDifference>& differences,
+                                  const ConfCar& ecu, const ConfCar& file)
 {
     const DictionarySession dictionary;
     const ParameterWording wording(dictionary);
     TableDifferenze->setRowCount(differences.size());
     for (int row = 0; row < differences.size(); ++row) {
-        const ParameterDifference& difference = differences[row];
-        const QString texts[ColumnCount] = {
-            wording.caption(difference.id, difference.index),
-            wording.valueText(difference.id, difference.index, difference.before,
-                              difference.rawOnly),
-            wording.valueText(difference.id, difference.index, difference.after,
-                              difference.rawOnly),
-        };
+        const QStringList texts = wording.differenceTexts(differences[row], ecu, file);
         for (int column = 0; column < ColumnCount; ++column)
-            TableDifferenze->setItem(row, column, new QTableWidgetItem(texts[column]));
+            TableDifferenze->setItem(row, column, new QTableWidgetItem(texts.value(column)));
     }
+    for (int column = 1; column < ColumnCount; ++column)
+        fitValueColumn(column);
+}
+
+void DifferenceReportWindow::fitValueColumn(int column)
+{
+    // The widest text of the column, header included, in the table's own
+    // font, whatever the language made of it.
+    const QFontMetrics metrics(TableDifferenze->font());
+    const QHeaderView* header = TableDifferenze->horizontalHeader();
+    int width = header->sectionSizeHint(column);
+    for (int row = 0; row < TableDifferenze->rowCount(); ++row)
+        width =
+            std::max(width, metrics.horizontalAdvance(TableDifferenze->item(row, column)->text()) +
+                                2 * CellMargin);
+    TableDifferenze->horizontalHeader()->resizeSection(column, width);
 }
 
 QStringList DifferenceReportWindow::rowTexts(int row) const

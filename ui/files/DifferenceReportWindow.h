@@ -5,14 +5,15 @@
 
 #include <QDialog>
 
+class ConfCar;
 class QLabel;
 class QPushButton;
 class QTableWidget;
 
 // Shown before a file overwrites a connected ECU: every value that would
-// change, as the ECU holds it and as the file has it, and the question
-// whether to send. No is the default: Enter, Esc and closing the window
-// send nothing. exec() returns Accepted only for Yes.
+// change, as the ECU holds it and as the file has it (named and shown as the
+// editors show them), and the question whether to send. No is the default: Enter, Esc and closing
+// the window send nothing. exec() returns Accepted only for Yes.
 class DifferenceReportWindow : public QDialog
 {
     Q_OBJECT
@@ -20,12 +21,14 @@ class DifferenceReportWindow : public QDialog
 public:
     static const TranslationTable& translationTable();
 
-    DifferenceReportWindow(const QVector<ParameterDifference>& differences,
-                           QWidget* parent = nullptr);
+    // ecu and file: the configurations the differences were found between.
+    DifferenceReportWindow(const QVector<ParameterDifference>& differences, const ConfCar& ecu,
+                           const ConfCar& file, QWidget* parent = nullptr);
     ~DifferenceReportWindow() override;
 
     // Shows the report modally; true when the user chose Yes.
-    static bool confirm(QWidget* parent, const QVector<ParameterDifference>& differences);
+    static bool confirm(QWidget* parent, const QVector<ParameterDifference>& differences,
+                        const ConfCar& ecu, const ConfCar& file);
 
     // The report's rows as texts: parameter, value in the ECU, value in the
     // file.
@@ -38,5 +41,7 @@ public:
 
 private:
     void buildControls();
-    void fill(const QVector<ParameterDifference>& differences);
+    void fill(const QVector<ParameterDifference>& differences, const ConfCar& ecu,
+              const ConfCar& file);
+    void fitValueColumn(int column);
 };

@@ -42,6 +42,8 @@ private slots:
     void overRevOnUpToTheRowsMaximum();
     void mirroredLevelAndFallingTps();
     void thresholdRoundsAndRefuses();
+    void valuesOnAndOffTheirGrid_data();
+    void valuesOnAndOffTheirGrid();
 
 private:
     std::unique_ptr<TFormConfOpt> open(int page = 0);
@@ -314,6 +316,55 @@ void TestConfOpt::thresholdRoundsAndRefuses()
     press(field, Qt::Key_Return);
     QCOMPARE(m_platform.beeps.count(), 1);
     QCOMPARE(writes().size(), 1);
+}
+
+void TestConfOpt::valuesOnAndOffTheirGrid_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("raw");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("typed"); // empty: Enter on the text as shown
+    QTest::addColumn<double>("shown");  // before the Enter
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<double>("after");
+    // Hundredths, as the software window shows the same value.
+    QTest::newRow("Bosch hysteresis in hundredths")
+        << 23 << 100 << int(W::RowIstBosch) << QString() << 1.97
+        << QStringList{"WriteParameter(23,100)"} << 1.97;
+    // 3.46 V on a 0.1 V row: shown as held, and not moved by an Enter that
+    // changed nothing.
+    QTest::newRow("off the grid, untouched")
+        << 38 << 176 << int(W::RowTpsAffondata) << QString() << 3.46 << QStringList{} << 3.46;
+    QTest::newRow("off the grid, typed")
+        << 38 << 176 << int(W::RowTpsAffondata) << QStringLiteral("3.46") << 3.46
+        << QStringList{"WriteParameter(38,178)"} << 3.5;
+}
+
+void TestConfOpt::valuesOnAndOffTheirGrid()
+{
+    QFETCH(int, id);
+    QFETCH(int, raw);
+    QFETCH(int, row);
+    QFETCH(QString, typed);
+    QFETCH(double, shown);
+    QFETCH(QStringList, sent);
+    QFETCH(double, after);
+    *m_store->SlotOf(3) = 2; // "mono Bosch": the Bosch hysteresis row is shown
+    *m_store->SlotOf(id) = raw;
+    auto window = open();
+    RowEditor& editor = window->editor();
+    editor.moveToRow(row);
+    QLineEdit* field = editor.edit(row);
+    QCOMPARE(field->text(), Platform::formatGeneral(shown));
+    m_link.clearCalls();
+    if (!typed.isEmpty()) {
+        field->selectAll();
+        QTest::keyClicks(field, QString(typed).replace('.', Platform::decimalSeparator()));
+    }
+    press(field, Qt::Key_Return);
+    QCOMPARE(writes(), sent);
+    QCOMPARE(field->text(), Platform::formatGeneral(after));
+    QCOMPARE(m_platform.beeps.count(), 0);
 }
 
 QTEST_MAIN(TestConfOpt)

@@ -31,19 +31,20 @@ enum FixtureRow
     RowCheck
 };
 
+using namespace EditorRows;
+
 constexpr ListEntry TpsEntries[] = {
     {nullptr, "lineare 0-5V"}, {nullptr, "lineare 5-0V"}, {nullptr, "switch 0-12V"}};
 
-class FixtureWindow;
-void flagHandler(QWidget* window, HandlerMode mode);
+constexpr Value Speed{56, -1, 0, 4000, 100, Unit::Giri};
+constexpr Value Volts{28, -1, 0, 5, 0.01, Unit::Volt};
+constexpr Value TpsType{3, -1, 0, 0, 1};
 
-const EditorRow FixtureRows[] = {
-    {"LabelGiriCambio", "Giri", 50, "EditGiri", RowControl::Edit, 0, 4000, 100, RowUnit::Giri, 56},
-    {"LabelVolt", "Volt", 0, "EditVolt", RowControl::Edit, 0, 5, 0.01, RowUnit::Volt, 28},
-    {"LabelTps", "Tps", 50, "ComboTps", RowControl::List, 0, 0, 1, RowUnit::None, 3, -1, nullptr,
-     TpsEntries, 3, 35},
-    {"LabelFlag", "Flag", 0, "CheckFlag", RowControl::Check, 0, 0, 1, RowUnit::None, 67, -1,
-     flagHandler},
+const Row FixtureRows[] = {
+    {RowSpeed, "LabelGiriCambio", "Giri", 50, "EditGiri", RowKind::Edit, &Speed},
+    {RowVolts, "LabelVolt", "Volt", 0, "EditVolt", RowKind::Edit, &Volts},
+    {RowList, "LabelTps", "Tps", 50, "ComboTps", RowKind::List, &TpsType, TpsEntries, 3, 35},
+    {RowCheck, "LabelFlag", "Flag", 0, "CheckFlag", RowKind::Check, nullptr},
 };
 
 class FixtureWindow : public QDialog
@@ -54,6 +55,7 @@ public:
         setWindowTitle(QStringLiteral("Fixture"));
         resize(600, 300);
         editor = new RowEditor(this, FixtureRows, 4, EditorVariations{true, false, 0}, store, link);
+        editor->setHandler(RowCheck, this, &FixtureWindow::flag);
         editor->createControls([this](int) { return this; });
         for (int row = 0; row < 4; ++row) {
             editor->caption(row)->move(40, 20 + row * 40);
@@ -97,11 +99,6 @@ public:
 private:
     ConfCar* m_store = nullptr;
 };
-
-void flagHandler(QWidget* window, HandlerMode mode)
-{
-    static_cast<FixtureWindow*>(window)->flag(mode);
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The configuration file commands of the main window and the file management
 // windows, against the real parameter store in temporary folders.
 
+#include "editors/ParameterWording.h"
 #include "files/BackupListWindow.h"
 #include "files/Backups.h"
 #include "files/ConfigurationFiles.h"
@@ -8,15 +9,18 @@
 #include "files/TFormApriFile.h"
 #include "files/TFormFile.h"
 #include "files/TFormFileSalva.h"
+#include "lang/DictionarySession.h"
 #include "lang/TModuloLingua.h"
 #include "platform/Modal.h"
 #include "platform/TextFit.h"
 
 #include "ConfCar.h"
 #include "ConfigurationBackups.h"
+#include "ConfigurationComparison.h"
 #include "FakeLink.h"
 #include "GlobalData.h"
 #include "Globals.h"
+#include "ParameterTable.h"
 #include "PlatformAnswerers.h"
 #include "TemporarySettings.h"
 
@@ -177,6 +181,9 @@ private slots:
 
     void reportDecidesWhatIsSent_data();
     void reportDecidesWhatIsSent();
+    void reportShowsValuesAsTheEditors_data();
+    void reportShowsValuesAsTheEditors();
+    void everyValueHasAName();
     void fileTheEcuHoldsIsNotSent();
     void damagedFileOverAnEcuShowsNoReport();
     void shorterFileTellsWhatItHeld_data();
@@ -1079,6 +1086,76 @@ void TestFileWindows::reportDecidesWhatIsSent()
     QCOMPARE(backups.size(), sent ? 1 : 0);
     if (sent)
         QCOMPARE(readFile(backupFolder() + '/' + backups[0]), ecuBefore);
+}
+
+void TestFileWindows::reportShowsValuesAsTheEditors_data()
+{
+    // Raw cells, as pairs of identifier and value; the ECU's are set on the
+    // defaults, the file's on the ECU's.
+    QTest::addColumn<QList<int>>("ecuCells");
+    QTest::addColumn<QList<int>>("fileCells");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::newRow("the over-rev threshold, its option on in both")
+        << QList<int>{62, 30} << QList<int>{62, 16}
+        << QList<QStringList>{{"Soglia di intervento del fuori giri", "4000 rpm", "7500 rpm"}};
+    QTest::newRow("the over-rev option switched off")
+        << QList<int>{62, 16} << QList<int>{62, 12}
+        << QList<QStringList>{{"Opzione ritorno a benzina in fuori giri", "Attivo", "Disattivo"}};
+    QTest::newRow("sign and magnitude")
+        << QList<int>{55, 133} << QList<int>{55, 3}
+        << QList<QStringList>{{"Posizione attuatore a sonda fredda (def. +/-)", "-5", "3"}};
+    QTest::newRow("the level sensor list's item")
+        << QList<int>{59, 129} << QList<int>{59, 131}
+        << QList<QStringList>{{"Tipo di sensore Livello GAS", "V.K.T.", "Non Standard"}};
+    QTest::newRow("a temperature on its row's grid")
+        << QList<int>{58, 140} << QList<int>{58, 156}
+        << QList<QStringList>{{"Temperatura minima per il cambio", "21 \u00b0C", "15 \u00b0C"}};
+    QTest::newRow("a value the emulation window sets")
+        << QList<int>{6, 18} << QList<int>{6, 0}
+        << QList<QStringList>{
+               {"Definizione parametri emulazione sonda Lambda: Tempo di basso", "360 ms", "0 ms"}};
+}
+
+void TestFileWindows::reportShowsValuesAsTheEditors()
+{
+    QFETCH(QList<int>, ecuCells);
+    QFETCH(QList<int>, fileCells);
+    QFETCH(QList<QStringList>, rows);
+    ConfCar ecu = m_store->detachedCopy();
+    for (int cell = 0; cell + 1 < ecuCells.size(); cell += 2)
+        *ecu.SlotOf(ecuCells[cell]) = ecuCells[cell + 1];
+    ConfCar file = ecu.detachedCopy();
+    for (int cell = 0; cell + 1 < fileCells.size(); cell += 2)
+        *file.SlotOf(fileCells[cell]) = fileCells[cell + 1];
+    const DifferenceReportWindow report(ConfigurationComparison::compare(ecu, file), ecu, file);
+    QList<QStringList> shown;
+    for (int row = 0; row < report.TableDifferenze->rowCount(); ++row)
+        shown << report.rowTexts(row);
+    QCOMPARE(shown, rows);
+    // The value columns hold their texts whole.
+    const QFontMetrics metrics(report.TableDifferenze->font());
+    for (const QStringList& texts : qAsConst(shown))
+        for (int column = 1; column < texts.size(); ++column)
+            QVERIFY(report.TableDifferenze->columnWidth(column) >
+                    metrics.horizontalAdvance(texts[column]));
+}
+
+void TestFileWindows::everyValueHasAName()
+{
+    const DictionarySession dictionary;
+    const ParameterWording wording(dictionary);
+    // Every identifier the file holds, each element of an array.
+    for (int id = 1; id <= ConfCar::LastFileIdentifier; ++id) {
+        if (ParameterTable::row(id).kind == ParameterTable::Kind::None)
+            continue;
+        const int elements = ConfCar::CellCountOf(id) > 1 ? ConfCar::CellCountOf(id) : 0;
+        for (int index = elements > 0 ? 0 : -1; index < std::max(elements, 0); ++index) {
+            const QString name = wording.caption(id, index);
+            bool number = false;
+            name.toInt(&number);
+            QVERIFY2(!number && !name.isEmpty(), qPrintable(QString::number(id)));
+        }
+    }
 }
 
 void TestFileWindows::fileTheEcuHoldsIsNotSent()

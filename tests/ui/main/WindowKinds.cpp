@@ -1,5 +1,6 @@
 #include "WindowKinds.h"
 
+#include "ConfCar.h"
 #include "Datalog.h"
 #include "editors/TFormConfOpt.h"
 #include "editors/TFormConfSw.h"
@@ -67,8 +68,11 @@ const std::map<QString, WindowKind>& windowKinds()
          {false,
           [](QWidget* owner) {
               const ParameterDifference difference{56, -1, 2000, 2100, false};
+              // The report reads the configurations only while it is built.
+              const ConfCar ecu;
+              const ConfCar file;
               return std::make_unique<DifferenceReportWindow>(
-                  QVector<ParameterDifference>{difference}, owner);
+                  QVector<ParameterDifference>{difference}, ecu, file, owner);
           }}},
         {"about box",
          {false,
