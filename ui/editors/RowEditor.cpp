@@ -506,6 +506,10 @@ void RowEditor::controlEntered(int row)
         placeHint(row);
         double typed = 0;
         currentValue = Platform::parseNumber(field->text(), &typed) ? typed : readValue(row);
+        // Arriving by the arrows, Tab or the wheel leaves the caret where it
+        // was: the first key typed would be added to the value (a "-" after
+        // "0" dropped, a full field refusing more) instead of replacing it.
+        field->selectAll();
     } else if (EditorList* entries = list(row)) {
         currentValue = entries->currentIndex();
     }

@@ -30,6 +30,7 @@ private slots:
     void cleanup();
 
     void navigationCrossesPages();
+    void typingReplacesAFieldReachedWithTheArrows();
     void signedRows_data();
     void signedRows();
     void elementRows();
@@ -115,6 +116,24 @@ void TestConfSw::navigationCrossesPages()
     QCOMPARE(window->pages()->currentIndex(), int(W::PageMaxPotenza));
     QCOMPARE(editor.arrowRow(), int(W::RowSbanaNormal));
     QVERIFY(writes().isEmpty());
+}
+
+// The "-" is taken only at the start of the text: on a field whose caret
+// stood after its "0" it was dropped, and +5 reached the ECU.
+void TestConfSw::typingReplacesAFieldReachedWithTheArrows()
+{
+    *m_store->SlotOf(17) = 0;
+    auto window = open();
+    RowEditor& editor = window->editor();
+    for (int press = 0; press < 6; ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(editor.arrowRow(), int(W::RowPosAttMin));
+    QCOMPARE(QApplication::focusWidget(), editor.control(W::RowPosAttMin));
+    QCOMPARE(editor.edit(W::RowPosAttMin)->text(), QStringLiteral("0"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("-5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(writes(), QStringList{QStringLiteral("WriteParameter(17,133)")});
+    QCOMPARE(editor.edit(W::RowPosAttMin)->text(), QStringLiteral("-5"));
 }
 
 void TestConfSw::signedRows_data()

@@ -44,6 +44,7 @@ private slots:
     void changeOverAndYellowWires();
     void changeOverSpeedReadBack_data();
     void changeOverSpeedReadBack();
+    void typingReplacesAFieldReachedWithTheArrows();
 
     void sensorEntryOfTheStore_data();
     void sensorEntryOfTheStore();
@@ -265,6 +266,27 @@ void TestVettura::changeOverSpeedReadBack()
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(field->text(), shown);
     QCOMPARE(writes().size(), 1);
+}
+
+// Four characters fill the speed field: typed after its "2000", "2050" was
+// ignored and Enter sent 2000 again.
+void TestVettura::typingReplacesAFieldReachedWithTheArrows()
+{
+    *m_store->SlotOf(63) = 0;
+    *m_store->SlotOf(56) = 60;
+    openWindow();
+    RowEditor& editor = m_window->editor();
+    QCOMPARE(editor.arrowRow(), int(TFormVettura::RowCilindri));
+    for (int press = 0; press < 3; ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(editor.arrowRow(), int(TFormVettura::RowGiriCambio));
+    QLineEdit* field = editor.edit(TFormVettura::RowGiriCambio);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(field->text(), QStringLiteral("2000"));
+    QTest::keyClicks(field, QStringLiteral("2050"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(writes(), QStringList{QStringLiteral("WriteParameter(56,57)")});
+    QCOMPARE(field->text(), QStringLiteral("2100"));
 }
 
 void TestVettura::sensorEntryOfTheStore_data()
