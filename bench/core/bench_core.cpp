@@ -111,12 +111,10 @@ void writeBackup(benchmark::State& state)
 }
 BENCHMARK(writeBackup);
 
-// A backup of a configuration that the newest copy already holds: the check
-// that finds it unchanged and writes nothing.
-void unchangedBackupCheck(benchmark::State& state)
+// Keeps a copy of the default configuration, then times backing up the same
+// again: the check that finds it unchanged and writes nothing.
+void checkUnchangedBackups(benchmark::State& state, const ConfigurationBackups& backups)
 {
-    QTemporaryDir dir;
-    const ConfigurationBackups backups(dir.path());
     ConfCar store;
     const QDateTime now(QDate(2026, 1, 1), QTime(8, 0));
     backups.save(store, now);
@@ -126,6 +124,14 @@ void unchangedBackupCheck(benchmark::State& state)
             break;
         }
     }
+}
+
+// A backup of a configuration that the newest copy already holds.
+void unchangedBackupCheck(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const ConfigurationBackups backups(dir.path());
+    checkUnchangedBackups(state, backups);
 }
 BENCHMARK(unchangedBackupCheck);
 
@@ -146,15 +152,7 @@ void unchangedBackupCheckAmongAYearOfCopies(benchmark::State& state)
             return;
         }
     }
-    ConfCar store;
-    const QDateTime now(QDate(2026, 1, 1), QTime(8, 0));
-    backups.save(store, now);
-    for (auto _ : state) {
-        if (backups.save(store, now.addSecs(60)) != ConfigurationBackups::Result::Unchanged) {
-            state.SkipWithError("the unchanged configuration was written again");
-            break;
-        }
-    }
+    checkUnchangedBackups(state, backups);
 }
 BENCHMARK(unchangedBackupCheckAmongAYearOfCopies)->Unit(benchmark::kMillisecond);
 

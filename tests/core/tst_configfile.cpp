@@ -78,10 +78,21 @@ private slots:
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
+    // The line's state, and an ECU that answers IDENT with 200 2 1 31.
+    void prepareHeader(bool connected, bool identified, bool secondKind);
     std::unique_ptr<QTemporaryDir> m_dir;
     FakeLink m_link;
     std::unique_ptr<ConfCar> m_store;
 };
+
+void TestConfigFile::prepareHeader(bool connected, bool identified, bool secondKind)
+{
+    m_link.connected = connected;
+    m_link.identificationResult = identified;
+    const unsigned char identification[4] = {200, 2, 1, 31};
+    std::copy(identification, identification + 4, m_link.identification);
+    m_store->secondKind = secondKind;
+}
 
 void TestConfigFile::init()
 {
@@ -117,11 +128,7 @@ void TestConfigFile::headerLine()
     QFETCH(bool, identified);
     QFETCH(bool, secondKind);
     QFETCH(QByteArray, line);
-    m_link.connected = connected;
-    m_link.identificationResult = identified;
-    const unsigned char identification[4] = {200, 2, 1, 31};
-    std::copy(identification, identification + 4, m_link.identification);
-    m_store->secondKind = secondKind;
+    prepareHeader(connected, identified, secondKind);
 
     QVERIFY(m_store->SaveFile());
     QCOMPARE(readAll(path("default.vkt")), withLine(1, line));
@@ -153,11 +160,7 @@ void TestConfigFile::backupHeaderNamesTheAcceptedEcu()
     QFETCH(bool, accepted);
     QFETCH(bool, secondKind);
     QFETCH(QByteArray, line);
-    m_link.connected = connected;
-    m_link.identificationResult = identified;
-    const unsigned char identification[4] = {200, 2, 1, 31};
-    std::copy(identification, identification + 4, m_link.identification);
-    m_store->secondKind = secondKind;
+    prepareHeader(connected, identified, secondKind);
     if (accepted)
         m_store->acceptedEcu = IdentificationBlock{7, 35, 1, 42};
 
