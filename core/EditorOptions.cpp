@@ -29,9 +29,21 @@ double signedStored(double shown)
     return double(int(std::trunc(std::fabs(shown))) | 0x80);
 }
 
+namespace {
+
+// An engine speed option is on for a speed from 1 rpm to its last, so a
+// stored 0 never shows a ticked box over a row that cannot hold 0.
+bool speedOn(double speed, double lastOn)
+{
+    const double whole = std::floor(speed);
+    return whole >= 1 && whole <= lastOn;
+}
+
+} // namespace
+
 bool overRevOn(double threshold)
 {
-    return std::floor(threshold) <= OverRevMaximum;
+    return speedOn(threshold, OverRevMaximum);
 }
 
 bool lowLevelOn(double shownLevel, bool mirrored)
@@ -56,9 +68,9 @@ Range lowLevelRange(const ConfCar& store)
     return lowLevelRange(store.LevelInverted());
 }
 
-bool kickDownOn(double shownTps, bool falling)
+bool kickDownOn(int storedRaw)
 {
-    return falling ? shownTps >= 0.1 : shownTps <= 4.9;
+    return storedRaw != KickDownOffRaw;
 }
 
 double kickDownTps(bool ticked, bool falling)
@@ -80,7 +92,7 @@ Range kickDownRange(const ConfCar& store)
 
 bool cutOffOn(double speed)
 {
-    return std::floor(speed) <= CutOffLastOn;
+    return speedOn(speed, CutOffLastOn);
 }
 
 double cutOffTickedSpeed(double storedSpeed)
@@ -139,9 +151,9 @@ double flagValue(bool ticked)
     return ticked ? 1 : 0;
 }
 
-double fixedIdleTps(double shown)
+double fixedIdleTps(bool ticked, double shown)
 {
-    return shown < FixedIdleTpsMinimum ? FixedIdleTpsMinimum : shown;
+    return ticked && shown < FixedIdleTpsMinimum ? FixedIdleTpsMinimum : shown;
 }
 
 int levelSensorEntry(const ConfCar& store)

@@ -21,7 +21,7 @@ double signedShown(double stored);
 double signedStored(double shown);
 
 // Over-rev return to petrol (id 62, an engine speed): on for any threshold
-// its row can hold.
+// its row can hold. A stored 0 (shown as 0 rpm) is off: no row takes it.
 constexpr double OverRevMaximum = 8000;
 constexpr double OverRevTicked = 6000;
 constexpr double OverRevOff = 10000;
@@ -35,14 +35,16 @@ Range lowLevelRange(bool mirrored);
 Range lowLevelRange(const ConfCar& store);
 
 // Kick-down actuator jump (id 38, a TPS voltage): the stored 255 is off,
-// which shows as 5 V, or as 0 V with a falling TPS.
-bool kickDownOn(double shownTps, bool falling);
+// which shows as 5 V, or as 0 V with a falling TPS. Decided on the raw byte:
+// 250 to 254 show beyond the row's range but still switch the jump on.
+constexpr int KickDownOffRaw = 255;
+bool kickDownOn(int storedRaw);
 double kickDownTps(bool ticked, bool falling);
 Range kickDownRange(bool falling);
 Range kickDownRange(const ConfCar& store);
 constexpr double KickDownPosition = 100;
 
-// Cut-off (id 41, an engine speed): off above 7000.
+// Cut-off (id 41, an engine speed): off above 7000, and at a stored 0.
 constexpr double CutOffLastOn = 7000;
 constexpr double CutOffTicked = 1700;
 constexpr double CutOffOff = 10000;
@@ -75,10 +77,11 @@ double fullPowerValue(bool ticked);
 bool flagOn(double stored);
 double flagValue(bool ticked);
 
-// The fixed idle TPS value that ticking its box writes: never below the
-// row's minimum of 0.1 V.
+// The fixed idle TPS value that its box writes along with the flag: when
+// ticking, never below the row's minimum of 0.1 V; when clearing, the value
+// as it is, since the cleared option leaves it unused.
 constexpr double FixedIdleTpsMinimum = 0.1;
-double fixedIdleTps(double shown);
+double fixedIdleTps(bool ticked, double shown);
 
 // The entry of the vehicle window's level sensor list that the stored
 // sensor type (id 59) stands for: 0 V.K.T., 1 0-90 Ohm, 2 non-standard,

@@ -409,7 +409,7 @@ constexpr OptionBox OptionalOptions[] = {
     {O::RowDefFisso, O::RowDefault, 67,
      [](const ConfCar& store) { return flagOn(shown<67>(store)); }},
     {O::RowAffondata, O::RowTpsAffondata, 38,
-     [](const ConfCar& store) { return kickDownOn(shown<38>(store), store.TpsInverted()); }},
+     [](const ConfCar& store) { return kickDownOn(*store.SlotOf(38)); }},
     {O::RowOpCutOff, O::RowPosCutOff, 41,
      [](const ConfCar& store) { return cutOffOn(shown<41>(store)); }},
 };

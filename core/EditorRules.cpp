@@ -48,6 +48,12 @@ bool acceptsCharacter(QChar typed, const FieldState& field, QChar decimalSeparat
     return false;
 }
 
+QChar typedCharacter(QChar typed, bool keypad, QChar decimalSeparator)
+{
+    const bool decimalKey = typed == QLatin1Char('.') || (keypad && typed == QLatin1Char(','));
+    return decimalKey ? decimalSeparator : typed;
+}
+
 QString hintText(double minimum, double maximum, const QString& unit, const QLocale& locale)
 {
     QString text = QStringLiteral(" (") + NumberFormat::formatGeneral(minimum, locale) +

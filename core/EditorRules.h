@@ -35,6 +35,12 @@ struct FieldState
 bool acceptsCharacter(QChar typed, const FieldState& field, QChar decimalSeparator,
                       bool negativeAllowed);
 
+// The character a key types into a number: the point and the keypad's
+// decimal key both type the system's decimal separator, so that "1.5"
+// typed on a system that writes "1,5" is not silently "15". Every other
+// character is itself.
+QChar typedCharacter(QChar typed, bool keypad, QChar decimalSeparator);
+
 // The range hint shown beside a field: " (min; max unit) ", or
 // " (min; max) " without a unit; numbers in general format.
 QString hintText(double minimum, double maximum, const QString& unit,

@@ -57,6 +57,7 @@ void TestEditorOptions::optionOnFromTheStore_data()
     QTest::newRow("over-rev 10000 off") << "overRev" << 62 << 12 << false << false;
     QTest::newRow("over-rev 6000 on") << "overRev" << 62 << 20 << false << true;
     QTest::newRow("over-rev 7500 on") << "overRev" << 62 << 16 << false << true;
+    QTest::newRow("over-rev 0 off") << "overRev" << 62 << 0 << false << false;
     QTest::newRow("low level 0 off") << "lowLevel" << 66 << 0 << false << false;
     QTest::newRow("low level 12 on") << "lowLevel" << 66 << 12 << false << true;
     QTest::newRow("low level mirrored, 0 off") << "lowLevel" << 66 << 0 << true << false;
@@ -65,8 +66,13 @@ void TestEditorOptions::optionOnFromTheStore_data()
     QTest::newRow("kick-down 204 on") << "kickDown" << 38 << 204 << false << true;
     QTest::newRow("kick-down falling, 255 off") << "kickDown" << 38 << 255 << true << false;
     QTest::newRow("kick-down falling, 204 on") << "kickDown" << 38 << 204 << true << true;
+    // Only 255 switches the jump off, although 250 to 254 show above 4.9 V.
+    QTest::newRow("kick-down 250 on") << "kickDown" << 38 << 250 << false << true;
+    QTest::newRow("kick-down 254 on") << "kickDown" << 38 << 254 << false << true;
+    QTest::newRow("kick-down falling, 254 on") << "kickDown" << 38 << 254 << true << true;
     QTest::newRow("cut-off 10000 off") << "cutOff" << 41 << 12 << false << false;
     QTest::newRow("cut-off 1700 on") << "cutOff" << 41 << 70 << false << true;
+    QTest::newRow("cut-off 0 off") << "cutOff" << 41 << 0 << false << false;
     QTest::newRow("idle entry 127 off") << "idlePosition" << 17 << 127 << false << false;
     QTest::newRow("idle entry 133 on") << "idlePosition" << 17 << 133 << false << true;
     QTest::newRow("idle entry 0 on") << "idlePosition" << 17 << 0 << false << true;
@@ -98,7 +104,7 @@ void TestEditorOptions::optionOnFromTheStore()
     else if (option == "lowLevel")
         result = lowLevelOn(shown, store.LevelInverted());
     else if (option == "kickDown")
-        result = kickDownOn(shown, store.TpsInverted());
+        result = kickDownOn(raw);
     else if (option == "cutOff")
         result = cutOffOn(shown);
     else if (option == "idlePosition")
@@ -184,9 +190,12 @@ void TestEditorOptions::valueRowsNeverTakeTheOffValue()
     QFETCH(double, maximum);
     QFETCH(double, offValue);
     QVERIFY(offValue < minimum || offValue > maximum);
-    // Nor does the fixed idle TPS value go below its row.
-    QCOMPARE(fixedIdleTps(0), FixedIdleTpsMinimum);
-    QCOMPARE(fixedIdleTps(1.5), 1.5);
+    // Nor does ticking the fixed idle TPS put its value below its row;
+    // clearing leaves the value as it is.
+    QCOMPARE(fixedIdleTps(true, 0), FixedIdleTpsMinimum);
+    QCOMPARE(fixedIdleTps(true, 1.5), 1.5);
+    QCOMPARE(fixedIdleTps(false, 0), 0.0);
+    QCOMPARE(fixedIdleTps(false, 1.5), 1.5);
 }
 
 QTEST_APPLESS_MAIN(TestEditorOptions)

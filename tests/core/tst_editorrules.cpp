@@ -21,6 +21,8 @@ private slots:
     void roundToStep();
     void acceptsCharacter_data();
     void acceptsCharacter();
+    void typedCharacter_data();
+    void typedCharacter();
     void hintText_data();
     void hintText();
     void canHold_data();
@@ -97,6 +99,33 @@ void TestEditorRules::acceptsCharacter()
     const EditorRules::FieldState field{text, selectionStart, selectionLength};
     QCOMPARE(EditorRules::acceptsCharacter(typed, field, QLatin1Char(','), negativeAllowed),
              accepted);
+}
+
+void TestEditorRules::typedCharacter_data()
+{
+    QTest::addColumn<QChar>("typed");
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QChar>("result");
+    const QChar point(QLatin1Char('.'));
+    const QChar comma(QLatin1Char(','));
+    QTest::newRow("point, comma system") << point << false << comma << comma;
+    QTest::newRow("keypad point, comma system") << point << true << comma << comma;
+    QTest::newRow("keypad comma, point system") << comma << true << point << point;
+    QTest::newRow("point, point system") << point << false << point << point;
+    // The main keyboard's comma is a character of its own on a point system.
+    QTest::newRow("comma, point system") << comma << false << point << comma;
+    QTest::newRow("digit") << QChar(QLatin1Char('7')) << true << comma << QChar(QLatin1Char('7'));
+    QTest::newRow("minus") << QChar(QLatin1Char('-')) << false << comma << QChar(QLatin1Char('-'));
+}
+
+void TestEditorRules::typedCharacter()
+{
+    QFETCH(QChar, typed);
+    QFETCH(bool, keypad);
+    QFETCH(QChar, separator);
+    QFETCH(QChar, result);
+    QCOMPARE(EditorRules::typedCharacter(typed, keypad, separator), result);
 }
 
 void TestEditorRules::hintText_data()

@@ -15,8 +15,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -78,6 +80,8 @@ TranslationTable RowEditor::translationEntries(const EditorRows::Row* rows, int 
                 table.push_back(listItem(rows[row].control, entry, rows[row].entries[entry].key,
                                          rows[row].entryLength));
     table.push_back(keptText(KeyNotANumber, MessageLength));
+    table.push_back(keptText(KeyRefused, NoticeLength));
+    table.push_back(keptText(KeyNoAnswer, NoticeLength));
     return table;
 }
 
@@ -108,6 +112,9 @@ void RowEditor::createControls(const std::function<QWidget*(int row)>& parentOf)
     Platform::setBackgroundColour(m_hint, Platform::Colour::InfoBackground);
     Platform::setTextColour(m_hint, Platform::Colour::Maroon);
     m_hint->hide();
+    m_noticeTimer = new QTimer(this);
+    m_noticeTimer->setSingleShot(true);
+    connect(m_noticeTimer, &QTimer::timeout, this, &RowEditor::noticeEnded);
 }
 
 QWidget* RowEditor::createControl(int row, QWidget* parent)
@@ -302,11 +309,44 @@ void RowEditor::setOptionBoxes(const EditorRows::OptionBox* boxes, int count)
 
 void RowEditor::showStoreAfterRefusal(int box)
 {
-    Platform::beep();
     if (const EditorRows::OptionBox* option = optionBox(box))
         for (int governed = option->lastRow; governed > box; --governed)
             fillRow(governed);
     fillRow(box);
+    tellRefusal(box);
+}
+
+bool RowEditor::linkConnected() const
+{
+    return m_link && m_link->IsConnected() != 0;
+}
+
+void RowEditor::tellRefusal(int row)
+{
+    Platform::beep();
+    const bool connected = linkConnected();
+    const bool answered = connected && m_link->LastFailure() != LinkFailureNoAnswer;
+    m_notice = m_keptTexts.value(QLatin1String(answered ? KeyRefused : KeyNoAnswer));
+    placeBeside(row, m_notice);
+    m_noticeTimer->start(NoticeMilliseconds);
+    if (!connected)
+        showConnectionState(false);
+}
+
+QString RowEditor::notice() const
+{
+    return m_notice;
+}
+
+void RowEditor::noticeEnded()
+{
+    m_noticeTimer->stop();
+    m_notice.clear();
+    const int row = rowOf(QApplication::focusWidget());
+    if (row >= 0 && edit(row))
+        placeHint(row);
+    else
+        m_hint->hide();
 }
 
 EditorRows::Range RowEditor::range(int row) const
@@ -486,13 +526,22 @@ void RowEditor::placeArrow(int row)
 
 void RowEditor::placeHint(int row)
 {
+    placeBeside(row, hintText(row));
+}
+
+void RowEditor::placeBeside(int row, const QString& text)
+{
     QWidget* field = m_controls[row];
-    if (m_hint->parentWidget() != field->parentWidget())
-        m_hint->setParent(field->parentWidget());
-    m_hint->setText(hintText(row));
+    QWidget* parent = field->parentWidget();
+    if (m_hint->parentWidget() != parent)
+        m_hint->setParent(parent);
+    m_hint->setText(text);
     m_hint->adjustSize();
-    m_hint->move(field->x() + field->width() + HintGap,
-                 field->y() + (field->height() - m_hint->height()) / 2);
+    // Right of the field; a longer text moves left rather than running out
+    // of the window, but never further than the field's own start.
+    const int right = field->x() + field->width() + HintGap;
+    const int left = std::max(field->x(), std::min(right, parent->width() - m_hint->width()));
+    m_hint->move(left, field->y() + (field->height() - m_hint->height()) / 2);
     m_hint->raise();
     m_hint->show();
 }
@@ -503,6 +552,8 @@ void RowEditor::placeHint(int row)
 void RowEditor::controlEntered(int row)
 {
     if (QLineEdit* field = edit(row)) {
+        m_noticeTimer->stop();
+        m_notice.clear();
         placeHint(row);
         double typed = 0;
         currentValue = Platform::parseNumber(field->text(), &typed) ? typed : readValue(row);
@@ -527,6 +578,8 @@ void RowEditor::controlEntered(int row)
 
 void RowEditor::controlLeft(int row)
 {
+    if (!m_notice.isEmpty())
+        noticeEnded();
     if (QLineEdit* field = edit(row)) {
         m_hint->hide();
         // Typing that was not confirmed with Enter is dropped; setText also
@@ -556,10 +609,10 @@ void RowEditor::confirmNumber(int row)
     if (!untouchedOffGrid) {
         // Switching the limits off lifts the row's range, never the ECU's.
         const EditorRows::Taken taken = EditorRows::rawFor(entry, typed, *m_store, m_limitsOff);
-        if (taken.outcome == EditorRows::Taken::Sent)
-            writeValue(row, taken.value);
-        else
+        if (taken.outcome != EditorRows::Taken::Sent)
             Platform::beep();
+        else if (writeValue(row, taken.value) == 0)
+            tellRefusal(row);
     }
     currentValue = EditorRows::shownValue(*entry.value, readValue(row), EditorRules::Ties::Down);
     field->setText(Platform::formatGeneral(currentValue));
@@ -578,8 +631,8 @@ void RowEditor::listPicked(int row)
         runHandler(row, HandlerMode::Apply);
         currentValue = entries->currentIndex();
     } else {
-        Platform::beep();
         showValue(row, currentValue);
+        tellRefusal(row);
     }
 }
 
@@ -662,7 +715,9 @@ bool RowEditor::handleEditKey(int row, QLineEdit* field, QKeyEvent* event)
     const int key = event->key();
     const bool whole = wholeTextSelected(field);
     if (key == Qt::Key_Escape) {
-        if (whole) {
+        // Only an untouched field closes: an emptied one is wholly
+        // "selected" too, and gets its value back first.
+        if (whole && field->text() == Platform::formatGeneral(currentValue)) {
             m_window->reject();
         } else {
             field->setText(Platform::formatGeneral(currentValue));
@@ -688,9 +743,17 @@ bool RowEditor::handleEditKey(int row, QLineEdit* field, QKeyEvent* event)
     const EditorRules::FieldState state{
         field->text(), field->hasSelectedText() ? field->selectionStart() : field->cursorPosition(),
         int(field->selectedText().size())};
+    const QChar separator = Platform::decimalSeparator();
+    const QChar typed = EditorRules::typedCharacter(
+        text.front(), event->modifiers() & Qt::KeypadModifier, separator);
     // A character that may not go in is dropped without a beep.
-    return !EditorRules::acceptsCharacter(text.front(), state, Platform::decimalSeparator(),
-                                          range(row).minimum < 0);
+    if (!EditorRules::acceptsCharacter(typed, state, separator, range(row).minimum < 0))
+        return true;
+    if (typed == text.front())
+        return false;
+    field->insert(QString(typed));
+    field->setModified(true);
+    return true;
 }
 
 bool RowEditor::handleListKey(int row, QKeyEvent* event)
@@ -784,6 +847,10 @@ bool RowEditor::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     if (watched == m_window) {
+        // A link lost while another window was in front reached that
+        // window only.
+        if (event->type() == QEvent::WindowActivate)
+            showConnectionState(linkConnected());
         if (const auto* message = Platform::WindowMessage::match(event, Platform::WM_LINKSTATE)) {
             showConnectionState(message->lParam() != 0);
             return true;

@@ -19,6 +19,7 @@ class QCheckBox;
 class QDialog;
 class QKeyEvent;
 class QLineEdit;
+class QTimer;
 class QWidget;
 
 // A row handler's mode: after the row was filled from the store, or after
@@ -69,7 +70,13 @@ class RowEditor : public QObject
 
 public:
     static constexpr const char* KeyNotANumber = "MessNonNumero";
+    // Said beside a field whose value did not reach the ECU.
+    static constexpr const char* KeyRefused = "MessRifiutatoEcu";
+    static constexpr const char* KeyNoAnswer = "MessNessunaRisposta";
     static constexpr int MessageLength = 70;
+    static constexpr int NoticeLength = 40;
+    // How long such a notice stays in the hint's place.
+    static constexpr int NoticeMilliseconds = 4000;
 
     RowEditor(QDialog* window, const EditorRows::Row* rows, int rowCount,
               const EditorVariations& variations, ConfCar* store, EcuLink* link);
@@ -119,10 +126,18 @@ public:
     bool settleOption(int box, HandlerMode mode);
     // The window's option boxes and the rows each governs.
     void setOptionBoxes(const EditorRows::OptionBox* boxes, int count);
-    // After a write the ECU refused in an option handler: a beep, then the
-    // box's governed rows and the box itself are filled again from the
-    // store, so that nothing on screen claims what the ECU does not hold.
+    // After a write the ECU refused in an option handler: the refusal is
+    // told (tellRefusal), then the box's governed rows and the box itself
+    // are filled again from the store, so that nothing on screen claims what
+    // the ECU does not hold.
     void showStoreAfterRefusal(int box);
+    // A value of a row did not reach the ECU: a beep, and beside the row's
+    // control, in the hint's place for a few seconds, whether the ECU
+    // refused it or did not answer; a lost link also shows the not-connected
+    // indication. Many workshop PCs have no sound.
+    void tellRefusal(int row);
+    // The text tellRefusal shows, or empty while there is none.
+    QString notice() const;
     // The unit caption beside an edit row ("UM" and the row), or null.
     QLabel* unitCaption(int row) const;
     QLabel* caption(int row) const { return m_captions[row]; }
@@ -214,6 +229,9 @@ private:
     void highlightCaption(int row);
     void placeArrow(int row);
     void placeHint(int row);
+    void placeBeside(int row, const QString& text);
+    void noticeEnded();
+    bool linkConnected() const;
     void watchWheel(QWidget* widget);
 
     QDialog* m_window;
@@ -228,6 +246,8 @@ private:
     QVector<QWidget*> m_controls;
     QLabel* m_arrow = nullptr;
     QLabel* m_hint = nullptr;
+    QTimer* m_noticeTimer = nullptr;
+    QString m_notice;
     QPointer<QLabel> m_limitsLabel;
     QList<QWidget*> m_notConnected;
     KeptTexts m_keptTexts;

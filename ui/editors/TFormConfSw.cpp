@@ -186,8 +186,9 @@ void TFormConfSw::fixedIdleTpsHandler(HandlerMode mode)
     const bool ticked = m_editor->settleOption(RowBloccoTps, mode);
     if (mode == HandlerMode::Show)
         return;
-    // The box writes the fixed value first; never one its own row refuses.
-    const double tps = fixedIdleTps(m_editor->shownNumber(RowTpsBloccato));
+    // The box writes the fixed value first; ticking, never one its own row
+    // refuses.
+    const double tps = fixedIdleTps(ticked, m_editor->shownNumber(RowTpsBloccato));
     m_editor->showValue(RowTpsBloccato, tps);
     const bool accepted = m_confCar->SetElement(25, 0, tps) != 0 &&
                           m_confCar->SetParameter(68, flagValue(ticked)) != 0;

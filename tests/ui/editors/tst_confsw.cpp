@@ -37,6 +37,7 @@ private slots:
     void idleOptions_data();
     void idleOptions();
     void fixedIdleTpsNeverWritesBelowItsRow();
+    void clearingFixedIdleTpsKeepsItsValue();
     void openLoopAndLimitedOpeningRowsRefuseTheirOffValue_data();
     void openLoopAndLimitedOpeningRowsRefuseTheirOffValue();
     void decelerationBandsUseTheSystemSeparator_data();
@@ -239,6 +240,24 @@ void TestConfSw::fixedIdleTpsNeverWritesBelowItsRow()
     QTest::keyClick(editor.control(W::RowBloccoTps), Qt::Key_Return);
     QCOMPARE(writes().value(0), QStringLiteral("WriteElement(12569,0,5)"));
     QCOMPARE(m_store->GetParameter(68), 0.0);
+}
+
+void TestConfSw::clearingFixedIdleTpsKeepsItsValue()
+{
+    // A file left the box ticked over 0 V: clearing it must not raise the
+    // value to the row's minimum on the way out.
+    QCOMPARE(m_store->SetParameter(68, 1), 1);
+    m_link.clearCalls();
+    auto window = open();
+    RowEditor& editor = window->editor();
+    QVERIFY(editor.isTicked(W::RowBloccoTps));
+    editor.moveToRow(W::RowBloccoTps);
+    QTest::keyClick(editor.control(W::RowBloccoTps), Qt::Key_Return);
+    QVERIFY(!editor.isTicked(W::RowBloccoTps));
+    QCOMPARE(writes().value(0), QStringLiteral("WriteElement(12569,0,0)"));
+    QCOMPARE(writes().size(), 2); // then the flag
+    QCOMPARE(m_store->GetParameter(68), 0.0);
+    QCOMPARE(m_store->GetElement(25, 0), 0.0);
 }
 
 void TestConfSw::openLoopAndLimitedOpeningRowsRefuseTheirOffValue_data()

@@ -73,6 +73,8 @@ public:
         texts.insert(QStringLiteral("UnitaGiri"), QStringLiteral("rpm"));
         texts.insert(QStringLiteral("UnitaVolt"), QStringLiteral("V"));
         texts.insert(QLatin1String(RowEditor::KeyNotANumber), QStringLiteral("not a number"));
+        texts.insert(QLatin1String(RowEditor::KeyRefused), QStringLiteral("refused"));
+        texts.insert(QLatin1String(RowEditor::KeyNoAnswer), QStringLiteral("no answer"));
         editor->setKeptTexts(texts);
         m_store = store;
     }
@@ -88,8 +90,8 @@ public:
         QCheckBox* box = editor->check(RowCheck);
         if (mode == HandlerMode::Show)
             box->setChecked(m_store->GetParameter(67) != 0);
-        else
-            m_store->SetParameter(67, box->isChecked() ? 1 : 0);
+        else if (m_store->SetParameter(67, box->isChecked() ? 1 : 0) == 0)
+            editor->showStoreAfterRefusal(RowCheck);
     }
 
     RowEditor* editor;
@@ -117,9 +119,13 @@ private slots:
     void limitsToggle_data();
     void limitsToggle();
     void refusedWriteShowsTheStoredValue();
+    void everyRefusalIsTold_data();
+    void everyRefusalIsTold();
+    void linkLostBehindAnotherWindowShowsOnReturn();
     void notANumberIsReported();
     void charactersThatMayNotGoIn_data();
     void charactersThatMayNotGoIn();
+    void keypadDecimalKeyTypesTheSeparator();
     void unconfirmedTypingIsDropped();
     void escapeRestoresThenCloses();
     void listPickWrites();
@@ -299,6 +305,92 @@ void TestRowEditor::refusedWriteShowsTheStoredValue()
     QCOMPARE(m_store->GetParameter(56), 2000.0);
 }
 
+// An edit row, a list row and an option box, with the ECU refusing the
+// value or gone: a beep, the stored value back in the control, what
+// happened beside it, and the not-connected indication when the link is
+// lost.
+void TestRowEditor::everyRefusalIsTold_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("lost");
+    QTest::addColumn<QString>("said");
+    for (const bool lost : {false, true}) {
+        const char* said = lost ? "no answer" : "refused";
+        const char* how = lost ? ", link lost" : ", refused";
+        QTest::addRow("edit%s", how) << int(RowSpeed) << lost << said;
+        QTest::addRow("list%s", how) << int(RowList) << lost << said;
+        QTest::addRow("option box%s", how) << int(RowCheck) << lost << said;
+    }
+}
+
+void TestRowEditor::everyRefusalIsTold()
+{
+    QFETCH(int, row);
+    QFETCH(bool, lost);
+    QFETCH(QString, said);
+    RowEditor* editor = m_window->editor;
+    m_link.refuseAll = true;
+    m_link.lastFailure = lost ? LinkFailureNoAnswer : LinkFailureRefused;
+    if (lost)
+        m_link.onCall = [this](const QString& call) {
+            if (call.startsWith(QStringLiteral("Write")))
+                m_link.connected = false;
+        };
+    QVERIFY(!m_window->NotConnected->isVisible());
+    editor->moveToRow(row);
+    QWidget* control = editor->control(row);
+    if (row == RowSpeed) {
+        QTest::keyClicks(control, QStringLiteral("3000"));
+        QTest::keyClick(control, Qt::Key_Return);
+    } else if (row == RowList) {
+        QTest::keyClick(control, Qt::Key_Return);
+        QAbstractItemView* view = editor->list(row)->view();
+        QTRY_VERIFY(view->isVisible());
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_VERIFY(!editor->list(row)->isListOpen());
+    } else {
+        QTest::keyClick(control, Qt::Key_Return);
+    }
+    QCOMPARE(m_link.callsStartingWith(QStringLiteral("Write")).size(), 1);
+    QCOMPARE(m_platform.beeps.count(), 1);
+    QCOMPARE(edit(RowSpeed)->text(), QStringLiteral("2000"));
+    QCOMPARE(editor->list(RowList)->currentIndex(), 0);
+    QVERIFY(!editor->check(RowCheck)->isChecked());
+    QCOMPARE(editor->notice(), said);
+    QCOMPARE(editor->hint()->text(), said);
+    QVERIFY(editor->hint()->isVisible());
+    QCOMPARE(editor->hint()->y() + editor->hint()->height() / 2,
+             control->y() + control->height() / 2);
+    QCOMPARE(m_window->NotConnected->isVisible(), lost);
+    // Moving on gives the next edit row its range hint back.
+    editor->moveToRow(RowVolts);
+    QVERIFY(editor->notice().isEmpty());
+    QCOMPARE(editor->hint()->text(), QStringLiteral(" (0; 5 V) "));
+}
+
+void TestRowEditor::linkLostBehindAnotherWindowShowsOnReturn()
+{
+    // The link's message goes to the window in front; the editor must see
+    // the loss when it is active again.
+    QDialog front;
+    front.setWindowTitle(QStringLiteral("In front"));
+    front.show();
+    QVERIFY(QTest::qWaitForWindowActive(&front));
+    QVERIFY(!m_window->NotConnected->isVisible());
+    m_link.connected = false;
+    front.close();
+    m_window->activateWindow();
+    QTRY_VERIFY(m_window->NotConnected->isVisible());
+    // And back again once the link is.
+    m_link.connected = true;
+    front.show();
+    QVERIFY(QTest::qWaitForWindowActive(&front));
+    front.close();
+    m_window->activateWindow();
+    QTRY_VERIFY(!m_window->NotConnected->isVisible());
+}
+
 void TestRowEditor::notANumberIsReported()
 {
     QLineEdit* field = edit(RowSpeed);
@@ -326,8 +418,10 @@ void TestRowEditor::charactersThatMayNotGoIn_data()
                                                        << "5";
     QTest::newRow("second separator") << int(RowVolts) << "1,2,3"
                                       << "1,23";
-    QTest::newRow("point is not the separator here") << int(RowVolts) << "1.5"
-                                                     << "15";
+    QTest::newRow("point types the separator") << int(RowVolts) << "1.5"
+                                               << "1,5";
+    QTest::newRow("point after a separator") << int(RowVolts) << "1,5.2"
+                                             << "1,52";
 }
 
 void TestRowEditor::charactersThatMayNotGoIn()
@@ -341,6 +435,19 @@ void TestRowEditor::charactersThatMayNotGoIn()
     typeInto(edit(row), typed);
     QCOMPARE(edit(row)->text(), result);
     QCOMPARE(m_platform.beeps.count(), 0);
+}
+
+void TestRowEditor::keypadDecimalKeyTypesTheSeparator()
+{
+    m_window->editor->moveToRow(RowVolts);
+    QLineEdit* field = edit(RowVolts);
+    QTest::keyClick(field, '2');
+    QTest::keyClick(field, '.', Qt::KeypadModifier);
+    QTest::keyClick(field, '5');
+    QCOMPARE(field->text(), QStringLiteral("2,5"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(m_link.callsStartingWith(QStringLiteral("Write")),
+             QStringList{QStringLiteral("WriteParameter(28,127)")});
 }
 
 void TestRowEditor::unconfirmedTypingIsDropped()
@@ -363,6 +470,13 @@ void TestRowEditor::escapeRestoresThenCloses()
     QTest::keyClick(field, Qt::Key_Escape);
     QCOMPARE(field->text(), QStringLiteral("2000"));
     QCOMPARE(field->selectedText(), QStringLiteral("2000"));
+    QVERIFY(m_window->isVisible());
+    // An emptied field counts as wholly selected too: it gets its value
+    // back before anything closes.
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(field->text(), QString());
+    QTest::keyClick(field, Qt::Key_Escape);
+    QCOMPARE(field->text(), QStringLiteral("2000"));
     QVERIFY(m_window->isVisible());
     QTest::keyClick(field, Qt::Key_Escape);
     QTRY_VERIFY(!m_window->isVisible());
@@ -489,8 +603,7 @@ void TestRowEditor::homeAndEndOnlyWithTheWholeTextSelected()
 
 void TestRowEditor::connectionMessage()
 {
-    QVERIFY(m_window->NotConnected->isVisible());
-    m_window->editor->showConnectionState(true);
+    // Becoming active showed the link's state: connected.
     QVERIFY(!m_window->NotConnected->isVisible());
     Platform::WindowMessage closed(Platform::WM_LINKSTATE, 0, 0);
     QApplication::sendEvent(m_window.get(), &closed);
