@@ -445,8 +445,11 @@ bool ConfCar::ReadAllFromEcu()
             const Row& row = ParameterTable::row(id);
             if (row.firstCell < 0)
                 continue;
-            if (!m_link->ReadParameter(row.code, &read[size_t(row.firstCell)]))
+            if (!m_link->ReadParameter(row.code, &read[size_t(row.firstCell)])) {
+                if (m_link->LastFailure() == LinkFailureNoAnswer)
+                    m_link->Disconnect();
                 return false;
+            }
         }
         if (++group < groupCount)
             progress(9, 1);
@@ -454,8 +457,15 @@ bool ConfCar::ReadAllFromEcu()
     read[size_t(ParameterTable::row(73).firstCell)] = 0;
     read[size_t(ParameterTable::row(74).firstCell)] = 0;
     m_cells = read;
+    m_holdsEcuConfiguration = true;
     progress(100, 0);
     return true;
+}
+
+void ConfCar::acceptEcu(const IdentificationBlock& identification)
+{
+    acceptedEcu = identification;
+    m_holdsEcuConfiguration = false;
 }
 
 int ConfCar::WriteAllToEcu()
@@ -480,5 +490,7 @@ int ConfCar::WriteAllToEcu()
     const int sensor = rawOf(59);
     if (sensor == 131 || sensor == 4)
         sendElements(60);
+    if (failed == 0)
+        m_holdsEcuConfiguration = true;
     return failed;
 }

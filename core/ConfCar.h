@@ -96,10 +96,20 @@ public:
 
     // Reads the whole configuration. All or nothing: the store changes only
     // when every read succeeded, and the progress reaches 100 only then.
+    // A read that stopped because the ECU did not answer ends with the link
+    // disconnected, so that nothing goes on as if the ECU were still there.
     bool ReadAllFromEcu();
     // Sends the whole store; returns how many writes the ECU refused or
     // that did not reach it (0: everything was taken).
     int WriteAllToEcu();
+    // A connection accepted this ECU: backups name it, and until a complete
+    // read (or a bulk write it took whole) the store does not hold its
+    // configuration.
+    void acceptEcu(const IdentificationBlock& identification);
+    // Whether the store holds the configuration of the accepted ECU: the
+    // last whole read succeeded, or the last bulk write was all taken. Only
+    // then does a file or a backup carry that ECU's identification.
+    bool holdsEcuConfiguration() const { return m_holdsEcuConfiguration; }
     void LoadDefaults();
 
     // First cell of an identifier, or null when it has none.
@@ -148,11 +158,13 @@ public:
     const FileProblem& lastFileProblem() const { return m_fileProblem; }
 
     // The configuration file's text for the current store, as SaveFile writes
-    // it: the header asks a connected ECU for its identification.
+    // it: the header asks a connected ECU for its identification, when the
+    // store holds that ECU's configuration (holdsEcuConfiguration).
     QByteArray fileText();
     // The same text with the header naming acceptedEcu while the link is
-    // connected, asking the ECU nothing: what a backup keeps. Otherwise, and
-    // before an ECU was accepted, the header of a save without a connection.
+    // connected and the store holds its configuration, asking the ECU
+    // nothing: what a backup keeps. Otherwise, and before an ECU was
+    // accepted, the header of a save without a connection.
     QByteArray acceptedEcuFileText() const;
 
     // The parameter code of an identifier (0 to 74), or -1.
@@ -187,4 +199,5 @@ private:
     EcuLink* m_link = nullptr;
     ProgressSink* m_progress = nullptr;
     FileProblem m_fileProblem;
+    bool m_holdsEcuConfiguration = false;
 };

@@ -159,7 +159,8 @@ QByteArray ConfCar::fileText()
 {
     // The header comes first, before any file is touched.
     unsigned char identification[4] = {0, 0, 0, 0};
-    if (m_link && m_link->IsConnected() && m_link->ReadIdentification(identification))
+    if (m_link && m_link->IsConnected() && m_holdsEcuConfiguration &&
+        m_link->ReadIdentification(identification))
         return fileTextWith(
             {identification[0], identification[1], identification[2], identification[3]});
     return fileTextWith(unconnectedHeader());
@@ -167,7 +168,7 @@ QByteArray ConfCar::fileText()
 
 QByteArray ConfCar::acceptedEcuFileText() const
 {
-    if (acceptedEcu && m_link && m_link->IsConnected())
+    if (acceptedEcu && m_link && m_link->IsConnected() && m_holdsEcuConfiguration)
         return fileTextWith(
             {(*acceptedEcu)[0], (*acceptedEcu)[1], (*acceptedEcu)[2], (*acceptedEcu)[3]});
     return fileTextWith(unconnectedHeader());

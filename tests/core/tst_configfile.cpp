@@ -79,19 +79,23 @@ private slots:
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
     // The line's state, and an ECU that answers IDENT with 200 2 1 31.
-    void prepareHeader(bool connected, bool identified, bool secondKind);
+    void prepareHeader(bool connected, bool identified, bool secondKind, bool read);
     std::unique_ptr<QTemporaryDir> m_dir;
     FakeLink m_link;
     std::unique_ptr<ConfCar> m_store;
 };
 
-void TestConfigFile::prepareHeader(bool connected, bool identified, bool secondKind)
+void TestConfigFile::prepareHeader(bool connected, bool identified, bool secondKind, bool read)
 {
     m_link.connected = connected;
     m_link.identificationResult = identified;
     const unsigned char identification[4] = {200, 2, 1, 31};
     std::copy(identification, identification + 4, m_link.identification);
     m_store->secondKind = secondKind;
+    // The store holds the connected ECU's configuration only once read whole.
+    if (read && connected)
+        QVERIFY(m_store->ReadAllFromEcu());
+    m_link.clearCalls();
 }
 
 void TestConfigFile::init()
@@ -114,12 +118,19 @@ void TestConfigFile::headerLine_data()
     QTest::addColumn<bool>("identified");
     QTest::addColumn<bool>("secondKind");
     QTest::addColumn<QByteArray>("line");
-    QTest::newRow("no connection") << false << true << false << QByteArray("0 0 1 0");
-    QTest::newRow("no connection, second kind") << false << true << true << QByteArray("0 2 1 0");
-    QTest::newRow("connected") << true << true << true << QByteArray("200 2 1 31");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("no connection") << false << true << false << QByteArray("0 0 1 0") << true;
+    QTest::newRow("no connection, second kind")
+        << false << true << true << QByteArray("0 2 1 0") << true;
+    QTest::newRow("connected") << true << true << true << QByteArray("200 2 1 31") << true;
     // A connection whose identification cannot be read writes the
     // header of an unconnected save rather than leftovers.
-    QTest::newRow("identification fails") << true << false << false << QByteArray("0 0 1 0");
+    QTest::newRow("identification fails")
+        << true << false << false << QByteArray("0 0 1 0") << true;
+    // Values that were never read from this ECU (defaults, another car's)
+    // are not saved under its name.
+    QTest::newRow("connected, configuration not read")
+        << true << true << true << QByteArray("0 2 1 0") << false;
 }
 
 void TestConfigFile::headerLine()
@@ -128,7 +139,8 @@ void TestConfigFile::headerLine()
     QFETCH(bool, identified);
     QFETCH(bool, secondKind);
     QFETCH(QByteArray, line);
-    prepareHeader(connected, identified, secondKind);
+    QFETCH(bool, read);
+    prepareHeader(connected, identified, secondKind, read);
 
     QVERIFY(m_store->SaveFile());
     QCOMPARE(readAll(path("default.vkt")), withLine(1, line));
@@ -160,9 +172,9 @@ void TestConfigFile::backupHeaderNamesTheAcceptedEcu()
     QFETCH(bool, accepted);
     QFETCH(bool, secondKind);
     QFETCH(QByteArray, line);
-    prepareHeader(connected, identified, secondKind);
     if (accepted)
-        m_store->acceptedEcu = IdentificationBlock{7, 35, 1, 42};
+        m_store->acceptEcu(IdentificationBlock{7, 35, 1, 42});
+    prepareHeader(connected, identified, secondKind, true);
 
     QCOMPARE(m_store->acceptedEcuFileText(), withLine(1, line));
     QVERIFY(m_link.callsStartingWith("ReadIdentification").isEmpty());

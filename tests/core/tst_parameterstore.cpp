@@ -49,6 +49,8 @@ private slots:
     void bulkReadKeepsUnfilledCells();
     void bulkReadIsAllOrNothing_data();
     void bulkReadIsAllOrNothing();
+    void storeHoldsTheEcusConfigurationAfterAWholeTransfer_data();
+    void storeHoldsTheEcusConfigurationAfterAWholeTransfer();
     void bulkWriteCountsRefusals_data();
     void bulkWriteCountsRefusals();
     void bulkWriteSequence_data();
@@ -335,9 +337,61 @@ void TestParameterStore::bulkReadIsAllOrNothing()
 
     QVERIFY(m_store->cells() == before);
     QCOMPARE(progress, QStringList(progressSteps, QStringLiteral("Progress(9,1)")));
-    QVERIFY(!m_link.calls.isEmpty());
-    QCOMPARE(m_link.calls.last(),
-             QStringLiteral("ReadParameter(%1)").arg(ConfCar::CodeOf(failingNumber)));
+    const QStringList reads = m_link.callsStartingWith(QStringLiteral("ReadParameter"));
+    QVERIFY(!reads.isEmpty());
+    QCOMPARE(reads.last(), QStringLiteral("ReadParameter(%1)").arg(ConfCar::CodeOf(failingNumber)));
+}
+
+// Each row: how the last whole transfer went, whether the link stays
+// connected, and whether the store then holds the accepted ECU's
+// configuration, which alone lets a saved file name that ECU.
+void TestParameterStore::storeHoldsTheEcusConfigurationAfterAWholeTransfer_data()
+{
+    QTest::addColumn<QString>("transfer");
+    QTest::addColumn<bool>("staysConnected");
+    QTest::addColumn<bool>("holds");
+    QTest::newRow("nothing read since the ECU was accepted") << "none" << true << false;
+    QTest::newRow("whole read") << "read" << true << true;
+    QTest::newRow("read refused part-way") << "read refused" << true << false;
+    QTest::newRow("read unanswered part-way") << "read unanswered" << false << false;
+    QTest::newRow("bulk write all taken") << "write" << true << true;
+    QTest::newRow("bulk write with a refusal") << "write refused" << true << false;
+}
+
+void TestParameterStore::storeHoldsTheEcusConfigurationAfterAWholeTransfer()
+{
+    QFETCH(QString, transfer);
+    QFETCH(bool, staysConnected);
+    QFETCH(bool, holds);
+    m_link.connected = true;
+    const IdentificationBlock accepted{5, 0, 7, 9};
+    std::copy(accepted.begin(), accepted.end(), m_link.identification);
+    m_store->acceptEcu(accepted);
+    if (transfer.startsWith(QLatin1String("read"))) {
+        if (transfer != QLatin1String("read"))
+            m_link.failedReads << 39;
+        if (transfer == QLatin1String("read unanswered"))
+            m_link.lastFailure = LinkFailureNoAnswer;
+        else if (transfer == QLatin1String("read refused"))
+            m_link.lastFailure = LinkFailureRefused;
+        QCOMPARE(m_store->ReadAllFromEcu(), transfer == QLatin1String("read"));
+    } else if (transfer.startsWith(QLatin1String("write"))) {
+        if (transfer != QLatin1String("write"))
+            m_link.refusedNumbers << 39;
+        QCOMPARE(m_store->WriteAllToEcu(), transfer == QLatin1String("write") ? 0 : 1);
+    }
+    QCOMPARE(m_link.connected, staysConnected);
+    QCOMPARE(m_store->holdsEcuConfiguration(), holds);
+    // The header's first line: the ECU's identification, or that of a
+    // save without a connection.
+    const QList<QByteArray> lines = m_store->fileText().split('\n');
+    const QByteArray header = lines.value(1).trimmed();
+    const QByteArray expected = holds ? "5 0 7 9" : "0 0 1 0";
+    QCOMPARE(header, expected);
+    QCOMPARE(m_store->acceptedEcuFileText().split('\n').value(1).trimmed(), expected);
+    // A new connection starts over.
+    m_store->acceptEcu(accepted);
+    QVERIFY(!m_store->holdsEcuConfiguration());
 }
 
 void TestParameterStore::bulkWriteSequence_data()

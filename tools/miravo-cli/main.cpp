@@ -236,7 +236,7 @@ void Companion::connect(bool checkIdentification)
         return;
     case Result::Accepted:
         m_store.secondKind = ConnectionSequence::isSecondKind(outcome.kind());
-        m_store.acceptedEcu = outcome.identification;
+        m_store.acceptEcu(outcome.identification);
         return;
     }
 }

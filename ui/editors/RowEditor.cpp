@@ -1,6 +1,7 @@
 #include "RowEditor.h"
 
 #include "ConfCar.h"
+#include "ConnectionIndication.h"
 #include "EcuLink.h"
 #include "EditorRules.h"
 #include "platform/Platform.h"
@@ -44,7 +45,7 @@ RowEditor::RowEditor(QDialog* window, const EditorRows::Row* rows, int rowCount,
                      const EditorVariations& variations, ConfCar* store, EcuLink* link)
     : QObject(window), m_window(window), m_rows(rows), m_rowCount(rowCount), m_handlers(rowCount),
       m_variations(variations), m_store(store), m_link(link), m_captions(rowCount, nullptr),
-      m_controls(rowCount, nullptr)
+      m_controls(rowCount, nullptr), m_connection(new ConnectionIndication(window, link))
 {
 }
 
@@ -316,15 +317,10 @@ void RowEditor::showStoreAfterRefusal(int box)
     tellRefusal(box);
 }
 
-bool RowEditor::linkConnected() const
-{
-    return m_link && m_link->IsConnected() != 0;
-}
-
 void RowEditor::tellRefusal(int row)
 {
     Platform::beep();
-    const bool connected = linkConnected();
+    const bool connected = m_connection->linkConnected();
     const bool answered = connected && m_link->LastFailure() != LinkFailureNoAnswer;
     m_notice = m_keptTexts.value(QLatin1String(answered ? KeyRefused : KeyNoAnswer));
     placeBeside(row, m_notice);
@@ -412,11 +408,14 @@ void RowEditor::runHandler(int row, HandlerMode mode)
         m_handlers[row](mode);
 }
 
+void RowEditor::setNotConnectedWidgets(const QList<QWidget*>& widgets)
+{
+    m_connection->setWidgets(widgets);
+}
+
 void RowEditor::showConnectionState(bool connected)
 {
-    for (QWidget* widget : qAsConst(m_notConnected))
-        widget->setVisible(!connected);
-    m_window->update();
+    m_connection->show(connected);
 }
 
 // ---------------------------------------------------------------------------
@@ -845,16 +844,6 @@ bool RowEditor::eventFilter(QObject* watched, QEvent* event)
     }
     default:
         break;
-    }
-    if (watched == m_window) {
-        // A link lost while another window was in front reached that
-        // window only.
-        if (event->type() == QEvent::WindowActivate)
-            showConnectionState(linkConnected());
-        if (const auto* message = Platform::WindowMessage::match(event, Platform::WM_LINKSTATE)) {
-            showConnectionState(message->lParam() != 0);
-            return true;
-        }
     }
     return false;
 }

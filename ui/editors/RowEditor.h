@@ -14,6 +14,7 @@
 #include <functional>
 
 class ConfCar;
+class ConnectionIndication;
 class EcuLink;
 class QCheckBox;
 class QDialog;
@@ -154,7 +155,7 @@ public:
     void setKeptTexts(const KeptTexts& texts) { m_keptTexts = texts; }
     QString unitText(EditorRows::Unit unit) const;
     // The window's widgets that say "not connected" and its limits label.
-    void setNotConnectedWidgets(const QList<QWidget*>& widgets) { m_notConnected = widgets; }
+    void setNotConnectedWidgets(const QList<QWidget*>& widgets);
     void setLimitsLabel(QLabel* label) { m_limitsLabel = label; }
     // Where the arrow stands, left of the captions, in their parent.
     void setArrowLeft(int left) { m_arrowLeft = left; }
@@ -231,7 +232,6 @@ private:
     void placeHint(int row);
     void placeBeside(int row, const QString& text);
     void noticeEnded();
-    bool linkConnected() const;
     void watchWheel(QWidget* widget);
 
     QDialog* m_window;
@@ -249,7 +249,7 @@ private:
     QTimer* m_noticeTimer = nullptr;
     QString m_notice;
     QPointer<QLabel> m_limitsLabel;
-    QList<QWidget*> m_notConnected;
+    ConnectionIndication* m_connection = nullptr;
     KeptTexts m_keptTexts;
     QVector<EditorRows::OptionBox> m_optionBoxes;
     int m_arrowLeft = 4;

@@ -1,6 +1,7 @@
 #include "TFormDiagnosi.h"
 
 #include "ConfCar.h"
+#include "ConnectionIndication.h"
 #include "EcuLink.h"
 #include "Globals.h"
 
@@ -35,6 +36,7 @@ constexpr int DescriptionLeft = 52;
 constexpr int DescriptionWidth = 316;
 constexpr int StatusLeft = 380;
 constexpr int StatusWidth = 164;
+constexpr int NoticeTop = 164;
 constexpr int ButtonTop = 196;
 constexpr int ButtonHeight = 32;
 
@@ -79,11 +81,17 @@ TFormDiagnosi::~TFormDiagnosi() = default;
 const TranslationTable& TFormDiagnosi::translationTable()
 {
     static const TranslationTable table = {
-        captionOf("LabelAbilDiagnosi", 30),  captionOf("LabelStatoDiagnosi", 30),
-        captionOf("ButtonEsci", 20),         captionOf("ButtonReset", 20),
-        captionOf("LabelDLambdaGiusto", 50), captionOf("LabelDLambdaMagro", 50),
-        captionOf("LabelDLambdaRicco", 50),  windowCaption("FinestraDiagnosi", 50),
-        keptText(KeyErrorText, 15),          keptText(KeyOkText, 15),
+        captionOf("LabelAbilDiagnosi", 30),
+        captionOf("LabelStatoDiagnosi", 30),
+        captionOf("ButtonEsci", 20),
+        captionOf("ButtonReset", 20),
+        captionOf("LabelDLambdaGiusto", 50),
+        captionOf("LabelDLambdaMagro", 50),
+        captionOf("LabelDLambdaRicco", 50),
+        windowCaption("FinestraDiagnosi", 50),
+        captionOf("LabelNonConnesso", "MessNoConn", 30),
+        keptText(KeyErrorText, 15),
+        keptText(KeyOkText, 15),
     };
     return table;
 }
@@ -102,6 +110,13 @@ void TFormDiagnosi::buildForm()
                                              QRect(StatusLeft, HeadingTop, StatusWidth, RowHeight));
     buildChecks();
     buildButtons();
+    LabelNonConnesso =
+        Platform::makeLabel(this, "LabelNonConnesso", "Centralina non connessa",
+                            QRect(BoxLeft, NoticeTop, ClientWidth - 2 * BoxLeft, RowHeight));
+    Platform::setTextColour(LabelNonConnesso, Qt::red);
+    m_connection = new ConnectionIndication(this, m_link);
+    m_connection->setWidgets({LabelNonConnesso});
+    m_connection->refresh();
     CheckBox1->setFocus();
 }
 
@@ -242,7 +257,10 @@ void TFormDiagnosi::showStatuses()
 
 void TFormDiagnosi::Timer1Timer()
 {
-    if (!m_link || !m_link->IsConnected())
+    // A poll that lost the line has no report of its own to show.
+    const bool connected = m_connection->linkConnected();
+    m_connection->show(connected);
+    if (!connected)
         return;
     readFaultFlags();
     showStatuses();

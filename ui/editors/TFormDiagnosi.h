@@ -8,6 +8,7 @@
 #include <array>
 
 class ConfCar;
+class ConnectionIndication;
 class EcuLink;
 class QCheckBox;
 class QKeyEvent;
@@ -60,6 +61,9 @@ public:
     QLabel* LabelStato3 = nullptr;
     QPushButton* ButtonReset = nullptr;
     QPushButton* ButtonEsci = nullptr;
+    // Shown while the link is not connected: the statuses are then the
+    // last ones read.
+    QLabel* LabelNonConnesso = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -89,6 +93,7 @@ private:
     ConfCar* m_confCar = nullptr;
     EcuLink* m_link = nullptr;
     QTimer Timer1;
+    ConnectionIndication* m_connection = nullptr;
     KeptTexts m_keptTexts;
     std::array<Check, CheckCount> m_checks{};
     int m_enableMask = 0;

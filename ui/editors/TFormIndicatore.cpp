@@ -1,10 +1,12 @@
 #include "TFormIndicatore.h"
 
 #include "ConfCar.h"
+#include "ConnectionIndication.h"
 #include "EcuLink.h"
 #include "Globals.h"
 
 #include "platform/Beep.h"
+#include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/DialogFrame.h"
 #include "platform/DialogKeys.h"
@@ -26,7 +28,7 @@
 namespace {
 
 constexpr int ClientWidth = 440;
-constexpr int ClientHeight = 340;
+constexpr int ClientHeight = 376;
 constexpr int FontPixels = 13;
 constexpr int FieldLength = 3;
 
@@ -41,6 +43,7 @@ constexpr int UpDownLeft = FieldLeft + FieldWidth + 4;
 constexpr int OkLeft = UpDownLeft + TFormIndicatore::UpDownWidth + 8;
 constexpr int OkWidth = 64;
 constexpr int HintTop = RowTop + GaugeMarks::Count * RowSpacing + 12;
+constexpr int NoticeTop = HintTop + 32;
 constexpr int ExitTop = ClientHeight - 48;
 
 // ButtonEsci grows by this much, and turns bold, while it has the focus.
@@ -70,12 +73,19 @@ TFormIndicatore::~TFormIndicatore() = default;
 const TranslationTable& TFormIndicatore::translationTable()
 {
     static const TranslationTable table = {
-        captionOf("LabelIndicVuoto", 25), captionOf("LabelIndicPieno", 25),
-        captionOf("LabelLivRiserva", 25), captionOf("LabelLiv1_4", 20),
-        captionOf("LabelLiv2_4", 20),     captionOf("LabelLiv3_4", 20),
-        captionOf("LabelInvio", 20),      captionOf("LabelEsc", 20),
-        captionOf("ButtonEsci", 15),      windowCaption("FinestraIndicatore", 70),
+        captionOf("LabelIndicVuoto", 25),
+        captionOf("LabelIndicPieno", 25),
+        captionOf("LabelLivRiserva", 25),
+        captionOf("LabelLiv1_4", 20),
+        captionOf("LabelLiv2_4", 20),
+        captionOf("LabelLiv3_4", 20),
+        captionOf("LabelInvio", 20),
+        captionOf("LabelEsc", 20),
+        captionOf("ButtonEsci", 15),
+        windowCaption("FinestraIndicatore", 70),
         keptText(KeyNotStored, 70),
+        captionOf("LabelNonConnesso", "MessNoConn", 30),
+        captionOf("LabelNonLetti", "MessIndicNonLetti", 40),
     };
     return table;
 }
@@ -89,6 +99,7 @@ void TFormIndicatore::buildForm()
                                   ClientWidth, ClientHeight, FontPixels);
     buildFields();
     buildEditingControls();
+    buildNotices();
     ButtonEsci = Platform::makePushButton(this, "ButtonEsci", "&Esci",
                                           QRect((ClientWidth - 120) / 2, ExitTop, 120, 32));
     Platform::enlargeFontWhileFocused(ButtonEsci, FocusedExitGrowth, true);
@@ -159,6 +170,26 @@ void TFormIndicatore::buildEditingControls()
     LabelEsc = Platform::makeLabel(this, "LabelEsc", "ESC: annulla",
                                    QRect(FieldLeft, HintTop, CaptionWidth, RowHeight));
     setEditingControlsVisible(false);
+}
+
+void TFormIndicatore::buildNotices()
+{
+    const QRect place(CaptionLeft, NoticeTop, ClientWidth - 2 * CaptionLeft, RowHeight);
+    LabelNonConnesso =
+        Platform::makeLabel(this, "LabelNonConnesso", "Centralina non connessa", place);
+    LabelNonLetti =
+        Platform::makeLabel(this, "LabelNonLetti", "Valori non letti dalla centralina", place);
+    for (QLabel* label : {LabelNonConnesso, LabelNonLetti}) {
+        Platform::setTextColour(label, Qt::red);
+        label->setAlignment(Qt::AlignCenter);
+    }
+    m_connection = new ConnectionIndication(this, m_link);
+    m_connection->setWidgets({LabelNonConnesso});
+    // One notice at a time: without a link, that is the one to say.
+    m_connection->changed = [this](bool connected) {
+        LabelNonLetti->setVisible(connected && !m_marks.loadedFromEcu());
+    };
+    m_connection->refresh();
 }
 
 void TFormIndicatore::translate()

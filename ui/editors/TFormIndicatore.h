@@ -8,6 +8,7 @@
 #include <array>
 
 class ConfCar;
+class ConnectionIndication;
 class EcuLink;
 class QFocusEvent;
 class QKeyEvent;
@@ -71,6 +72,11 @@ public:
     QLabel* LabelInvio = nullptr;
     QLabel* LabelEsc = nullptr;
     QPushButton* ButtonEsci = nullptr;
+    // Shown while the link is not connected.
+    QLabel* LabelNonConnesso = nullptr;
+    // Shown, while connected, when the opening read failed: the fields then
+    // hold the program's values, not the ECU's.
+    QLabel* LabelNonLetti = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,6 +86,7 @@ private:
     void buildForm();
     void buildFields();
     void buildEditingControls();
+    void buildNotices();
     void translate();
     void showMarks();
 
@@ -106,6 +113,7 @@ private:
     ConfCar* m_confCar = nullptr;
     EcuLink* m_link = nullptr;
     GaugeMarks m_marks;
+    ConnectionIndication* m_connection = nullptr;
     KeptTexts m_keptTexts;
     std::array<QLineEdit*, FieldCount> m_fields{};
     QLineEdit* m_edited = nullptr;

@@ -356,7 +356,7 @@ void TFormMain::acceptEcu(const IdentificationBlock& identification)
     keepIdentification(identification);
     // The backups of what is read from now on name this ECU.
     if (ConfCar* store = Globals::confCar())
-        store->acceptedEcu = identification;
+        store->acceptEcu(identification);
     applyEcuKind(ConnectionSequence::isSecondKind(identification[1]));
 }
 

@@ -309,6 +309,7 @@ void TestDiagnosi::opensWithTheStoredChecksAndTheEcuFaults()
     QCOMPARE(window->faultFlags(), flags);
     // The faults come afresh from the ECU; the mask is the store's; nothing
     // is written.
+    m_link.calls.removeAll(QStringLiteral("IsConnected()"));
     QCOMPARE(m_link.calls, QStringList{readOf(TFormDiagnosi::FaultFlagsId)});
 }
 
@@ -405,6 +406,9 @@ void TestDiagnosi::pollingDoesNothingWhileDisconnected()
     QCOMPARE(m_link.calls, QStringList{QStringLiteral("IsConnected()")});
     verifyStatuses(*window, {true, false, true});
     QCOMPARE(window->faultFlags(), 5);
+    // The frozen statuses say why.
+    QVERIFY(!window->LabelNonConnesso->isHidden());
+    QCOMPARE(window->LabelNonConnesso->text(), dictionaryText("MessNoConn", 30));
 }
 
 void TestDiagnosi::timerPollsWhileOpen()
@@ -416,6 +420,10 @@ void TestDiagnosi::timerPollsWhileOpen()
     showActive(*window);
     QTRY_COMPARE(window->LabelStato2->text(), dictionaryText("LabelStatoErrore", 15));
     verifyStatuses(*window, {false, true, false});
+    QVERIFY(!window->LabelNonConnesso->isVisible());
+    // The line goes with nobody telling this window: the next poll shows it.
+    m_link.connected = false;
+    QTRY_VERIFY(window->LabelNonConnesso->isVisible());
 }
 
 // ------------------------------------------------------------ clearing faults

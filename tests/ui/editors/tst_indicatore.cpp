@@ -112,6 +112,8 @@ private slots:
     void looksAsDesigned();
     void opensCentredOnTheScreen();
     void opensWithTheEcuMarks();
+    void opensSayingWhatItCouldNotRead_data();
+    void opensSayingWhatItCouldNotRead();
 
     void startingAnEdit_data();
     void startingAnEdit();
@@ -433,10 +435,38 @@ void TestIndicatore::opensWithTheEcuMarks()
     for (int index = 0; index < GaugeMarks::Count; ++index)
         QCOMPARE(field(*window, index)->text(), QString::number(EcuMarks[size_t(index)]));
     QVERIFY(window->marks().loadedFromEcu());
+    m_link.calls.removeAll(QStringLiteral("IsConnected()"));
     QCOMPARE(m_link.calls, QStringList{arrayRead()});
 }
 
 // ------------------------------------------------------------ editing
+
+// The fields show the program's values when the opening read failed: the
+// window says so, or that the ECU is not connected at all.
+void TestIndicatore::opensSayingWhatItCouldNotRead_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("ecuAnswers");
+    QTest::addColumn<bool>("notConnectedShown");
+    QTest::addColumn<bool>("notReadShown");
+    QTest::newRow("read") << true << true << false << false;
+    QTest::newRow("read failed") << true << false << false << true;
+    QTest::newRow("not connected") << false << false << true << false;
+}
+
+void TestIndicatore::opensSayingWhatItCouldNotRead()
+{
+    QFETCH(bool, connected);
+    QFETCH(bool, ecuAnswers);
+    QFETCH(bool, notConnectedShown);
+    QFETCH(bool, notReadShown);
+    m_link.connected = connected;
+    auto window = makeWindow(ecuAnswers);
+    QCOMPARE(!window->LabelNonConnesso->isHidden(), notConnectedShown);
+    QCOMPARE(!window->LabelNonLetti->isHidden(), notReadShown);
+    QCOMPARE(window->LabelNonConnesso->text(), dictionaryText("MessNoConn", 30));
+    QCOMPARE(window->LabelNonLetti->text(), dictionaryText("MessIndicNonLetti", 40));
+}
 
 void TestIndicatore::startingAnEdit_data()
 {
@@ -759,6 +789,8 @@ void TestIndicatore::linkCallsInOrder()
     const QStringList expected = QStringList{arrayRead()} + drivesOf({41, 42, 43, 43, 99}) +
                                  QStringList{ReadAfterEscape, ReadAfterEscape} +
                                  arrayWritesOf(written);
+    // Asking whether the link is up is no exchange with the ECU.
+    m_link.calls.removeAll(QStringLiteral("IsConnected()"));
     QCOMPARE(m_link.calls, expected);
     QCOMPARE(m_store->GetElement(GaugeMarks::Identifier, 1), 43.0);
 }

@@ -1265,7 +1265,9 @@ void TestFileWindows::connectEcu(const IdentificationBlock& identification)
 {
     m_link->connected = true;
     std::copy(identification.begin(), identification.end(), m_link->identification);
-    m_store->acceptedEcu = identification;
+    m_store->acceptEcu(identification);
+    // As the connection does: the store is this ECU's once read whole.
+    QVERIFY(m_store->ReadAllFromEcu());
 }
 
 void TestFileWindows::backupNamesTheAcceptedEcu_data()

@@ -850,13 +850,19 @@ void TestStartup::incompleteRead_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("language");
     QTest::addColumn<bool>("lineLost");
+    // The ECU stopped answering, the line still open: the read ends with
+    // the link disconnected all the same.
+    QTest::addColumn<bool>("noAnswer");
 
-    QTest::newRow("start-up") << "start-up" << 0 << false;
-    QTest::newRow("start-up, English") << "start-up" << 1 << false;
-    QTest::newRow("start-up, line lost") << "start-up" << 0 << true;
-    QTest::newRow("Connetti, Deutsch") << "Connetti" << 4 << false;
-    QTest::newRow("Connetti, line lost") << "Connetti" << 2 << true;
-    QTest::newRow("reload, Francais") << "reload" << 3 << false;
+    QTest::newRow("start-up") << "start-up" << 0 << false << false;
+    QTest::newRow("start-up, English") << "start-up" << 1 << false << false;
+    QTest::newRow("start-up, line lost") << "start-up" << 0 << true << false;
+    QTest::newRow("start-up, no answer") << "start-up" << 0 << false << true;
+    QTest::newRow("Connetti, Deutsch") << "Connetti" << 4 << false << false;
+    QTest::newRow("Connetti, line lost") << "Connetti" << 2 << true << false;
+    QTest::newRow("Connetti, no answer") << "Connetti" << 0 << false << true;
+    QTest::newRow("reload, Francais") << "reload" << 3 << false << false;
+    QTest::newRow("reload, no answer") << "reload" << 0 << false << true;
 }
 
 void TestStartup::incompleteRead()
@@ -864,6 +870,7 @@ void TestStartup::incompleteRead()
     QFETCH(QString, path);
     QFETCH(int, language);
     QFETCH(bool, lineLost);
+    QFETCH(bool, noAnswer);
     const bool atStartup = path == QLatin1String("start-up");
     FakeLink& link = *fixture.link;
     setIdentification(link, 5, 0, 0, 0);
@@ -872,6 +879,8 @@ void TestStartup::incompleteRead()
     // The fourth group of the read breaks off at parameter 39.
     auto breakTheRead = [&]() {
         link.failedReads.insert(39);
+        if (noAnswer)
+            link.lastFailure = LinkFailureNoAnswer;
         link.onCall = [&](const QString& call) {
             if (!call.startsWith(QLatin1String("ReadParameter")))
                 return;
@@ -920,10 +929,11 @@ void TestStartup::incompleteRead()
     // Only complete reads are kept: here the start-up's, before a reload.
     QCOMPARE(fixture.backupNames().size(), path == QLatin1String("reload") ? 1 : 0);
     QVERIFY(link.calls.contains(QStringLiteral("ReadParameter(2)")));
-    if (atStartup) {
-        QCOMPARE(window->statusText(0), shippedText(lineLost ? "MessNoConn" : "MessConn", column));
-        QCOMPARE(actionNamed(*window, "MenuRileggi")->isEnabled(), !lineLost);
-    }
+    const bool disconnected = lineLost || noAnswer;
+    QCOMPARE(window->statusText(0), shippedText(disconnected ? "MessNoConn" : "MessConn", column));
+    QCOMPARE(actionNamed(*window, "MenuRileggi")->isEnabled(), !disconnected);
+    // Whatever the store holds, it is not this ECU's configuration.
+    QVERIFY(!fixture.store->holdsEcuConfiguration());
 }
 
 void TestStartup::reloadAfterAnIncompleteRead()
