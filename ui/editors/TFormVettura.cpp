@@ -367,7 +367,7 @@ void TFormVettura::storeSensor(const std::vector<Write>& writes, bool calibrated
     if (outcome.complete())
         return;
     Platform::beep();
-    showLinkStateAfterRefusal();
+    showLinkStateAfterFailure();
     if (calibrated || outcome.taken > 0)
         Platform::showError(this, kept(KeyCalibrationNotStored), windowTitle());
 }
@@ -378,7 +378,7 @@ void TFormVettura::calibrate(int entry)
     if (!m_confCar->ReadArray(60, read)) {
         // The store's thresholds may not be this sensor's: no calibration
         // over them.
-        showLinkStateAfterRefusal();
+        showLinkStateAfterFailure();
         Platform::showError(this, kept(KeyThresholdsNotRead), windowTitle());
         return;
     }
@@ -405,7 +405,7 @@ void TFormVettura::calibrate(int entry)
         storeSensor({sensorType, array, Write::opticalSensor(false)}, true);
 }
 
-void TFormVettura::showLinkStateAfterRefusal()
+void TFormVettura::showLinkStateAfterFailure()
 {
     if (!m_link || m_link->IsConnected() == 0 || m_link->LastFailure() == LinkFailureNoAnswer)
         m_editor->showConnectionState(false);
@@ -484,7 +484,7 @@ void TFormVettura::storeEmulation(const EmulationValues& values, bool withTrista
         WriteSequence::send(*m_confCar, writes, WriteSequence::OnRefusal::Stop);
     if (!outcome.complete()) {
         Platform::beep();
-        showLinkStateAfterRefusal();
+        showLinkStateAfterFailure();
         Platform::showError(this, kept(KeyEmulationNotStored), windowTitle());
     }
     // What the ECU holds, even when that is another entry than the pick.

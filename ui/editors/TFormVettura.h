@@ -101,9 +101,9 @@ private:
     void storeEmulation(const EmulationValues& values, bool withTristate);
     void selectEmulationEntryOfStore();
 
-    // After a write the ECU did not take: when the link says the ECU is
-    // gone, the window says not connected.
-    void showLinkStateAfterRefusal();
+    // After a write or read the ECU did not answer as asked: when the link
+    // says the ECU is gone, the window says not connected.
+    void showLinkStateAfterFailure();
 
     void eraseEcu();
     void waitWithoutInput();
