@@ -125,7 +125,12 @@ bool ConfCar::LevelInverted() const
 bool ConfCar::OpticalSensorActive() const
 {
     const int sensor = rawOf(59);
-    return (rawOf(1) & 0x20) != 0 && (sensor == 131 || sensor == 4);
+    return OpticalSensorBit() && (sensor == 131 || sensor == 4);
+}
+
+bool ConfCar::OpticalSensorBit() const
+{
+    return (rawOf(1) & 0x20) != 0;
 }
 
 bool ConfCar::SetOpticalSensor(bool on)

@@ -119,6 +119,8 @@ public:
     bool TpsInverted() const;
     bool LevelInverted() const;
     bool OpticalSensorActive() const;
+    // The optical sensor bit alone (bit 5 of raw 1), whatever the type.
+    bool OpticalSensorBit() const;
     bool SetOpticalSensor(bool on);
 
     // Writes the configuration file atomically: a failed save leaves the file

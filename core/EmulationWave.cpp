@@ -1,5 +1,6 @@
 #include "EmulationWave.h"
 
+#include "EditorRules.h"
 #include "GeneralFormat.h"
 
 #include <QRegularExpression>
@@ -275,6 +276,18 @@ int secondsToMilliseconds(double seconds)
         return 0;
     return ms >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
                                                  : static_cast<int>(ms);
+}
+
+int heldMilliseconds(double seconds)
+{
+    const double ms = EditorRules::roundToStep(secondsToMilliseconds(seconds), StepMilliseconds,
+                                               EditorRules::Ties::Up);
+    return static_cast<int>(std::min<double>(ms, std::numeric_limits<int>::max()));
+}
+
+double heldValue(Field field, double value)
+{
+    return isWhole(field) ? value : heldMilliseconds(value) / 1000.0;
 }
 
 int previewMilliseconds(double seconds)

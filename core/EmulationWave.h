@@ -52,6 +52,16 @@ QString fieldText(Field field, double value, const QLocale& locale = QLocale());
 // time typed as 0.36 is 360 ms and not 359.
 int secondsToMilliseconds(double seconds);
 
+// The ECU keeps the high and low times in steps of 20 ms.
+constexpr int StepMilliseconds = 20;
+// The milliseconds the ECU holds for a typed time: secondsToMilliseconds
+// rounded to the nearest step, halfway up, as the editors round a typed
+// value to their step (0.37 s -> 380 ms, 0.01 s -> 20 ms, 0.009 s -> 0).
+int heldMilliseconds(double seconds);
+// A field's value as the ECU holds it: the times on the step grid, in
+// seconds; the whole fields unchanged.
+double heldValue(Field field, double value);
+
 // ---------------------------------------------------------------- preview
 
 constexpr int HighLevel = 30;

@@ -309,27 +309,38 @@ void TestEmulationWave::degenerateInputsEnd()
     QVERIFY(points <= 4 * 32767);
 }
 
+// Each row: a time in seconds, its whole milliseconds, and what the ECU
+// holds of it in its 20 ms steps (nearest step, halfway up).
 void TestEmulationWave::conversionToMilliseconds_data()
 {
     QTest::addColumn<double>("seconds");
     QTest::addColumn<int>("ms");
+    QTest::addColumn<int>("held");
 
-    QTest::newRow("standard") << 0.36 << 360;
-    QTest::newRow("longest") << 5.1 << 5100;
-    QTest::newRow("zero") << 0.0 << 0;
-    QTest::newRow("typed 0,29") << 0.29 << 290;
-    QTest::newRow("typed 1,234") << 1.234 << 1234;
-    QTest::newRow("one millisecond") << 0.001 << 1;
-    QTest::newRow("below a millisecond") << 0.0005 << 0;
-    QTest::newRow("fraction of a millisecond dropped") << 0.3608 << 360;
-    QTest::newRow("negative") << -1.0 << 0;
+    QTest::newRow("standard") << 0.36 << 360 << 360;
+    QTest::newRow("longest") << 5.1 << 5100 << 5100;
+    QTest::newRow("zero") << 0.0 << 0 << 0;
+    QTest::newRow("typed 0,29") << 0.29 << 290 << 300;
+    QTest::newRow("typed 1,234") << 1.234 << 1234 << 1240;
+    QTest::newRow("one millisecond") << 0.001 << 1 << 0;
+    QTest::newRow("below a millisecond") << 0.0005 << 0 << 0;
+    QTest::newRow("fraction of a millisecond dropped") << 0.3608 << 360 << 360;
+    QTest::newRow("negative") << -1.0 << 0 << 0;
+    QTest::newRow("typed 0,37: halfway, up") << 0.37 << 370 << 380;
+    QTest::newRow("typed 0,369: down") << 0.369 << 369 << 360;
+    QTest::newRow("typed 0,01: one step") << 0.01 << 10 << 20;
+    QTest::newRow("typed 0,009: none") << 0.009 << 9 << 0;
+    QTest::newRow("typed 5,09: the longest") << 5.09 << 5090 << 5100;
 }
 
 void TestEmulationWave::conversionToMilliseconds()
 {
     QFETCH(double, seconds);
     QFETCH(int, ms);
+    QFETCH(int, held);
     QCOMPARE(EmulationWave::secondsToMilliseconds(seconds), ms);
+    QCOMPARE(EmulationWave::heldMilliseconds(seconds), held);
+    QCOMPARE(EmulationWave::heldValue(Field::High, seconds), held / 1000.0);
 }
 
 void TestEmulationWave::validity_data()

@@ -238,6 +238,7 @@ void TFormEmulazione::setStartValues(const EmulationValues& start)
         m_remembered[index] = EmulationWave::clampToField(field, values[index]);
         showValue(field, m_remembered[index]);
     }
+    m_startTristate = int(m_remembered[int(Field::Tristate)]);
 }
 
 void TFormEmulazione::showEvent(QShowEvent* event)
@@ -288,11 +289,27 @@ void TFormEmulazione::showValue(Field field, double value)
     editOf(field)->setText(EmulationWave::fieldText(field, value));
 }
 
+void TFormEmulazione::holdOnGrid(Field field)
+{
+    const std::optional<double> value = validValueOf(field);
+    if (!value)
+        return;
+    m_remembered[int(field)] = EmulationWave::heldValue(field, *value);
+    // A time off the grid shows what the ECU makes of it.
+    if (m_remembered[int(field)] != *value)
+        showValue(field, m_remembered[int(field)]);
+}
+
+bool TFormEmulazione::tristateTouched() const
+{
+    return int(currentValueOf(Field::Tristate)) != m_startTristate;
+}
+
 EmulationValues TFormEmulazione::values() const
 {
     EmulationValues result;
-    result.highMs = EmulationWave::secondsToMilliseconds(currentValueOf(Field::High));
-    result.lowMs = EmulationWave::secondsToMilliseconds(currentValueOf(Field::Low));
+    result.highMs = EmulationWave::heldMilliseconds(currentValueOf(Field::High));
+    result.lowMs = EmulationWave::heldMilliseconds(currentValueOf(Field::Low));
     result.tristateSeconds = int(currentValueOf(Field::Tristate));
     result.waves = int(currentValueOf(Field::Waves));
     return result;
@@ -358,8 +375,8 @@ void TFormEmulazione::fieldEntered(Field field)
 void TFormEmulazione::fieldLeft(Field field)
 {
     QLineEdit* edit = editOf(field);
-    if (const std::optional<double> value = validValueOf(field)) {
-        m_remembered[int(field)] = *value;
+    if (validValueOf(field)) {
+        holdOnGrid(field);
     } else {
         // A number out of range (or not whole) sends the user back to the
         // field; an empty or unreadable text just takes the remembered value.
@@ -448,7 +465,11 @@ void TFormEmulazione::ButtonOkClick()
         refuseField(Field(invalid));
         return;
     }
-    // What the ECU would get, not the typed text, decides: 0.0004 s is 0 ms.
+    // Every field shows what the ECU will get, and that decides: 0.009 s
+    // is nothing.
+    for (int index = 0; index < EmulationWave::FieldCount; ++index)
+        holdOnGrid(Field(index));
+    redrawPreview();
     const EmulationValues chosen = values();
     if (chosen.highMs == 0 && chosen.lowMs == 0 && chosen.tristateSeconds == 0) {
         Platform::showMessage(this, m_keptTexts.value(QStringLiteral("MessEmulIndef")),

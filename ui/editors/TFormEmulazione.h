@@ -46,10 +46,14 @@ public:
     // The translation block's entries, in order (error code 2).
     static const TranslationTable& translationTable();
 
-    // After an OK result: the four fields converted (times in whole ms,
-    // floor((s + 0.0001) * 1000)). A field that does not hold a valid value
-    // gives its remembered one.
+    // After an OK result: the four fields converted, the times to the whole
+    // ms the ECU holds (EmulationWave::heldMilliseconds). A field that does
+    // not hold a valid value gives its remembered one.
     EmulationValues values() const;
+    // Whether the tristate field differs from its starting value. Its whole
+    // seconds cannot say every stored time (1.5 s starts as 1): an untouched
+    // field must not be written back.
+    bool tristateTouched() const;
     const KeptTexts& keptTexts() const { return m_keptTexts; }
 
     // The current preview, and whether the panel shows the "MessNonDisp" text.
@@ -99,6 +103,8 @@ private:
     // The field's valid value, else its remembered one.
     double currentValueOf(Field field) const;
     void showValue(Field field, double value);
+    // A valid field brought onto what the ECU holds, remembered and shown.
+    void holdOnGrid(Field field);
 
     bool previewKey(QKeyEvent* event);
     bool fieldKey(Field field, QKeyEvent* event);
@@ -119,6 +125,7 @@ private:
     // Per field: the value it goes back to on Esc, when left with a text
     // that is not valid, and on a refused OK. Always valid.
     std::array<double, EmulationWave::FieldCount> m_remembered{};
+    int m_startTristate = 0;
     QLineEdit* m_focusBack = nullptr;
     EmulationWave::Preview m_preview;
     KeptTexts m_keptTexts;

@@ -51,6 +51,8 @@ const char* const KeyErased = "MessCancOk";
 const char* const KeyEraseRefused = "MessCancRifiutata";
 const char* const KeyEraseReadIncomplete = "MessCancLetturaIncompleta";
 const char* const KeyCalibrationNotStored = "MessSensoreNonMemorizzato";
+const char* const KeyThresholdsNotRead = "MessSensoreNonLetto";
+const char* const KeyEmulationNotStored = "MessEmulNonMemorizzata";
 constexpr int KeptLength = 50;
 constexpr int MessageLength = 70;
 
@@ -63,7 +65,7 @@ constexpr int EditWidth = 64;
 
 // The values the ECU leaves for the level sensor and the emulation.
 constexpr int ReserveType = 6;
-constexpr int ReserveThresholds[6] = {0, 100, 128, 153, 178, 255};
+constexpr std::array<int, 6> ReserveThresholds = {0, 100, 128, 153, 178, 255};
 constexpr int NonStandardRising = 2;
 constexpr int NonStandardFalling = 3;
 constexpr int StandardWaveMs = 360;
@@ -94,6 +96,8 @@ protected:
         }
     }
 };
+
+using WriteSequence::Write;
 
 } // namespace
 
@@ -133,6 +137,8 @@ const TranslationTable& TFormVettura::translationTable()
             keptText(KeyEraseRefused, MessageLength),
             keptText(KeyEraseReadIncomplete, MessageLength),
             keptText(KeyCalibrationNotStored, MessageLength),
+            keptText(KeyThresholdsNotRead, MessageLength),
+            keptText(KeyEmulationNotStored, MessageLength),
         };
         entries.insert(entries.end(), own.begin(), own.end());
         return entries;
@@ -331,15 +337,15 @@ void TFormVettura::ComboBoxSensoreHandler(HandlerMode mode)
 
 void TFormVettura::applySensorEntry(int entry)
 {
-    bool stored = true;
     switch (entry) {
     case SensorVkt:
     case SensorOhm:
-        stored = m_confCar->SetParameter(59, entry) != 0 && m_confCar->SetOpticalSensor(false);
+        storeSensor({Write::parameter(59, entry), Write::opticalSensor(false)}, false);
         break;
     case SensorReserve:
-        stored = m_confCar->SetParameter(59, ReserveType) != 0 &&
-                 m_confCar->WriteArray(60, ReserveThresholds) && m_confCar->SetOpticalSensor(false);
+        storeSensor({Write::parameter(59, ReserveType), Write::array(60, ReserveThresholds),
+                     Write::opticalSensor(false)},
+                    false);
         break;
     case SensorNonStandard:
     case SensorOptical:
@@ -348,16 +354,34 @@ void TFormVettura::applySensorEntry(int entry)
     default:
         break;
     }
-    if (!stored)
-        Platform::beep();
     // Whatever was accepted, the list tells what the store now holds.
     showSensorEntryOfStore();
+}
+
+void TFormVettura::storeSensor(const std::vector<Write>& writes, bool calibrated)
+{
+    // Half a setting can leave the sensor read backwards (a falling type
+    // with rising thresholds): what was taken goes back.
+    const WriteSequence::Outcome outcome =
+        WriteSequence::send(*m_confCar, writes, WriteSequence::OnRefusal::WriteBack);
+    if (outcome.complete())
+        return;
+    Platform::beep();
+    showLinkStateAfterFailure();
+    if (calibrated || outcome.taken > 0)
+        Platform::showError(this, kept(KeyCalibrationNotStored), windowTitle());
 }
 
 void TFormVettura::calibrate(int entry)
 {
     int read[6];
-    m_confCar->ReadArray(60, read);
+    if (!m_confCar->ReadArray(60, read)) {
+        // The store's thresholds may not be this sensor's: no calibration
+        // over them.
+        showLinkStateAfterFailure();
+        Platform::showError(this, kept(KeyThresholdsNotRead), windowTitle());
+        return;
+    }
     const int type = int(std::floor(m_confCar->GetParameter(59)));
     std::array<int, 6> thresholds;
     for (int i = 0; i < 6; ++i)
@@ -369,26 +393,22 @@ void TFormVettura::calibrate(int entry)
     if (Platform::execModal(calibration) != QDialog::Accepted)
         return;
     calibration.thresholds(thresholds.data());
-    if (!storeCalibration(entry, thresholds, calibration.falling())) {
-        Platform::beep();
-        Platform::showError(this, kept(KeyCalibrationNotStored), windowTitle());
-    }
-}
-
-bool TFormVettura::storeCalibration(int entry, const std::array<int, 6>& values, bool falling)
-{
-    std::array<int, 6> thresholds = values;
+    const bool falling = calibration.falling();
     if (falling)
         for (int& value : thresholds)
             value = 255 - value;
-    const int type = falling ? NonStandardFalling : NonStandardRising;
-    // Each write only when the one before was taken: a half-stored
-    // calibration must not look complete.
-    if (m_confCar->SetParameter(59, type) == 0)
-        return false;
+    const Write sensorType = Write::parameter(59, falling ? NonStandardFalling : NonStandardRising);
+    const Write array = Write::array(60, thresholds);
     if (entry == SensorOptical)
-        return m_confCar->SetOpticalSensor(true) && m_confCar->WriteArray(60, thresholds.data());
-    return m_confCar->WriteArray(60, thresholds.data()) && m_confCar->SetOpticalSensor(false);
+        storeSensor({sensorType, Write::opticalSensor(true), array}, true);
+    else
+        storeSensor({sensorType, array, Write::opticalSensor(false)}, true);
+}
+
+void TFormVettura::showLinkStateAfterFailure()
+{
+    if (!m_link || m_link->IsConnected() == 0 || m_link->LastFailure() == LinkFailureNoAnswer)
+        m_editor->showConnectionState(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -427,37 +447,47 @@ void TFormVettura::ComboBoxEmulazioneHandler(HandlerMode mode)
         selectEmulationEntryOfStore();
         return;
     }
-    EmulationValues values;
     switch (m_editor->list(RowEmulazione)->currentIndex()) {
     case EmulationGround:
-        values = {0, 0, 1, 1};
-        break;
+        storeEmulation({0, 0, 1, 1}, true);
+        return;
     case EmulationDisconnected:
-        values = {0, StandardWaveMs, 0, 1};
-        break;
+        storeEmulation({0, StandardWaveMs, 0, 1}, true);
+        return;
     case EmulationStandardWave:
-        values = {StandardWaveMs, StandardWaveMs, 0, 1};
-        break;
-    default: {
-        TFormEmulazione editor(this, emulationValuesOfStore());
-        if (Platform::execModal(editor) != QDialog::Accepted) {
-            // Writing the shown values back could change what the ECU holds
-            // (the tristate time is shown in whole seconds): send nothing.
-            selectEmulationEntryOfStore();
-            return;
-        }
-        values = editor.values();
+        storeEmulation({StandardWaveMs, StandardWaveMs, 0, 1}, true);
+        return;
+    default:
         break;
     }
+    TFormEmulazione editor(this, emulationValuesOfStore());
+    if (Platform::execModal(editor) != QDialog::Accepted) {
+        // Writing the shown values back could change what the ECU holds
+        // (the tristate time is shown in whole seconds): send nothing.
+        selectEmulationEntryOfStore();
+        return;
     }
-    // All four are sent, in this order, whatever the ECU says to each.
-    const int writes[4][2] = {
-        {5, values.highMs}, {6, values.lowMs}, {7, values.tristateSeconds}, {8, values.waves}};
-    int refused = 0;
-    for (const auto& write : writes)
-        refused += m_confCar->SetParameter(write[0], write[1]) == 0 ? 1 : 0;
-    if (refused > 0)
+    // An untouched tristate field may show less than the ECU holds.
+    storeEmulation(editor.values(), editor.tristateTouched());
+}
+
+void TFormVettura::storeEmulation(const EmulationValues& values, bool withTristate)
+{
+    // In this order, up to the first write the ECU does not take: the rest
+    // of the wave would only mix with the one it holds.
+    std::vector<Write> writes = {Write::parameter(5, values.highMs),
+                                 Write::parameter(6, values.lowMs)};
+    if (withTristate)
+        writes.push_back(Write::parameter(7, values.tristateSeconds));
+    writes.push_back(Write::parameter(8, values.waves));
+    const WriteSequence::Outcome outcome =
+        WriteSequence::send(*m_confCar, writes, WriteSequence::OnRefusal::Stop);
+    if (!outcome.complete()) {
         Platform::beep();
+        showLinkStateAfterFailure();
+        Platform::showError(this, kept(KeyEmulationNotStored), windowTitle());
+    }
+    // What the ECU holds, even when that is another entry than the pick.
     selectEmulationEntryOfStore();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "EditorRows.h"
+#include "WriteSequence.h"
 #include "lang/TranslationBlock.h"
 
 #include <QDialog>
 
 #include <array>
+#include <vector>
 
 class ConfCar;
 class EcuLink;
@@ -89,11 +91,19 @@ private:
 
     void applySensorEntry(int entry);
     void calibrate(int entry);
-    bool storeCalibration(int entry, const std::array<int, 6>& thresholds, bool falling);
+    // Sends a sensor setting; when the ECU does not take all of it, what
+    // was taken is written back and the user is told (a pick refused at
+    // its first write only beeps, unless it came from the calibration).
+    void storeSensor(const std::vector<WriteSequence::Write>& writes, bool calibrated);
     void showSensorEntryOfStore();
 
     EmulationValues emulationValuesOfStore() const;
+    void storeEmulation(const EmulationValues& values, bool withTristate);
     void selectEmulationEntryOfStore();
+
+    // After a write or read the ECU did not answer as asked: when the link
+    // says the ECU is gone, the window says not connected.
+    void showLinkStateAfterFailure();
 
     void eraseEcu();
     void waitWithoutInput();

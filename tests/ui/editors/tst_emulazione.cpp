@@ -283,9 +283,10 @@ void TestEmulazione::startValuesFillTheFields_data()
     QTest::newRow("out of range comes into range")
         << EmulationValues{6000, -20, 2000, 300} << QStringList{"5,1", "0", "1310", "255"}
         << EmulationValues{5100, 0, 1310, 255};
+    // What comes out is what the ECU holds, in steps of 20 ms.
     QTest::newRow("odd milliseconds")
         << EmulationValues{1234, 20, 7, 0} << QStringList{"1,234", "0,02", "7", "0"}
-        << EmulationValues{1234, 20, 7, 0};
+        << EmulationValues{1240, 20, 7, 0};
 }
 
 void TestEmulazione::startValuesFillTheFields()
@@ -433,6 +434,12 @@ void TestEmulazione::leavingAField_data()
     QTest::newRow("valid time stays") << 0 << "1,5" << int(Qt::Key_Tab) << "1,5" << false;
     QTest::newRow("limit stays") << 1 << "5,1" << int(Qt::Key_Tab) << "5,1" << false;
     QTest::newRow("valid tristate stays") << 2 << "1310" << int(Qt::Key_Tab) << "1310" << false;
+    // The ECU holds the times in steps of 20 ms: a time left shows its step.
+    QTest::newRow("0,37 to the nearest step") << 0 << "0,37" << int(Qt::Key_Tab) << "0,38" << false;
+    QTest::newRow("0,369 to the step below")
+        << 1 << "0,369" << int(Qt::Key_Down) << "0,36" << false;
+    QTest::newRow("0,01 is one step") << 0 << "0,01" << int(Qt::Key_Return) << "0,02" << false;
+    QTest::newRow("0,009 is none") << 1 << "0,009" << int(Qt::Key_Tab) << "0" << false;
 }
 
 void TestEmulazione::leavingAField()
@@ -601,8 +608,13 @@ void TestEmulazione::nothingDefined_data()
         << EmulationValues{0, 0, 5, 1} << "" << Press::Click << false;
     QTest::newRow("low alone is defined")
         << EmulationValues{0, 360, 0, 1} << "" << Press::AltO << false;
+    // The ECU holds the times in 20 ms steps: what it would hold decides.
+    QTest::newRow("a millisecond is no step")
+        << EmulationValues{0, 0, 0, 1} << "0,001" << Press::AltO << true;
+    QTest::newRow("0,009 is no step, click")
+        << EmulationValues{0, 0, 0, 1} << "0,009" << Press::Click << true;
     QTest::newRow("high alone is defined")
-        << EmulationValues{0, 0, 0, 1} << "0,001" << Press::AltO << false;
+        << EmulationValues{0, 0, 0, 1} << "0,01" << Press::AltO << false;
 }
 
 void TestEmulazione::nothingDefined()
@@ -627,6 +639,8 @@ void TestEmulazione::nothingDefined()
         QCOMPARE(box.text, dictionaryText("MessEmulIndef", 70));
         QCOMPARE(box.caption, window->windowTitle());
         QCOMPARE(box.icon, QMessageBox::Critical);
+        // The field shows what the ECU would have held.
+        QCOMPARE(window->EditAlto->text(), QStringLiteral("0"));
         QTRY_VERIFY(window->EditAlto->hasFocus());
         QVERIFY(window->isVisible());
         QCOMPARE(m_platform.beeps.count(), 0);
@@ -688,8 +702,10 @@ void TestEmulazione::previewFollowsLeftFields()
     QTest::keyClick(window->EditTristate, Qt::Key_Up);
     retype(window->EditBasso, "0");
     QTest::keyClick(window->EditBasso, Qt::Key_Up);
-    retype(window->EditAlto, "0,015");
+    // A time under half a step is none once left.
+    retype(window->EditAlto, "0,009");
     QTest::keyClick(window->EditAlto, Qt::Key_Return);
+    QCOMPARE(window->EditAlto->text(), QStringLiteral("0"));
     QVERIFY(window->nonDisplayableShown());
     QVERIFY(window->preview().strokes.isEmpty());
 }

@@ -49,18 +49,21 @@ private slots:
     void sensorEntryOfTheStore_data();
     void sensorEntryOfTheStore();
     void sensorReserve();
-    void sensorRefusalShowsWhatTheStoreHolds();
     void sensorCalibrationCancelled();
     void sensorCalibrationStored_data();
     void sensorCalibrationStored();
-    void sensorCalibrationRefused();
+    void sensorRefusals_data();
+    void sensorRefusals();
 
     void emulationEntries_data();
     void emulationEntries();
     void emulationStandardWave();
     void emulationBuiltWave();
     void emulationEditorCancelledWritesNothing();
-    void emulationRefusalShowsTheStore();
+    void emulationDesigner_data();
+    void emulationDesigner();
+    void emulationRefusals_data();
+    void emulationRefusals();
 
     void eraseAnsweredNo();
     void eraseRefused();
@@ -73,6 +76,9 @@ private:
     void pick(int row, int entry);
     QStringList writes() const { return m_link.callsStartingWith(QStringLiteral("Write")); }
     EditorList* list(int row) { return m_window->editor().list(row); }
+    // From the call that starts with prefix on, the ECU answers nothing and
+    // the link says so.
+    void loseTheEcuFrom(const QString& prefix);
 
     FakeLink m_link;
     std::unique_ptr<ConfCar> m_store;
@@ -131,6 +137,18 @@ void TestVettura::openWindow()
     m_link.clearCalls();
 }
 
+void TestVettura::loseTheEcuFrom(const QString& prefix)
+{
+    m_link.onCall = [this, prefix](const QString& call) {
+        if (!call.startsWith(prefix))
+            return;
+        m_link.connected = false;
+        m_link.refuseAll = true;
+        m_link.failAllReads = true;
+        m_link.lastFailure = LinkFailureNoAnswer;
+    };
+}
+
 // The user's pick of an entry in a closed list.
 void TestVettura::pick(int row, int entry)
 {
@@ -167,8 +185,9 @@ void TestVettura::captionsAndEntriesComeFromTheDictionary()
              m_dictionary->text(QStringLiteral("ComboSensore3")));
     QCOMPARE(m_window->editor().caption(TFormVettura::RowSovrappos)->text(),
              m_dictionary->text(QStringLiteral("LabelSovrappos")));
-    for (const char* key : {"MessCancRifiutata", "MessCancLetturaIncompleta",
-                            "MessSensoreNonMemorizzato", "MessNonNumero"})
+    for (const char* key :
+         {"MessCancRifiutata", "MessCancLetturaIncompleta", "MessSensoreNonMemorizzato",
+          "MessSensoreNonLetto", "MessEmulNonMemorizzata", "MessNonNumero"})
         QCOMPARE(m_window->keptTexts().value(QLatin1String(key)),
                  m_dictionary->text(QLatin1String(key)));
 }
@@ -326,27 +345,6 @@ void TestVettura::sensorReserve()
     QCOMPARE(m_window->editor().currentValue, 3.0);
 }
 
-void TestVettura::sensorRefusalShowsWhatTheStoreHolds()
-{
-    openWindow();
-    // The type is taken, the thresholds are not: the list must not claim
-    // "Riserva", nor go back to the entry before.
-    m_link.refusedNumbers << 60;
-    m_link.readValues[60] = {0, 100, 114, 161, 215, 225};
-    pick(TFormVettura::RowSensore, TFormVettura::SensorReserve);
-    QCOMPARE(m_platform.beeps.count(), 1);
-    QCOMPARE(m_store->GetParameter(59), 6.0);
-    QCOMPARE(list(TFormVettura::RowSensore)->currentIndex(), int(TFormVettura::SensorReserve));
-    // The store holds what the ECU holds after the refused array.
-    QCOMPARE(m_store->SlotOf(60)[1], 100);
-    QCOMPARE(m_store->SlotOf(60)[2], 114);
-
-    m_link.refusedNumbers = {59};
-    pick(TFormVettura::RowSensore, TFormVettura::SensorOhm);
-    QCOMPARE(list(TFormVettura::RowSensore)->currentIndex(), int(TFormVettura::SensorReserve));
-    QCOMPARE(m_platform.beeps.count(), 2);
-}
-
 void TestVettura::sensorCalibrationCancelled()
 {
     QCOMPARE(m_store->SetParameter(59, 6), 1);
@@ -404,23 +402,117 @@ void TestVettura::sensorCalibrationStored()
     QCOMPARE(list(TFormVettura::RowSensore)->currentIndex(), entry);
 }
 
-void TestVettura::sensorCalibrationRefused()
+// Each row: the entry picked, the six calibration fields typed (none: the
+// calibration window must not open), the ECU parameter numbers refused, the
+// call from which the ECU is gone (empty: never), whether the thresholds
+// cannot be read; then the writes sent, the entry the list shows, the
+// message (empty: none), the beeps, whether the window says not connected,
+// and the thresholds the store holds. The store starts on V.K.T. (129).
+void TestVettura::sensorRefusals_data()
 {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QList<int>>("fields");
+    QTest::addColumn<QList<int>>("refused");
+    QTest::addColumn<QString>("goneFrom");
+    QTest::addColumn<bool>("readRefused");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("beeps");
+    QTest::addColumn<bool>("notConnected");
+    QTest::addColumn<QList<int>>("held");
+
+    const QList<int> none;
+    const QList<int> rising = {10, 20, 30, 40, 50, 60};
+    const QList<int> defaults = {25, 55, 114, 161, 215, 225};
+    // What the ECU holds: read when the calibration opens, and again after
+    // a refused threshold write.
+    const QList<int> readBack = {0, 100, 114, 161, 215, 225};
+    const QString notStored = QStringLiteral("MessSensoreNonMemorizzato");
+    const int vkt = TFormVettura::SensorVkt;
+
+    // The type is taken, the thresholds are not: the type is written back,
+    // so the list goes back to the entry before, and the user is told.
+    QTest::newRow("Riserva, thresholds refused")
+        << int(TFormVettura::SensorReserve) << none << QList<int>{60} << "" << false
+        << QStringList{"WriteParameter(59,68)", "WriteElement(60,0,0)", "WriteParameter(59,129)"}
+        << vkt << notStored << 1 << false << readBack;
+    QTest::newRow("0-90 Ohm refused: the beep alone")
+        << int(TFormVettura::SensorOhm) << none << QList<int>{59} << "" << false
+        << QStringList{"WriteParameter(59,2)"} << vkt << "" << 1 << false << defaults;
+    QTest::newRow("0-90 Ohm, optical bit refused")
+        << int(TFormVettura::SensorOhm) << none << QList<int>{1} << "" << false
+        << QStringList{"WriteParameter(59,2)", "WriteParameter(1,0)", "WriteParameter(59,129)"}
+        << vkt << notStored << 1 << false << defaults;
+    QTest::newRow("optical, bit refused: the thresholds not sent")
+        << int(TFormVettura::SensorOptical) << rising << QList<int>{1} << "" << false
+        << QStringList{"WriteParameter(59,4)", "WriteParameter(1,32)", "WriteParameter(59,129)"}
+        << vkt << notStored << 1 << false << readBack;
+    QTest::newRow("optical, thresholds refused: bit and type written back")
+        << int(TFormVettura::SensorOptical) << rising << QList<int>{60} << "" << false
+        << QStringList{"WriteParameter(59,4)", "WriteParameter(1,32)", "WriteElement(60,0,10)",
+                       "WriteParameter(1,0)", "WriteParameter(59,129)"}
+        << vkt << notStored << 1 << false << readBack;
+    QTest::newRow("falling, thresholds refused: no falling type left")
+        << int(TFormVettura::SensorNonStandard) << QList<int>{200, 180, 150, 100, 50, 20}
+        << QList<int>{60} << "" << false
+        << QStringList{"WriteParameter(59,131)", "WriteElement(60,0,55)", "WriteParameter(59,129)"}
+        << vkt << notStored << 1 << false << readBack;
+    // Nothing can be written back: the list shows the type the ECU took.
+    QTest::newRow("Riserva, ECU gone at the thresholds")
+        << int(TFormVettura::SensorReserve) << none << none << "WriteElement" << false
+        << QStringList{"WriteParameter(59,68)", "WriteElement(60,0,0)", "WriteParameter(59,129)"}
+        << int(TFormVettura::SensorReserve) << notStored << 1 << true << defaults;
+    QTest::newRow("thresholds refused to the read: no calibration")
+        << int(TFormVettura::SensorNonStandard) << none << none << "" << true << QStringList{}
+        << vkt << "MessSensoreNonLetto" << 0 << false << defaults;
+    QTest::newRow("ECU gone at the read: no calibration")
+        << int(TFormVettura::SensorOptical) << none << none << "ReadParameter" << false
+        << QStringList{} << vkt << "MessSensoreNonLetto" << 0 << true << defaults;
+}
+
+void TestVettura::sensorRefusals()
+{
+    QFETCH(int, entry);
+    QFETCH(QList<int>, fields);
+    QFETCH(QList<int>, refused);
+    QFETCH(QString, goneFrom);
+    QFETCH(bool, readRefused);
+    QFETCH(QStringList, calls);
+    QFETCH(int, shown);
+    QFETCH(QString, message);
+    QFETCH(int, beeps);
+    QFETCH(bool, notConnected);
+    QFETCH(QList<int>, held);
+
     openWindow();
-    m_link.refusedNumbers << 1;
-    m_platform.modals.expectWindow<TFormSensore>([](TFormSensore& window) {
-        const int values[6] = {10, 20, 30, 40, 50, 60};
-        window.setThresholds(values);
-        window.ButtonOkClick();
-    });
-    m_platform.messages.expect(QMessageBox::Ok);
-    pick(TFormVettura::RowSensore, TFormVettura::SensorOptical);
-    // Stopped at the refused optical bit: the thresholds were not sent.
-    QCOMPARE(writes(), (QStringList{"WriteParameter(59,4)", "WriteParameter(1,32)"}));
-    QCOMPARE(m_platform.messages.last().text,
-             m_dictionary->text(QStringLiteral("MessSensoreNonMemorizzato")));
-    QCOMPARE(m_platform.beeps.count(), 1);
-    QCOMPARE(list(TFormVettura::RowSensore)->currentIndex(), int(TFormVettura::SensorNonStandard));
+    m_link.refusedNumbers = QSet<int>(refused.begin(), refused.end());
+    m_link.readValues[60] = {0, 100, 114, 161, 215, 225};
+    if (readRefused)
+        m_link.failedReads << 60;
+    if (!goneFrom.isEmpty())
+        loseTheEcuFrom(goneFrom);
+    if (!fields.isEmpty()) {
+        m_platform.modals.expectWindow<TFormSensore>([fields](TFormSensore& window) {
+            window.setThresholds(fields.toVector().constData());
+            window.ButtonOkClick();
+        });
+    }
+    if (!message.isEmpty())
+        m_platform.messages.expect(QMessageBox::Ok);
+    pick(TFormVettura::RowSensore, entry);
+
+    QCOMPARE(writes(), calls);
+    QCOMPARE(list(TFormVettura::RowSensore)->currentIndex(), shown);
+    QCOMPARE(m_platform.messages.count(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) {
+        QCOMPARE(m_platform.messages.last().text, m_dictionary->text(message));
+        QCOMPARE(m_platform.messages.last().icon, QMessageBox::Critical);
+    }
+    QCOMPARE(m_platform.beeps.count(), beeps);
+    QCOMPARE(m_window->LabelNonConnesso->isVisible(), notConnected);
+    // The store holds what the ECU holds.
+    QCOMPARE(QList<int>(m_store->SlotOf(60), m_store->SlotOf(60) + 6), held);
 }
 
 void TestVettura::emulationEntries_data()
@@ -491,21 +583,144 @@ void TestVettura::emulationEditorCancelledWritesNothing()
     QCOMPARE(list(TFormVettura::RowEmulazione)->currentIndex(), entry);
 }
 
-void TestVettura::emulationRefusalShowsTheStore()
+// Each row: the raw values 5 to 8 stored, what is typed in the high, low
+// and tristate fields (empty: the field is passed over), what the two time
+// fields show once left, and the writes; no writes with a refused wave.
+void TestVettura::emulationDesigner_data()
 {
+    QTest::addColumn<QList<int>>("stored");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("tristateRaw");
+
+    const QList<int> standard = {18, 18, 0, 1};
+    // A tristate typed as it stood is not sent either.
+    QTest::newRow("0.01, 0.01, 0: a step of 20 ms each")
+        << standard << QStringList{"0.01", "0.01", "0"} << QStringList{"0.02", "0.02"}
+        << QStringList{"WriteParameter(5,1)", "WriteParameter(6,1)", "WriteParameter(8,1)"} << false
+        << 0;
+    QTest::newRow("0.37, 0.37, 0: to the nearest step")
+        << standard << QStringList{"0.37", "0.37", "0"} << QStringList{"0.38", "0.38"}
+        << QStringList{"WriteParameter(5,19)", "WriteParameter(6,19)", "WriteParameter(8,1)"}
+        << false << 0;
+    QTest::newRow("0.009, 0.009, 0: nothing the ECU holds")
+        << standard << QStringList{"0.009", "0.009", "0"} << QStringList{"0", "0"} << QStringList{}
+        << true << 0;
+    // 75 counts of 20 ms: 1.5 s, shown as 1.
+    QTest::newRow("tristate 75 left untouched")
+        << QList<int>{18, 18, 75, 1} << QStringList{"0.5", "", ""} << QStringList{"0.5", "0.36"}
+        << QStringList{"WriteParameter(5,25)", "WriteParameter(6,18)", "WriteParameter(8,1)"}
+        << false << 75;
+    QTest::newRow("tristate 75 retyped")
+        << QList<int>{18, 18, 75, 1} << QStringList{"", "", "2"} << QStringList{"0.36", "0.36"}
+        << QStringList{"WriteParameter(5,18)", "WriteParameter(6,18)", "WriteParameter(519,100)",
+                       "WriteParameter(8,1)"}
+        << false << 100;
+}
+
+void TestVettura::emulationDesigner()
+{
+    QFETCH(QList<int>, stored);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, calls);
+    QFETCH(bool, refused);
+    QFETCH(int, tristateRaw);
+
+    for (int id = 5; id <= 8; ++id)
+        *m_store->SlotOf(id) = stored[id - 5];
+    openWindow();
+    // Numbers as this system writes them.
+    const auto local = [](QString text) {
+        return text.replace(QLatin1Char('.'), Platform::decimalSeparator());
+    };
+    m_platform.modals.expectWindow<TFormEmulazione>([&](TFormEmulazione& editor) {
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QTRY_VERIFY(editor.EditAlto->hasFocus());
+        for (QLineEdit* field : {editor.EditAlto, editor.EditBasso, editor.EditTristate}) {
+            const QString text = typed.takeFirst();
+            if (!text.isEmpty()) {
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, local(text));
+            }
+            QTest::keyClick(field, Qt::Key_Down);
+        }
+        QCOMPARE(editor.EditAlto->text(), local(shown[0]));
+        QCOMPARE(editor.EditBasso->text(), local(shown[1]));
+        QTest::mouseClick(editor.ButtonOk, Qt::LeftButton);
+        if (!refused)
+            return;
+        QCOMPARE(m_platform.messages.count(), 1);
+        QTRY_VERIFY(editor.EditAlto->hasFocus());
+        QTest::keyClick(editor.EditAlto, Qt::Key_Escape);
+    });
+    if (refused)
+        m_platform.messages.expect(QMessageBox::Ok);
+    pick(TFormVettura::RowEmulazione, TFormVettura::EmulationBuiltWave);
+
+    QCOMPARE(writes(), calls);
+    if (refused)
+        QCOMPARE(m_platform.messages.last().text,
+                 m_dictionary->text(QStringLiteral("MessEmulIndef")));
+    QCOMPARE(*m_store->SlotOf(7), tristateRaw);
+}
+
+// Each row: the ECU parameter numbers refused, the call from which the ECU
+// is gone (empty: never), the writes sent, the entry the list then shows,
+// and whether the window says not connected. The store holds the ground
+// emulation (0, 0, 1 s, 1) and "Onda Quadra Standard" is picked.
+void TestVettura::emulationRefusals_data()
+{
+    QTest::addColumn<QList<int>>("refused");
+    QTest::addColumn<QString>("goneFrom");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<bool>("notConnected");
+
+    // A new high time with the old low time: no standard wave.
+    QTest::newRow("low time refused: tristate and waves not sent")
+        << QList<int>{6} << "" << QStringList{"WriteParameter(5,18)", "WriteParameter(6,18)"}
+        << int(TFormVettura::EmulationBuiltWave) << false;
+    QTest::newRow("high time refused: nothing else sent")
+        << QList<int>{5} << "" << QStringList{"WriteParameter(5,18)"}
+        << int(TFormVettura::EmulationGround) << false;
+    QTest::newRow("ECU gone at the first write")
+        << QList<int>{} << "WriteParameter" << QStringList{"WriteParameter(5,18)"}
+        << int(TFormVettura::EmulationGround) << true;
+}
+
+void TestVettura::emulationRefusals()
+{
+    QFETCH(QList<int>, refused);
+    QFETCH(QString, goneFrom);
+    QFETCH(QStringList, calls);
+    QFETCH(int, shown);
+    QFETCH(bool, notConnected);
+
     for (auto [id, value] : {std::pair{5, 0}, {6, 0}, {7, 1}, {8, 1}})
         QCOMPARE(m_store->SetParameter(id, value), 1);
     openWindow();
     QCOMPARE(list(TFormVettura::RowEmulazione)->currentIndex(), int(TFormVettura::EmulationGround));
-    m_link.refusedNumbers << 6;
+    m_link.refusedNumbers = QSet<int>(refused.begin(), refused.end());
+    if (!goneFrom.isEmpty())
+        loseTheEcuFrom(goneFrom);
+    m_platform.messages.expect(QMessageBox::Ok);
     pick(TFormVettura::RowEmulazione, TFormVettura::EmulationStandardWave);
-    QCOMPARE(writes().size(), 4);
+
+    QCOMPARE(writes(), calls);
     QCOMPARE(m_platform.beeps.count(), 1);
-    // High 360 was taken, low was not: the store holds no standard wave.
-    QCOMPARE(list(TFormVettura::RowEmulazione)->currentIndex(),
-             TFormVettura::emulationEntryOf({360, int(m_store->GetParameter(6)), 0, 1}));
-    QVERIFY(list(TFormVettura::RowEmulazione)->currentIndex() !=
-            int(TFormVettura::EmulationStandardWave));
+    QCOMPARE(m_platform.messages.count(), 1);
+    QCOMPARE(m_platform.messages.last().text,
+             m_dictionary->text(QStringLiteral("MessEmulNonMemorizzata")));
+    // The list shows what the store holds, not the pick.
+    QCOMPARE(list(TFormVettura::RowEmulazione)->currentIndex(), shown);
+    QCOMPARE(TFormVettura::emulationEntryOf(
+                 {int(m_store->GetParameter(5)), int(m_store->GetParameter(6)),
+                  int(m_store->GetParameter(7)), int(m_store->GetParameter(8))}),
+             shown);
+    QCOMPARE(m_window->LabelNonConnesso->isVisible(), notConnected);
 }
 
 void TestVettura::eraseAnsweredNo()
