@@ -4,6 +4,7 @@
 #include "IoBaseData.h"
 
 #include <QString>
+#include <QVector>
 
 #include <array>
 #include <optional>
@@ -97,9 +98,33 @@ public:
     // Reads the whole configuration. All or nothing: the store changes only
     // when every read succeeded, and the progress reaches 100 only then.
     bool ReadAllFromEcu();
+    // One value of the store: an identifier (index -1) or one element.
+    struct ValueRef
+    {
+        int id = 0;
+        int index = -1;
+        bool operator==(const ValueRef& other) const
+        {
+            return id == other.id && index == other.index;
+        }
+    };
+    // What the last bulk write did: how many writes it tried, and the
+    // values the ECU refused or that did not reach it, in the order sent.
+    struct BulkWrite
+    {
+        int attempted = 0;
+        QVector<ValueRef> notTaken;
+    };
+    // The diagnosis fault bits. The ECU takes only 0 there, as a reset, so
+    // the bulk write and the comparison leave them out: faults are cleared
+    // from the diagnosis window only. The file keeps their record.
+    static constexpr int FaultBitsId = 53;
+
     // Sends the whole store; returns how many writes the ECU refused or
-    // that did not reach it (0: everything was taken).
+    // that did not reach it (0: everything was taken); lastBulkWrite says
+    // which.
     int WriteAllToEcu();
+    const BulkWrite& lastBulkWrite() const { return m_bulkWrite; }
     void LoadDefaults();
 
     // First cell of an identifier, or null when it has none.
@@ -132,6 +157,9 @@ public:
     // A copy of the cells and flags with no link and no progress sink, for
     // working out what a load would do without touching the ECU.
     ConfCar detachedCopy() const;
+    // Takes the values of another store (a copy read from the ECU), keeping
+    // this store's link, flags and file name.
+    void adoptValues(const ConfCar& other) { m_cells = other.m_cells; }
     // LoadFile on the text of a file that was already read. Each record must
     // be the one a writer puts there: its identifier and, when it has cells,
     // its own code and exactly one value per cell, each 800000 or a raw value
@@ -187,4 +215,5 @@ private:
     EcuLink* m_link = nullptr;
     ProgressSink* m_progress = nullptr;
     FileProblem m_fileProblem;
+    BulkWrite m_bulkWrite;
 };
