@@ -484,6 +484,8 @@ void TFormVettura::eraseEcu()
         return;
     Platform::WaitCursor hourglass;
     if (!m_link || !m_link->WriteElement(0, 0, 0)) {
+        // The store now holds what the ECU was read to hold: so do the rows.
+        m_editor->fillRows();
         hourglass.restore();
         Platform::showError(this, kept(KeyEraseRefused), windowTitle());
         return;
