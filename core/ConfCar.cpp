@@ -68,11 +68,12 @@ const std::initializer_list<std::initializer_list<int>> readGroups = {
 };
 
 // The bulk write's order; negative entries are arrays sent element by
-// element with the bare ECU parameter number.
+// element with the bare ECU parameter number. The fault bits (53) are not
+// sent: the ECU takes only their reset.
 constexpr int writeOrder[] = {
-    1,  2,  62, 57, 58, 63, 56, 54, 3,  59, 4,  51, 5,  6,  7,   8,   39, 38,
-    36, 35, 31, 32, 33, 34, 41, 42, 66, 40, 23, 24, 9,  10, -25, -27, 28, 17,
-    12, 13, 45, 44, 18, 48, 43, 22, 55, 30, 19, 52, 53, 14, 15,  16,  46, -61,
+    1,  2,  62, 57, 58, 63, 56, 54, 3,  59, 4,  51, 5,  6,  7,   8,   39,  38,
+    36, 35, 31, 32, 33, 34, 41, 42, 66, 40, 23, 24, 9,  10, -25, -27, 28,  17,
+    12, 13, 45, 44, 18, 48, 43, 22, 55, 30, 19, 52, 14, 15, 16,  46,  -61,
 };
 
 } // namespace
@@ -475,26 +476,28 @@ void ConfCar::acceptEcu(const IdentificationBlock& identification)
 
 int ConfCar::WriteAllToEcu()
 {
-    int failed = 0;
-    auto count = [&failed](bool accepted) {
+    m_bulkWrite = BulkWrite();
+    auto count = [this](bool accepted, int id, int index) {
+        ++m_bulkWrite.attempted;
         if (!accepted)
-            ++failed;
+            m_bulkWrite.notTaken.append({id, index});
     };
     auto sendElements = [this, &count](int id) {
         const int number = ParameterTable::parameterNumber(CodeOf(id));
         for (int index = 0; index < CellCountOf(id); ++index)
-            count(m_link && m_link->WriteElement(number, index, SlotOf(id)[index]));
+            count(m_link && m_link->WriteElement(number, index, SlotOf(id)[index]), id, index);
     };
     // Every write is tried, in the ECU's order, whatever the ones before did.
     for (int entry : writeOrder) {
         if (entry < 0)
             sendElements(-entry);
         else
-            count(m_link && m_link->WriteParameter(CodeOf(entry), *SlotOf(entry)));
+            count(m_link && m_link->WriteParameter(CodeOf(entry), *SlotOf(entry)), entry, -1);
     }
     const int sensor = rawOf(59);
     if (sensor == 131 || sensor == 4)
         sendElements(60);
+    const int failed = int(m_bulkWrite.notTaken.size());
     if (failed == 0)
         m_holdsEcuConfiguration = true;
     return failed;

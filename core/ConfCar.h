@@ -4,6 +4,7 @@
 #include "IoBaseData.h"
 
 #include <QString>
+#include <QVector>
 
 #include <array>
 #include <optional>
@@ -99,8 +100,31 @@ public:
     // A read that stopped because the ECU did not answer ends with the link
     // disconnected, so that nothing goes on as if the ECU were still there.
     bool ReadAllFromEcu();
+    // One value of the store: an identifier (index -1) or one element.
+    struct ValueRef
+    {
+        int id = 0;
+        int index = -1;
+        bool operator==(const ValueRef& other) const
+        {
+            return id == other.id && index == other.index;
+        }
+    };
+    // What the last bulk write did: how many writes it tried, and the
+    // values the ECU refused or that did not reach it, in the order sent.
+    struct BulkWrite
+    {
+        int attempted = 0;
+        QVector<ValueRef> notTaken;
+    };
+    // The diagnosis fault bits. The ECU takes only 0 there, as a reset, so
+    // the bulk write and the comparison leave them out: faults are cleared
+    // from the diagnosis window only. The file keeps their record.
+    static constexpr int FaultBitsId = 53;
+
     // Sends the whole store; returns how many writes the ECU refused or
-    // that did not reach it (0: everything was taken).
+    // that did not reach it (0: everything was taken); lastBulkWrite says
+    // which.
     int WriteAllToEcu();
     // A connection accepted this ECU: backups name it, and until a complete
     // read (or a bulk write it took whole) the store does not hold its
@@ -110,6 +134,7 @@ public:
     // last whole read succeeded, or the last bulk write was all taken. Only
     // then does a file or a backup carry that ECU's identification.
     bool holdsEcuConfiguration() const { return m_holdsEcuConfiguration; }
+    const BulkWrite& lastBulkWrite() const { return m_bulkWrite; }
     void LoadDefaults();
 
     // First cell of an identifier, or null when it has none.
@@ -144,6 +169,14 @@ public:
     // A copy of the cells and flags with no link and no progress sink, for
     // working out what a load would do without touching the ECU.
     ConfCar detachedCopy() const;
+    // Takes the values of another store (a copy read from the ECU), keeping
+    // this store's link, flags and file name; the store then holds the
+    // ECU's configuration when the copy did.
+    void adoptValues(const ConfCar& other)
+    {
+        m_cells = other.m_cells;
+        m_holdsEcuConfiguration = other.m_holdsEcuConfiguration;
+    }
     // LoadFile on the text of a file that was already read. Each record must
     // be the one a writer puts there: its identifier and, when it has cells,
     // its own code and exactly one value per cell, each 800000 or a raw value
@@ -202,4 +235,5 @@ private:
     ProgressSink* m_progress = nullptr;
     FileProblem m_fileProblem;
     bool m_holdsEcuConfiguration = false;
+    BulkWrite m_bulkWrite;
 };

@@ -49,11 +49,18 @@ bool holdsOtherIdentifiers(int id)
     return holders[size_t(id)];
 }
 
+// The values a load would send: the fault bits are never sent, so a
+// difference there changes nothing in the ECU.
+bool compared(int id)
+{
+    return id != ConfCar::FaultBitsId;
+}
+
 void compareScalars(const ConfCar& before, const ConfCar& after,
                     QVector<ParameterDifference>& differences, int coveredBits[])
 {
     for (int id = 1; id <= ConfCar::LastFileIdentifier; ++id) {
-        if (holdsOtherIdentifiers(id))
+        if (holdsOtherIdentifiers(id) || !compared(id))
             continue;
         const double was = before.ShownValue(id);
         const double becomes = after.ShownValue(id);
@@ -90,7 +97,7 @@ void compareRemainingCells(const ConfCar& before, const ConfCar& after,
 {
     for (int id = 1; id <= ConfCar::LastFileIdentifier; ++id) {
         const int* was = before.SlotOf(id);
-        if (!was || ParameterTable::isArrayCode(ConfCar::CodeOf(id)))
+        if (!was || ParameterTable::isArrayCode(ConfCar::CodeOf(id)) || !compared(id))
             continue;
         const int* becomes = after.SlotOf(id);
         if (((*was ^ *becomes) & ~coveredBits[id]) != 0)

@@ -30,7 +30,8 @@ namespace ConfigurationComparison {
 // shows its values through its own settings, so a mirrored throttle sensor
 // changes every throttle voltage. A bit or field is listed by its own
 // identifier; the word that holds it is listed only for the bits no listed
-// identifier covers. Nothing is read from the ECU.
+// identifier covers. The fault bits (ConfCar::FaultBitsId), which a load
+// never sends, are left out. Nothing is read from the ECU.
 QVector<ParameterDifference> compare(const ConfCar& before, const ConfCar& after);
 
 } // namespace ConfigurationComparison

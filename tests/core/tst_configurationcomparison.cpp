@@ -107,6 +107,10 @@ void TestConfigurationComparison::differences_data()
     QTest::newRow("a cell whose shown value does not change")
         << Change([](ConfCar& s) { setCell(s, 7, 0, 2); })
         << QVector<ParameterDifference>{{7, -1, 0, 2, true}} << 0.0;
+    // A load never sends them: a fault the ECU recorded is no difference.
+    QTest::newRow("the fault bits are not compared")
+        << Change([](ConfCar& s) { setCell(s, ConfCar::FaultBitsId, 0, 1); })
+        << QVector<ParameterDifference>{} << 0.0;
     QTest::newRow("cells outside the file are not compared")
         << Change([](ConfCar& s) { setCell(s, 74, 0, 99); }) << QVector<ParameterDifference>{}
         << 0.0;

@@ -1,5 +1,6 @@
 // What the parameter store sends to the link and when it keeps a value.
 #include "ConfCar.h"
+#include "CurrentEcu.h"
 #include "FakeLink.h"
 
 #include <QtTest>
@@ -22,6 +23,8 @@ QStringList readCalls(std::initializer_list<int> codes)
     return calls;
 }
 } // namespace
+
+Q_DECLARE_METATYPE(CurrentEcu::Outcome)
 
 class TestParameterStore : public QObject
 {
@@ -53,6 +56,10 @@ private slots:
     void storeHoldsTheEcusConfigurationAfterAWholeTransfer();
     void bulkWriteCountsRefusals_data();
     void bulkWriteCountsRefusals();
+    void bulkWriteSaysWhatWasNotTaken_data();
+    void bulkWriteSaysWhatWasNotTaken();
+    void currentEcuIsReadOnlyFromTheAcceptedEcu_data();
+    void currentEcuIsReadOnlyFromTheAcceptedEcu();
     void bulkWriteSequence_data();
     void bulkWriteSequence();
     void defaults();
@@ -245,7 +252,7 @@ void TestParameterStore::noLinkRefusesEverything()
     const int values[6] = {};
     QVERIFY(!store.WriteArray(60, values));
     // Every value of the bulk write counts as not sent.
-    QCOMPARE(store.WriteAllToEcu(), 62);
+    QCOMPARE(store.WriteAllToEcu(), 61);
     QVERIFY(store.cells() == before);
 }
 
@@ -266,6 +273,105 @@ void TestParameterStore::bulkWriteCountsRefusals()
     for (int number : refused)
         m_link.refusedNumbers << number;
     QCOMPARE(m_store->WriteAllToEcu(), unsent);
+}
+
+void TestParameterStore::bulkWriteSaysWhatWasNotTaken_data()
+{
+    QTest::addColumn<QList<int>>("refused");
+    // The link closes during this write, counted from 1 (-1: never): it
+    // and every write after it fail.
+    QTest::addColumn<int>("lostAt");
+    QTest::addColumn<QStringList>("notTaken");
+    QTest::newRow("all taken") << QList<int>{} << -1 << QStringList{};
+    QTest::newRow("one value") << QList<int>{31} << -1 << QStringList{"31"};
+    QTest::newRow("the elements of an array")
+        << QList<int>{25} << -1 << QStringList{"25[0]", "25[1]", "25[2]"};
+    QTest::newRow("one ECU value behind two identifiers")
+        << QList<int>{54} << -1 << QStringList{"57", "54"};
+    // The ECU takes only the reset of its fault bits: they are not sent.
+    QTest::newRow("fault bits refused") << QList<int>{53} << -1 << QStringList{};
+    QTest::newRow("line lost before the last three")
+        << QList<int>{} << 59 << QStringList{"61[3]", "61[4]", "61[5]"};
+}
+
+void TestParameterStore::bulkWriteSaysWhatWasNotTaken()
+{
+    QFETCH(QList<int>, refused);
+    QFETCH(int, lostAt);
+    QFETCH(QStringList, notTaken);
+    for (int number : refused)
+        m_link.refusedNumbers << number;
+    int writes = 0;
+    m_link.onCall = [this, lostAt, &writes](const QString& call) {
+        if (call.startsWith(QLatin1String("Write")) && ++writes == lostAt)
+            m_link.refuseAll = true;
+    };
+
+    QCOMPARE(m_store->WriteAllToEcu(), notTaken.size());
+    QStringList names;
+    for (const ConfCar::ValueRef& value : m_store->lastBulkWrite().notTaken)
+        names << (value.index < 0 ? QString::number(value.id)
+                                  : QStringLiteral("%1[%2]").arg(value.id).arg(value.index));
+    QCOMPARE(names, notTaken);
+    QCOMPARE(m_store->lastBulkWrite().attempted, 61);
+    QVERIFY(m_link.callsStartingWith(QStringLiteral("WriteParameter(53,")).isEmpty());
+}
+
+void TestParameterStore::currentEcuIsReadOnlyFromTheAcceptedEcu_data()
+{
+    using Outcome = CurrentEcu::Outcome;
+    QTest::addColumn<bool>("accepted");     // an ECU {0, 0, 1, 31} was accepted
+    QTest::addColumn<QByteArray>("ecuNow"); // what the ECU on the line says
+    QTest::addColumn<bool>("identifies");   // its identification is read
+    QTest::addColumn<bool>("readFails");    // a value cannot be read
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<bool>("configurationRead"); // any value was asked for
+    const QByteArray same("\x00\x00\x01\x1f", 4);
+    QTest::newRow("the accepted ECU") << true << same << true << false << Outcome::Read << true;
+    QTest::newRow("another car's ECU")
+        << true << QByteArray("\x00\x00\x01\x20", 4) << true << false << Outcome::OtherEcu << false;
+    QTest::newRow("another kind") << true << QByteArray("\x00\x02\x01\x1f", 4) << true << false
+                                  << Outcome::OtherEcu << false;
+    QTest::newRow("none accepted") << false << same << true << false << Outcome::OtherEcu << false;
+    QTest::newRow("no identification")
+        << true << same << false << false << Outcome::NotRead << false;
+    QTest::newRow("a value not read") << true << same << true << true << Outcome::NotRead << true;
+}
+
+void TestParameterStore::currentEcuIsReadOnlyFromTheAcceptedEcu()
+{
+    QFETCH(bool, accepted);
+    QFETCH(QByteArray, ecuNow);
+    QFETCH(bool, identifies);
+    QFETCH(bool, readFails);
+    QFETCH(CurrentEcu::Outcome, outcome);
+    QFETCH(bool, configurationRead);
+    if (accepted)
+        m_store->acceptedEcu = IdentificationBlock{0, 0, 1, 31};
+    std::copy(ecuNow.cbegin(), ecuNow.cend(), m_link.identification);
+    m_link.identificationResult = identifies;
+    // The ECU was changed behind the program's back.
+    m_link.readValues[2] = {22};
+    m_link.readValues[56] = {40};
+    if (readFails)
+        m_link.failedReads << 46;
+    const auto before = m_store->cells();
+
+    const CurrentEcu::Reading reading = CurrentEcu::read(*m_store);
+
+    QCOMPARE(reading.outcome, outcome);
+    QCOMPARE(reading.configuration.has_value(), outcome == CurrentEcu::Outcome::Read);
+    QCOMPARE(m_link.callsStartingWith(QStringLiteral("ReadParameter")).isEmpty(),
+             !configurationRead);
+    // The store is never changed; the copy holds what the ECU holds, and can
+    // still name the ECU it came from.
+    QVERIFY(m_store->cells() == before);
+    if (reading.configuration) {
+        QCOMPARE(*reading.configuration->SlotOf(2), 22);
+        QCOMPARE(reading.configuration->ShownValue(56), 3000.0);
+        QCOMPARE(reading.configuration->link(), &m_link);
+    }
+    QVERIFY(m_link.callsStartingWith(QStringLiteral("Write")).isEmpty());
 }
 
 void TestParameterStore::bulkReadSequence()
@@ -414,7 +520,7 @@ void TestParameterStore::bulkWriteSequence()
     m_link.refuseAll = true; // a refusal does not stop it: it always runs to the end
 
     // Every write was refused, and each one is counted.
-    QCOMPARE(m_store->WriteAllToEcu(), sendsCalibration ? 68 : 62);
+    QCOMPARE(m_store->WriteAllToEcu(), sendsCalibration ? 67 : 61);
 
     auto scalars = [this](std::initializer_list<int> ids) {
         QStringList calls;
@@ -433,12 +539,12 @@ void TestParameterStore::bulkWriteSequence()
                          .arg(m_store->SlotOf(id)[i]);
         return calls;
     };
+    // The fault bits (53) are not among them: the ECU takes only their reset.
     QStringList expected;
     expected << scalars({1,  2,  62, 57, 58, 63, 56, 54, 3,  59, 4,  51, 5,  6,  7, 8,
                          39, 38, 36, 35, 31, 32, 33, 34, 41, 42, 66, 40, 23, 24, 9, 10})
              << elements(25) << elements(27)
-             << scalars(
-                    {28, 17, 12, 13, 45, 44, 18, 48, 43, 22, 55, 30, 19, 52, 53, 14, 15, 16, 46})
+             << scalars({28, 17, 12, 13, 45, 44, 18, 48, 43, 22, 55, 30, 19, 52, 14, 15, 16, 46})
              << elements(61);
     if (sendsCalibration)
         expected << elements(60);

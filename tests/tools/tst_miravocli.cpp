@@ -101,6 +101,7 @@ private slots:
     void loadAndEraseKeepABackupFirst();
     void loadTellsWhatAFileHeld_data();
     void loadTellsWhatAFileHeld();
+    void loadLeavesTheFaultBitsAlone();
     void diffExitsAndPrints_data();
     void diffExitsAndPrints();
     void diffSendsNothing();
@@ -1282,6 +1283,23 @@ void TestMiravoCli::loadTellsWhatAFileHeld()
     QVERIFY2(oneErrorLine(run) && run.err.contains(target) && run.err.contains(error),
              qPrintable(run.err));
     QCOMPARE(cli({"--port", port, "get", "31"}).out, steps);
+}
+
+void TestMiravoCli::loadLeavesTheFaultBitsAlone()
+{
+    // A file saved while the ECU held a fault: the ECU takes only 0 there.
+    const QString port = startSim({"--engine", "0"});
+    QCOMPARE(cli({"--port", port, "save", file(QStringLiteral("whole.mrv"))}).exitCode, 0);
+    const QByteArray withFault =
+        withRecord(withRecord(readAll(file(QStringLiteral("whole.mrv"))), "53 53 1"), "31 31 30");
+    QVERIFY(!withFault.isEmpty());
+    QVERIFY(writeFile(QStringLiteral("fault.mrv"), withFault));
+
+    const Run run = cli({"--port", port, "load", file(QStringLiteral("fault.mrv"))});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QCOMPARE(cli({"--port", port, "get", "31"}).out, QStringLiteral("30\n"));
+    QCOMPARE(cli({"--port", port, "get", "53"}).out, QStringLiteral("0\n"));
 }
 
 void TestMiravoCli::helpExplainsEverything()

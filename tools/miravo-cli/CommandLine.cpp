@@ -20,7 +20,8 @@ Commands:
   save FILE              reads the whole configuration and saves it in the file format
   load FILE              reads the whole configuration, keeps it in the program's backup
                          folder as the program does before a load, then loads FILE into the
-                         store and sends it to the ECU. A file shorter than a whole
+                         store and sends it to the ECU (all but the diagnosis fault bits,
+                         53, which only their reset changes). A file shorter than a whole
                          configuration (an older edition) loads when its last record ends
                          with a line end: standard error tells how many records it held, the
                          other values stay as the ECU has them. A file that ends inside a
@@ -92,7 +93,9 @@ write-only parameter, what was sent.
 Every command but ident, access-code and diff FILE1 FILE2 checks the identification as the
 program does: ECU kinds 0, 2 and 35 are accepted.
 
-Before load and erase change the ECU, its configuration is kept as the program keeps it:
+Before load and erase change the ECU, its identification is read again (it must be the
+one accepted when connecting, else exit 3 and nothing changes), then its whole
+configuration, which is kept as the program keeps it:
 a file named by date, time and ECU (e.g. 2026-12-16_143012_k0_v31.mrv) in the program's
 backup folder (on Linux $XDG_DATA_HOME/VKT srl/miravo/Backup, by default under
 ~/.local/share), listed by the program's file management window. No new file is written
@@ -120,7 +123,8 @@ Exit status:
   2  usage error
   3  no connection: the port could not be opened (it does not exist, or another program
      has it open), the ECU is silent, the identification was refused, or the connection was
-     lost during the command (then no file is written and nothing more is sent)
+     lost during the command (then no file is written and nothing more is sent; a load
+     tells how many values were sent before, and the ECU must be read again)
   4  the file could not be read or written, or it is damaged; for load and erase: the backup
      could not be written, and the ECU was not changed; for live --csv: the datalog exists
      and --force was not given, or it could not be written (the rows written so far stay

@@ -9,6 +9,7 @@
 #include "ConfigurationBackups.h"
 #include "ConfigurationComparison.h"
 #include "ConnectionSequence.h"
+#include "CurrentEcu.h"
 #include "Datalog.h"
 #include "EcuLink.h"
 #include "EditorRows.h"
@@ -169,6 +170,10 @@ private:
     // busy after every retry, otherwise with code and message.
     [[noreturn]] void failAfterLink(ExitCode code, const QString& message);
     void readAll();
+    // Before a load or an erase, as the program does it: reads what the ECU
+    // holds now into a copy, only from the ECU the connection accepted, and
+    // the store takes it. Leaves with "no connection" when it cannot.
+    void readCurrentEcu();
     // Keeps the configuration just read, as the program keeps it before a
     // load or an erase; leaves with a file error when it cannot.
     void keepBackup();
@@ -264,6 +269,35 @@ void Companion::readAll()
                                                    "whole configuration was read"));
 }
 
+void Companion::readCurrentEcu()
+{
+    const CurrentEcu::Reading reading = CurrentEcu::read(m_store);
+    checkConnection();
+    switch (reading.outcome) {
+    case CurrentEcu::Outcome::Read:
+        m_store.adoptValues(*reading.configuration);
+        return;
+    case CurrentEcu::Outcome::OtherEcu:
+        fail(NoConnection, QStringLiteral("the ECU is not the one identified when connecting; "
+                                          "nothing was changed"));
+    case CurrentEcu::Outcome::NotRead:
+        break;
+    }
+    failAfterLink(NoConnection, QStringLiteral("the ECU's configuration could not be read; "
+                                               "nothing was changed"));
+}
+
+// The values of the last bulk write that the ECU did not take, as diff
+// names them ("2 60[3]").
+QString notTakenNames(const ConfCar& store)
+{
+    QStringList names;
+    for (const ConfCar::ValueRef& value : store.lastBulkWrite().notTaken)
+        names << (value.index < 0 ? QString::number(value.id)
+                                  : QStringLiteral("%1[%2]").arg(value.id).arg(value.index));
+    return names.join(QLatin1Char(' '));
+}
+
 void Companion::ident()
 {
     QStringList bytes;
@@ -293,7 +327,7 @@ void Companion::keepBackup()
 
 void Companion::load(const QString& fileName)
 {
-    readAll();
+    readCurrentEcu();
     // A file that cannot be loaded changes nothing: no backup is needed.
     withFile(m_store, fileName, KeptAsTheEcuHasThem);
     keepBackup();
@@ -304,11 +338,20 @@ void Companion::load(const QString& fileName)
         checkConnection();
         fail(FileError, QStringLiteral("cannot load %1: %2").arg(fileName, errorText));
     }
+    const ConfCar::BulkWrite& write = m_store.lastBulkWrite();
+    const int sent = write.attempted - unsent;
+    if (sent > 0 && (m_watch.lost || !m_link->IsConnected()))
+        fail(NoConnection, QStringLiteral("the connection to the ECU was lost after %1 of the %2 "
+                                          "values of %3: the ECU holds part of the file; read "
+                                          "it again")
+                               .arg(sent)
+                               .arg(write.attempted)
+                               .arg(fileName));
     checkConnection();
     if (unsent > 0)
-        failAfterLink(
-            Refused,
-            QStringLiteral("the ECU did not take %1 values of %2").arg(unsent).arg(fileName));
+        failAfterLink(Refused, QStringLiteral("the ECU did not take %1 values of %2: %3")
+                                   .arg(unsent)
+                                   .arg(fileName, notTakenNames(m_store)));
 }
 
 int Companion::diff(const QString& fileName)
@@ -454,7 +497,7 @@ void Companion::record(const QString& fileName, int seconds)
 void Companion::erase()
 {
     // The backup keeps what the ECU holds before the erase.
-    readAll();
+    readCurrentEcu();
     keepBackup();
     const bool erased = m_link->WriteElement(0, 0, 0);
     checkConnection();

@@ -11,6 +11,8 @@
 #include "EmulationWave.h"
 #include "Globals.h"
 #include "files/Backups.h"
+#include "files/EcuOverwrite.h"
+#include "lang/DictionarySession.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -28,6 +30,10 @@
 #include <cmath>
 
 namespace {
+
+// The size of the start-up's wait window.
+constexpr int WaitTextWidth = 391;
+constexpr int WaitTextHeight = 68;
 
 const EditorRows::Window& vehicleTable()
 {
@@ -503,10 +509,13 @@ void TFormVettura::ButtonAzzeraClick()
 
 void TFormVettura::eraseEcu()
 {
+    // What the erase wipes is read from the ECU itself, and kept first.
+    if (!EcuOverwrite::prepare(this, windowTitle(), *m_confCar))
+        return;
     Platform::WaitCursor hourglass;
-    // The configuration the erase wipes is kept first.
-    Backups::keep(*m_confCar);
     if (!m_link || !m_link->WriteElement(0, 0, 0)) {
+        // The store now holds what the ECU was read to hold: so do the rows.
+        m_editor->fillRows();
         hourglass.restore();
         Platform::showError(this, kept(KeyEraseRefused), windowTitle());
         return;
@@ -530,6 +539,21 @@ void TFormVettura::waitWithoutInput()
     // The window keeps painting, but a key or click now would act on an
     // ECU in the middle of its reset: input is dropped until the wait ends.
     InputBlocker blocker;
+    // The rows still show the values the erase wiped: a wait text over them
+    // says why nothing moves.
+    QLabel wait(DictionarySession().text("LabelAttendere", 70, QStringLiteral("Attendere...")),
+                this);
+    wait.setObjectName(QStringLiteral("LabelAttendere"));
+    wait.setAlignment(Qt::AlignCenter);
+    wait.setFrameStyle(QFrame::Panel | QFrame::Raised);
+    wait.setLineWidth(2);
+    wait.setAutoFillBackground(true);
+    wait.setFont(font());
+    wait.resize(WaitTextWidth, WaitTextHeight);
+    wait.move((width() - wait.width()) / 2, (height() - wait.height()) / 2);
+    wait.show();
+    wait.raise();
+    wait.repaint();
     QEventLoop loop;
     QTimer::singleShot(eraseWaitMilliseconds, &loop, &QEventLoop::quit);
     loop.exec();

@@ -49,21 +49,25 @@ bool readAllAndKeep(ConfCar& store)
     return true;
 }
 
-void keep(ConfCar& store)
+bool keep(const ConfCar& store, QString* why)
 {
     EcuLink* link = store.link();
     if (!link || !link->IsConnected())
-        return;
-    QString why;
-    if (ConfigurationBackups(folder()).save(store, QDateTime::currentDateTime(), &why) !=
+        return true;
+    QString reason;
+    if (ConfigurationBackups(folder()).save(store, QDateTime::currentDateTime(), &reason) !=
         ConfigurationBackups::Result::Failed) {
         report(QString());
-        return;
+        return true;
     }
     const DictionarySession dictionary;
     const QString text = dictionary.text(KeyFailed, MessageLength,
                                          QStringLiteral("Copia di sicurezza non salvata: %1"));
-    report(text.contains(QLatin1String("%1")) ? text.arg(why) : text + QLatin1Char(' ') + why);
+    report(text.contains(QLatin1String("%1")) ? text.arg(reason)
+                                              : text + QLatin1Char(' ') + reason);
+    if (why)
+        *why = reason;
+    return false;
 }
 
 void setFailureReporter(FailureReporter reporter)

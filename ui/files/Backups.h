@@ -7,9 +7,9 @@
 class ConfCar;
 
 // The program's automatic copies of ECU configurations: taken after every
-// complete read and before a load or an erase changes a connected ECU. A
-// copy that cannot be written never stops the work it guards; the main
-// window shows why in its status bar.
+// complete read and before a load or an erase changes a connected ECU. The
+// main window shows in its status bar why a copy could not be written;
+// before an overwrite the user is asked as well (EcuOverwrite).
 namespace Backups {
 
 // The folder of the copies: the user's application data "Backup" folder
@@ -21,8 +21,9 @@ void setFolder(const QString& folder);
 // configuration that came from no ECU is no backup), named after the ECU
 // the connection accepted; the ECU is asked nothing. Reports the outcome
 // to the failure reporter: the text of a failure, or an empty text once a
-// copy was kept again.
-void keep(ConfCar& store);
+// copy was kept again. False when the copy could not be written; why
+// (optional) then says why.
+bool keep(const ConfCar& store, QString* why = nullptr);
 
 // Reads the whole configuration from the ECU and keeps a copy when the read
 // was complete. True when it was.

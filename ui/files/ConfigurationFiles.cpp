@@ -7,8 +7,10 @@
 #include "ConfigurationComparison.h"
 #include "DifferenceReportWindow.h"
 #include "EcuLink.h"
+#include "EcuOverwrite.h"
 #include "GlobalData.h"
 #include "Globals.h"
+#include "editors/ParameterWording.h"
 #include "lang/DictionarySession.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
@@ -25,6 +27,8 @@ const char* const DesignLoadFailureText = "Impossibile caricare il file di confi
 const char* const DesignSaveFailureText = "Impossibile salvare il file di configurazione %1.";
 const char* const DesignNotSentText = "File caricato ma non inviato: la centralina non è connessa.";
 const char* const DesignRefusedText = "La centralina non ha accettato %1 valori del file.";
+const char* const DesignPartlySentText = "File inviato solo in parte: la linea si è interrotta "
+                                         "dopo %1 valori su %2. Rileggere la centralina.";
 const char* const DesignSameFileText =
     "Il file è uguale alla configurazione della centralina: non viene inviato nulla.";
 const char* const DesignNotReadBackText =
@@ -167,21 +171,54 @@ bool runOnPath(const Operation& operation, const QString& path, QString* errorTe
     return false;
 }
 
+// The captions of the values the ECU did not take, one a line, each once
+// (two identifiers may share one ECU value).
+QString notTakenList(const ConfCar& store)
+{
+    const DictionarySession dictionary;
+    const ParameterWording wording(dictionary);
+    QStringList captions;
+    for (const ConfCar::ValueRef& value : store.lastBulkWrite().notTaken) {
+        const QString caption = QLatin1String("- ") + wording.caption(value.id, value.index);
+        if (!captions.contains(caption))
+            captions << caption;
+    }
+    return captions.join(QLatin1Char('\n'));
+}
+
+// text with the numbers of values sent and of values to send in place of %1
+// and %2 (after it, when a translation lost them).
+QString withCounts(const QString& text, int sent, int total)
+{
+    if (text.contains(QLatin1String("%1")) && text.contains(QLatin1String("%2")))
+        return text.arg(sent).arg(total);
+    return text + QStringLiteral(" %1/%2").arg(sent).arg(total);
+}
+
 // The file was read but some values did not reach the ECU: tell the user,
 // and when the ECU is there, read it back so that the store and every window
-// show what it really holds.
-void reportUnsent(QWidget* parent, const QString& caption, int unsent, const QString& note)
+// show what it really holds. A line lost part-way left the ECU with a mix
+// of the file and what it held: that is no "not sent".
+void reportUnsent(QWidget* parent, const QString& caption, bool wasConnected, const QString& note)
 {
     EcuLink* link = Globals::link();
     ConfCar* store = Globals::confCar();
+    const ConfCar::BulkWrite& write = store->lastBulkWrite();
+    const int sent = write.attempted - int(write.notTaken.size());
     if (!link || !link->IsConnected()) {
-        Platform::showError(
-            parent, withNote(messageText("MessFileNonInviato", DesignNotSentText), note), caption);
+        const QString text =
+            wasConnected && sent > 0
+                ? withCounts(messageText("MessFileInviatoInParte", DesignPartlySentText, 120), sent,
+                             write.attempted)
+                : messageText("MessFileNonInviato", DesignNotSentText);
+        Platform::showError(parent, withNote(text, note), caption);
         return;
     }
-    QString text = withNumber(messageText("MessValoriRifiutati", DesignRefusedText), unsent);
+    QString text = withNumber(messageText("MessValoriRifiutati", DesignRefusedText),
+                              int(write.notTaken.size()));
+    text += QLatin1String("\n") + notTakenList(*store);
     Platform::WaitCursor waitCursor;
-    const bool readBack = store && Backups::readAllAndKeep(*store);
+    const bool readBack = Backups::readAllAndKeep(*store);
     waitCursor.restore();
     if (!readBack)
         text += QLatin1String("\n\n") + messageText("MessConfNonRiletta", DesignNotReadBackText);
@@ -203,15 +240,18 @@ bool saveConfiguration(const QString& path, QString* errorText)
 
 namespace {
 
-// Before a file overwrites a connected ECU: the values that would change,
-// and the user's yes. The store stands for the ECU, which it mirrors after
-// the complete read of the connection.
+// Before a file overwrites a connected ECU: what the ECU holds now, the
+// values that would change, and the user's yes; then the backup of what
+// the ECU held.
 LoadResult confirmOverwrite(QWidget* parent, const QString& caption, const QString& path,
                             const QString& failureTemplate, ConfCar& store)
 {
+    const std::optional<ConfCar> ecu = EcuOverwrite::readCurrent(parent, caption, store);
+    if (!ecu)
+        return LoadResult::Stopped;
     // A load keeps every value the file leaves out, so the file is read
     // over a copy of what the ECU holds.
-    ConfCar incoming = store.detachedCopy();
+    ConfCar incoming = ecu->detachedCopy();
     incoming.SetFileName(path);
     QString errorText;
     int records = 0;
@@ -221,7 +261,7 @@ LoadResult confirmOverwrite(QWidget* parent, const QString& caption, const QStri
         return LoadResult::NotRead;
     }
     const QVector<ParameterDifference> differences =
-        ConfigurationComparison::compare(store, incoming);
+        ConfigurationComparison::compare(*ecu, incoming);
     if (differences.isEmpty()) {
         Platform::showInformation(
             parent,
@@ -229,9 +269,10 @@ LoadResult confirmOverwrite(QWidget* parent, const QString& caption, const QStri
             caption);
         return LoadResult::Unchanged;
     }
-    if (!DifferenceReportWindow::confirm(parent, differences, store, incoming))
+    if (!DifferenceReportWindow::confirm(parent, differences, *ecu, incoming))
         return LoadResult::Declined;
-    Backups::keep(store);
+    if (!EcuOverwrite::keepBackupAndAdopt(parent, caption, *ecu, store))
+        return LoadResult::Stopped;
     return LoadResult::Sent;
 }
 
@@ -248,7 +289,8 @@ LoadResult loadAndSend(QWidget* parent, const QString& caption, const QString& p
 {
     if (parent)
         parent->repaint();
-    if (overwritesAnEcu()) {
+    const bool overwrites = overwritesAnEcu();
+    if (overwrites) {
         const LoadResult confirmed =
             confirmOverwrite(parent, caption, path, failureTemplate, *Globals::confCar());
         if (confirmed != LoadResult::Sent)
@@ -272,7 +314,7 @@ LoadResult loadAndSend(QWidget* parent, const QString& caption, const QString& p
             Platform::showInformation(parent, note, caption);
         return LoadResult::Sent;
     }
-    reportUnsent(parent, caption, unsent, note);
+    reportUnsent(parent, caption, overwrites, note);
     return LoadResult::NotSent;
 }
 

@@ -61,17 +61,21 @@ enum class LoadResult
     Sent,      // read, and every value reached the ECU
     NotSent,   // read into the store, but values did not reach the ECU
     Unchanged, // the connected ECU already holds the file: nothing sent
-    Declined   // the user answered No to the differences: nothing sent
+    Declined,  // the user answered No to the differences: nothing sent
+    Stopped    // the ECU could not be read, is not the accepted one, or the
+               // user stopped when its backup failed: nothing sent
 };
 
 // Loads path and sends it. Over a connected ECU (not in demo mode) it first
-// shows what would change and sends only on Yes, after a backup of the
-// ECU's configuration; a file the ECU already holds is said so and not sent.
-// It tells the user (boxes titled caption) what
-// went wrong: the failure of a file that cannot be read (failureTemplate,
-// as reportFailure), a file kept but not sent because the ECU is not
-// connected, or how many values a connected ECU refused; in that last case
-// the whole configuration is read back from the ECU. In demo mode, with no
+// reads what the ECU holds now (EcuOverwrite), shows what would change and
+// sends only on Yes, after a backup of what was read; a file the ECU
+// already holds is said so and not sent. It tells the user (boxes titled
+// caption) what went wrong: the failure of a file that cannot be read
+// (failureTemplate, as reportFailure), a file kept but not sent because the
+// ECU is not connected, a file partly sent because the line broke off (with
+// the counts: the ECU must be read again), or which values a connected ECU
+// refused, by their captions; in that last case the whole configuration is
+// read back from the ECU. In demo mode, with no
 // ECU by design, a file that was read counts as sent. An older, shorter
 // file is told after the load (with the message of the load, if any): how
 // many records it held, and that the others stay as the ECU has them.

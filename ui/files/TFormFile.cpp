@@ -200,6 +200,7 @@ void TFormFile::loadChosenFile(const QString& path)
     case ConfigurationFiles::LoadResult::NotRead:
     case ConfigurationFiles::LoadResult::Unchanged:
     case ConfigurationFiles::LoadResult::Declined:
+    case ConfigurationFiles::LoadResult::Stopped:
         return;
     case ConfigurationFiles::LoadResult::Sent:
         accept();

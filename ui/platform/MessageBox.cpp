@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include "DialogFrame.h"
+#include "Modal.h"
 
 #include <QCoreApplication>
 
@@ -66,6 +67,7 @@ QMessageBox::StandardButton showMessage(QWidget* parent, const QString& text,
     if (const MessageBoxHandler& handler = messageBoxHandler())
         return handler(record);
 
+    const FocusReturn focusReturn(parent);
     QMessageBox box(icon, caption, text, buttons, parent);
     box.setDefaultButton(record.defaultButton);
     box.setEscapeButton(escapeButton(buttons));

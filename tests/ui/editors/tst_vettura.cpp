@@ -103,6 +103,8 @@ void TestVettura::init()
     m_link = FakeLink();
     m_link.connected = true;
     m_store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), &m_link);
+    // The ECU on the line is the one the connection accepted.
+    m_store->acceptedEcu = IdentificationBlock{};
     Globals::install(m_store.get(), nullptr, &m_link);
     m_backupFolder = std::make_unique<QTemporaryDir>();
     Backups::setFolder(m_backupFolder->path());
@@ -750,7 +752,11 @@ void TestVettura::eraseRefused()
     QCOMPARE(m_platform.messages.last().text,
              m_dictionary->text(QStringLiteral("MessCancRifiutata")));
     QCOMPARE(m_platform.messages.last().icon, QMessageBox::Critical);
-    QVERIFY(m_link.callsStartingWith(QStringLiteral("ReadParameter")).isEmpty());
+    // Nothing is read back after the refused erase.
+    const QStringList calls = m_link.calls;
+    QVERIFY(calls.mid(calls.indexOf(QStringLiteral("WriteElement(0,0,0)")))
+                .filter(QStringLiteral("ReadParameter"))
+                .isEmpty());
     QVERIFY(!m_window->eepromErased);
     // The copy is taken before the erase is tried.
     QCOMPARE(backupTexts().size(), 1);
@@ -774,8 +780,11 @@ void TestVettura::eraseReadsTheEcuBack()
     QCOMPARE(m_store->SetParameter(56, 3000), 1); // this car's value before the erase
     openWindow();
     m_link.readValues[2] = {22}; // the ECU now says 6 cylinders
-    if (readFails)
-        m_link.failedReads << 46;
+    // The read after the erase fails; the one before it went through.
+    m_link.onCall = [this, readFails](const QString& call) {
+        if (readFails && call == QLatin1String("WriteElement(0,0,0)"))
+            m_link.failedReads << 46;
+    };
     m_platform.messages.expect(QMessageBox::Yes);
     m_platform.messages.expect(QMessageBox::Ok);
     m_window->ButtonAzzera->click();

@@ -24,6 +24,7 @@
 #include "PlatformAnswerers.h"
 #include "TemporarySettings.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -88,6 +90,9 @@ const QList<QPair<QString, QString>> DictionaryRows = {
     {"UnitaGiri", "rpm"},
     {"LabelGiriCambio", "Change-over speed"},
     {"MessErrCartellaConf", "Cannot create the configurations folder %1."},
+    {"MessCentralinaNonLetta", "Cannot read the ECU: nothing was changed."},
+    {"MessCentralinaDiversa", "Not the ECU identified at connection: nothing was changed."},
+    {"MessBackupContinuare", "The backup could not be written. Continue anyway?"},
 };
 
 // The test dictionary, without the row of leftOut.
@@ -188,6 +193,12 @@ private slots:
     void damagedFileOverAnEcuShowsNoReport();
     void shorterFileTellsWhatItHeld_data();
     void shorterFileTellsWhatItHeld();
+    void overwriteShowsWhatTheEcuReallyHolds();
+    void overwriteOfAnotherOrSilentEcuChangesNothing_data();
+    void overwriteOfAnotherOrSilentEcuChangesNothing();
+    void failedBackupAsksBeforeTheOverwrite_data();
+    void failedBackupAsksBeforeTheOverwrite();
+    void focusGoesBackToTheOwner();
     void backupsListNewestFirstAndLoad();
     void backupNamesTheAcceptedEcu_data();
     void backupNamesTheAcceptedEcu();
@@ -902,20 +913,30 @@ void TestFileWindows::openCommandTellsWhatReachedTheEcu_data()
     QTest::addColumn<bool>("demo");
     QTest::addColumn<QList<int>>("refused");
     QTest::addColumn<bool>("readBackFails");
+    // The line breaks off during this write, counted from 1 (-1: never).
+    QTest::addColumn<int>("lostAt");
     QTest::addColumn<QStringList>("messageParts");
     QTest::addColumn<int>("cellAfter");
     const QString refused = QStringLiteral("non ha accettato 1 valori");
+    // The refused value by its caption, not only its number.
+    const QString caption = QStringLiteral("\n- Ignition type or cylinders");
     const QString notReadBack = QStringLiteral("non è stata riletta");
     QTest::newRow("every value taken")
-        << true << false << QList<int>{} << false << QStringList{} << 66;
+        << true << false << QList<int>{} << false << -1 << QStringList{} << 66;
     QTest::newRow("a value refused: read back")
-        << true << false << QList<int>{2} << false << QStringList{refused} << 50;
+        << true << false << QList<int>{2} << false << -1 << QStringList{refused, caption} << 50;
     QTest::newRow("a value refused, read back fails")
-        << true << false << QList<int>{2} << true << QStringList{refused, notReadBack} << 66;
-    QTest::newRow("not connected") << false << false << QList<int>{} << false
+        << true << false << QList<int>{2} << true << -1
+        << QStringList{refused, caption, notReadBack} << 66;
+    QTest::newRow("line lost part-way: partly sent")
+        << true << false << QList<int>{} << false << 11
+        << QStringList{QStringLiteral("solo in parte"), QStringLiteral("dopo 10 valori su 61"),
+                       QStringLiteral("Rileggere la centralina")}
+        << 66;
+    QTest::newRow("not connected") << false << false << QList<int>{} << false << -1
                                    << QStringList{QStringLiteral("non è connessa")} << 66;
     QTest::newRow("demo, offline by design")
-        << false << true << QList<int>{} << false << QStringList{} << 66;
+        << false << true << QList<int>{} << false << -1 << QStringList{} << 66;
 }
 
 void TestFileWindows::openCommandTellsWhatReachedTheEcu()
@@ -924,17 +945,29 @@ void TestFileWindows::openCommandTellsWhatReachedTheEcu()
     QFETCH(bool, demo);
     QFETCH(QList<int>, refused);
     QFETCH(bool, readBackFails);
+    QFETCH(int, lostAt);
     QFETCH(QStringList, messageParts);
     QFETCH(int, cellAfter);
     const QString path = m_programFolder->filePath("golf.mrv");
     QVERIFY(writeFile(path, configurationWith(66)));
-    m_link->connected = connected;
+    if (connected)
+        connectEcu({0, 0, 1, 31});
     // Not connected: nothing reaches the ECU.
     m_link->refuseAll = !connected;
     for (int number : refused)
         m_link->refusedNumbers << number;
     m_link->readValues[2] = {50};
-    m_link->failAllReads = readBackFails;
+    // What happens once the file is being sent.
+    int writes = 0;
+    m_link->onCall = [this, readBackFails, lostAt, &writes](const QString& call) {
+        if (!call.startsWith(QLatin1String("Write")))
+            return;
+        m_link->failAllReads = readBackFails;
+        if (++writes == lostAt) {
+            m_link->connected = false;
+            m_link->refuseAll = true;
+        }
+    };
     ConfigurationFiles::setDemoMode(demo);
     if (connected)
         answerReport(ReportAnswer::Yes);
@@ -952,8 +985,15 @@ void TestFileWindows::openCommandTellsWhatReachedTheEcu()
                  qPrintable(m_platform.messages.last().text));
     if (!messageParts.isEmpty())
         QCOMPARE(m_platform.messages.last().icon, QMessageBox::Critical);
-    // Refused values: the store holds what the ECU holds, read back.
-    QCOMPARE(m_link->callsStartingWith("ReadParameter").isEmpty(), refused.isEmpty());
+    // Refused values: the store holds what the ECU holds, read back after
+    // the writes.
+    const QStringList calls = m_link->calls;
+    const int lastWrite = int(calls.lastIndexOf(QRegularExpression(QStringLiteral("Write.*"))));
+    const bool readAfterTheWrites =
+        !calls.mid(lastWrite + 1)
+             .filter(QRegularExpression(QStringLiteral("^ReadParameter")))
+             .isEmpty();
+    QCOMPARE(readAfterTheWrites, !refused.isEmpty());
     QCOMPARE(cellOf2(), cellAfter);
 }
 
@@ -1033,7 +1073,7 @@ void TestFileWindows::managedLoadNotTakenByTheEcuNamesNoFile()
 {
     QDir().mkpath(configFolder());
     QVERIFY(writeFile(configFile("a.mrv"), configurationWith(11)));
-    m_link->connected = true;
+    connectEcu({0, 0, 1, 31});
     m_link->refusedNumbers << 2;
     m_platform.modals.expectWindow<TFormFile>(
         [](TFormFile& window) { window.ButtonCaricaConf->click(); });
@@ -1162,7 +1202,7 @@ void TestFileWindows::fileTheEcuHoldsIsNotSent()
 {
     const QString path = m_programFolder->filePath("uguale.mrv");
     QVERIFY(writeFile(path, m_store->fileText()));
-    m_link->connected = true;
+    connectEcu({0, 0, 1, 31});
     m_platform.messages.expect(QMessageBox::Ok);
     ConfigurationFileDialog dialog;
     m_platform.files.nextFileName(path);
@@ -1177,7 +1217,7 @@ void TestFileWindows::damagedFileOverAnEcuShowsNoReport()
 {
     const QString path = m_programFolder->filePath("rotto.mrv");
     QVERIFY(writeFile(path, "#define start  \"VKT ConfigFile\"\r\nnot a header\r\n"));
-    m_link->connected = true;
+    connectEcu({0, 0, 1, 31});
     m_platform.messages.expect(QMessageBox::Ok);
     ConfigurationFileDialog dialog;
     m_platform.files.nextFileName(path);
@@ -1211,7 +1251,7 @@ void TestFileWindows::shorterFileTellsWhatItHeld()
     const QString path = m_programFolder->filePath("vecchio.mrv");
     QVERIFY(writeFile(path, lines.mid(0, 41).join('\n') + '\n'));
     *m_store->SlotOf(40) = 77; // record 40 is not in the file
-    m_link->connected = true;
+    connectEcu({0, 0, 1, 31});
     if (reported)
         answerReport(ReportAnswer::Yes);
     m_platform.messages.expect(QMessageBox::Ok);
@@ -1227,6 +1267,149 @@ void TestFileWindows::shorterFileTellsWhatItHeld()
     QCOMPARE(*m_store->SlotOf(40), 77);
 }
 
+void TestFileWindows::overwriteShowsWhatTheEcuReallyHolds()
+{
+    // The store holds this car's 2000 rpm; the cable now goes to an ECU of
+    // the same identification that holds 3000 rpm and 6 cylinders.
+    const QString path = m_programFolder->filePath("golf.mrv");
+    QVERIFY(writeFile(path, configurationWithCells({{56, 50}})));
+    connectEcu({0, 0, 1, 31});
+    m_link->readValues[56] = {40};
+    m_link->readValues[2] = {22};
+
+    QList<QStringList> rows;
+    answerReport(ReportAnswer::Yes, &rows);
+    ConfigurationFileDialog dialog;
+    m_platform.files.nextFileName(path);
+    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, dialog),
+             std::optional<QString>("golf.mrv"));
+
+    // The file leaves 2 as the store had it, but the ECU holds 22: the
+    // report tells the ECU's values, and the backup keeps them.
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1], (QStringList{"Change-over speed", "3000 rpm", "2400 rpm"}));
+    const QStringList backups = backupNames();
+    QCOMPARE(backups.size(), 1);
+    const QByteArray backup = readFile(backupFolder() + '/' + backups[0]);
+    QVERIFY(backup.contains("\r\n56 56 40\r\n"));
+    QVERIFY(backup.contains("\r\n2 2 22\r\n"));
+    QVERIFY2(backups[0].endsWith("_k0_v31.mrv"), qPrintable(backups[0]));
+    QCOMPARE(*m_store->SlotOf(56), 50);
+    // The fault bits the ECU recorded are never sent by a load.
+    QVERIFY(m_link->callsStartingWith("WriteParameter(53,").isEmpty());
+}
+
+void TestFileWindows::overwriteOfAnotherOrSilentEcuChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("ecuNow"); // the ECU on the line ({0, 0, 1, 31} accepted)
+    QTest::addColumn<bool>("identifies");
+    QTest::addColumn<bool>("readFails");
+    QTest::addColumn<QString>("message");
+    const QByteArray same("\x00\x00\x01\x1f", 4);
+    const QString otherEcu = "Not the ECU identified at connection: nothing was changed.";
+    const QString notRead = "Cannot read the ECU: nothing was changed.";
+    QTest::newRow("another car's ECU")
+        << QByteArray("\x00\x00\x01\x20", 4) << true << false << otherEcu;
+    QTest::newRow("no identification") << same << false << false << notRead;
+    QTest::newRow("a value not read") << same << true << true << notRead;
+}
+
+void TestFileWindows::overwriteOfAnotherOrSilentEcuChangesNothing()
+{
+    QFETCH(QByteArray, ecuNow);
+    QFETCH(bool, identifies);
+    QFETCH(bool, readFails);
+    QFETCH(QString, message);
+    QDir().mkpath(configFolder());
+    QVERIFY(writeFile(configFile("a.mrv"), configurationWith(11)));
+    connectEcu({0, 0, 1, 31});
+    std::copy(ecuNow.cbegin(), ecuNow.cend(), m_link->identification);
+    m_link->identificationResult = identifies;
+    m_link->failAllReads = readFails;
+    m_link->readValues[2] = {22};
+    const auto before = m_store->cells();
+
+    // The file management window stays open: no report, a message.
+    m_platform.modals.expectWindow<TFormFile>([](TFormFile& window) {
+        window.ButtonCaricaConf->click();
+        QTest::keyClick(window.ButtonCaricaConf, Qt::Key_Escape);
+    });
+    m_platform.modals.expectWindow<TFormApriFile>(
+        [](TFormApriFile& list) { QTest::keyClick(list.FileListBox, Qt::Key_Return); });
+    m_platform.messages.expect(QMessageBox::Ok);
+    QCOMPARE(ConfigurationFiles::manageFiles(nullptr), std::nullopt);
+
+    QCOMPARE(m_platform.messages.last().text, message);
+    QCOMPARE(m_platform.messages.last().icon, QMessageBox::Critical);
+    QVERIFY(m_link->callsStartingWith("Write").isEmpty());
+    QVERIFY(backupNames().isEmpty());
+    QVERIFY(m_store->cells() == before);
+    QCOMPARE(m_store->FileName(), QString("default.vkt"));
+}
+
+void TestFileWindows::failedBackupAsksBeforeTheOverwrite_data()
+{
+    QTest::addColumn<bool>("goesOn"); // the answer: Yes, or the default No
+    QTest::newRow("No, the default") << false;
+    QTest::newRow("Yes: loaded without a backup") << true;
+}
+
+void TestFileWindows::failedBackupAsksBeforeTheOverwrite()
+{
+    QFETCH(bool, goesOn);
+    const QString path = m_programFolder->filePath("golf.mrv");
+    QVERIFY(writeFile(path, configurationWith(36)));
+    connectEcu({0, 0, 1, 31});
+    // A file where the backup folder should be: no copy can be written.
+    QVERIFY(writeFile(backupFolder(), "not a folder"));
+    const int cellBefore = cellOf2();
+
+    answerReport(ReportAnswer::Yes);
+    m_platform.messages.expect(goesOn ? QMessageBox::Yes : QMessageBox::No);
+    ConfigurationFileDialog dialog;
+    m_platform.files.nextFileName(path);
+    const std::optional<QString> name = ConfigurationFiles::openWithDialog(nullptr, dialog);
+
+    const Platform::MessageBoxRecord box = m_platform.messages.last();
+    QVERIFY2(box.text.startsWith("The backup could not be written. Continue anyway?\n\n"),
+             qPrintable(box.text));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.defaultButton, QMessageBox::No);
+    QCOMPARE(name, goesOn ? std::optional<QString>("golf.mrv") : std::nullopt);
+    QCOMPARE(m_link->callsStartingWith("Write").isEmpty(), !goesOn);
+    QCOMPARE(cellOf2(), goesOn ? 36 : cellBefore);
+}
+
+void TestFileWindows::focusGoesBackToTheOwner()
+{
+    // A main window stand-in with the focus on one of its buttons.
+    QWidget owner;
+    auto* entry = new QPushButton("entry", &owner);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    entry->setFocus();
+    QTRY_VERIFY(entry->hasFocus());
+
+    // A load the ECU does not wholly take: the message is answered with
+    // Enter and the file management window closes.
+    QDir().mkpath(configFolder());
+    QVERIFY(writeFile(configFile("a.mrv"), configurationWith(11)));
+    connectEcu({0, 0, 1, 31});
+    m_link->refusedNumbers << 2;
+    m_platform.modals.expectWindow<TFormFile>(
+        [](TFormFile& window) { QTest::keyClick(window.ButtonCaricaConf, Qt::Key_Return); });
+    m_platform.modals.expectWindow<TFormApriFile>(
+        [](TFormApriFile& list) { QTest::keyClick(list.FileListBox, Qt::Key_Return); });
+    answerReport(ReportAnswer::Yes);
+    m_platform.messages.expect(QMessageBox::Ok);
+    QCOMPARE(ConfigurationFiles::manageFiles(&owner), std::nullopt);
+
+    // The keyboard works in the owner again.
+    QTRY_VERIFY(entry->hasFocus());
+    QCOMPARE(QApplication::activeWindow(), &owner);
+}
+
 void TestFileWindows::backupsListNewestFirstAndLoad()
 {
     const ConfigurationBackups backups(backupFolder());
@@ -1238,7 +1421,7 @@ void TestFileWindows::backupsListNewestFirstAndLoad()
     QCOMPARE(backups.save(older, taken.addDays(-1)), ConfigurationBackups::Result::Written);
     QCOMPARE(backups.save(newer, taken, nullptr, &newerPath),
              ConfigurationBackups::Result::Written);
-    m_link->connected = true;
+    connectEcu({0, 0, 1, 31});
 
     m_platform.modals.expectWindow<TFormFile>(
         [](TFormFile& window) { window.ButtonBackup->click(); });

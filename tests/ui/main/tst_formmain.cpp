@@ -16,7 +16,9 @@
 #include "platform/Tag.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -26,6 +28,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 const QColor Yellow(Qt::yellow);
@@ -72,6 +75,8 @@ private slots:
     void configurationWindowsReopenOnTheirLastPage();
     void vehicleEntryEmptiesTheFileNameAfterAnErase_data();
     void vehicleEntryEmptiesTheFileNameAfterAnErase();
+    void eraseStartsFromWhatTheEcuHolds_data();
+    void eraseStartsFromWhatTheEcuHolds();
     void diagnosisEntryOpensItsWindow();
     void indicatorEntryOpensItsWindow();
     void scalesToTheScreenWhenShown();
@@ -440,6 +445,74 @@ void TestFormMain::vehicleEntryEmptiesTheFileNameAfterAnErase()
     QCOMPARE(fixture.platform.modals.shown().last(), QStringLiteral("TFormVettura"));
     QCOMPARE(fixture.link->callsStartingWith("WriteElement(0,0,0)").size(), erase ? 1 : 0);
     QCOMPARE(window->statusText(3), erase ? QString() : QStringLiteral("golf.mrv"));
+}
+
+void TestFormMain::eraseStartsFromWhatTheEcuHolds_data()
+{
+    QTest::addColumn<QByteArray>("ecuNow"); // {0, 0, 1, 31} was accepted
+    QTest::addColumn<bool>("backupWritable");
+    QTest::addColumn<bool>("erased");
+    QTest::addColumn<QString>("messageKey"); // the last box
+    const QByteArray same("\x00\x00\x01\x1f", 4);
+    QTest::newRow("the accepted ECU, changed behind the program's back")
+        << same << true << true << "MessCancOk";
+    QTest::newRow("another car's ECU: nothing erased")
+        << QByteArray("\x00\x00\x01\x20", 4) << true << false << "MessCentralinaDiversa";
+    QTest::newRow("no backup, and the default No: nothing erased")
+        << same << false << false << "MessBackupContinuare";
+}
+
+void TestFormMain::eraseStartsFromWhatTheEcuHolds()
+{
+    QFETCH(QByteArray, ecuNow);
+    QFETCH(bool, backupWritable);
+    QFETCH(bool, erased);
+    QFETCH(QString, messageKey);
+    auto window = fixture.mainWindowShown();
+    fixture.link->connected = true;
+    fixture.store->acceptedEcu = IdentificationBlock{0, 0, 1, 31};
+    std::copy(ecuNow.cbegin(), ecuNow.cend(), fixture.link->identification);
+    // The store holds 2000 rpm; the ECU now holds 3000 rpm.
+    fixture.link->readValues[56] = {40};
+    if (!backupWritable) {
+        QVERIFY(QDir().mkpath(QFileInfo(fixture.backupFolder()).path()));
+        QFile placeholder(fixture.backupFolder());
+        QVERIFY(placeholder.open(QIODevice::WriteOnly));
+    }
+    QString waitText;
+    fixture.platform.modals.expectWindow<TFormVettura>([this, &waitText](TFormVettura& vehicle) {
+        vehicle.eraseWaitMilliseconds = 200;
+        // What the window shows while the ECU resets itself.
+        fixture.link->onCall = [&vehicle, &waitText](const QString& call) {
+            if (call != QLatin1String("WriteElement(0,0,0)"))
+                return;
+            QTimer::singleShot(0, &vehicle, [&vehicle, &waitText] {
+                const auto* wait = vehicle.findChild<QLabel*>(QStringLiteral("LabelAttendere"));
+                if (wait && wait->isVisible())
+                    waitText = wait->text();
+            });
+        };
+        vehicle.ButtonAzzeraClick();
+        fixture.link->onCall = nullptr;
+        vehicle.reject();
+    });
+    fixture.platform.messages.expect(QMessageBox::Yes);
+    fixture.platform.messages.expect(backupWritable ? QMessageBox::Ok : QMessageBox::No);
+    actionNamed(*window, "ActionConfVett")->trigger();
+
+    QVERIFY(!shippedText(messageKey).isEmpty());
+    QVERIFY2(fixture.platform.messages.last().text.startsWith(shippedText(messageKey)),
+             qPrintable(fixture.platform.messages.last().text));
+    QCOMPARE(fixture.link->callsStartingWith("WriteElement(0,0,0)").size(), erased ? 1 : 0);
+    QCOMPARE(waitText, erased ? shippedText(QStringLiteral("LabelAttendere")) : QString());
+    if (!erased)
+        return;
+    // The backup keeps what the ECU held, not what the store said.
+    const QStringList backups = fixture.backupNames();
+    QVERIFY(!backups.isEmpty());
+    QFile first(fixture.backupFolder() + '/' + backups.first());
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    QVERIFY(first.readAll().contains("\r\n56 56 40\r\n"));
 }
 
 void TestFormMain::diagnosisEntryOpensItsWindow()

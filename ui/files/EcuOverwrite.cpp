@@ -1,0 +1,74 @@
+#include "EcuOverwrite.h"
+
+#include "Backups.h"
+#include "ConfigurationFiles.h"
+
+#include "CurrentEcu.h"
+#include "EcuLink.h"
+#include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
+
+namespace EcuOverwrite {
+
+namespace {
+
+constexpr int MessageLength = 120;
+
+} // namespace
+
+std::optional<ConfCar> readCurrent(QWidget* parent, const QString& caption, const ConfCar& store)
+{
+    Platform::WaitCursor waitCursor;
+    CurrentEcu::Reading reading = CurrentEcu::read(store);
+    waitCursor.restore();
+    switch (reading.outcome) {
+    case CurrentEcu::Outcome::Read:
+        return std::move(reading.configuration);
+    case CurrentEcu::Outcome::NotRead:
+        Platform::showError(
+            parent,
+            ConfigurationFiles::messageText(
+                KeyNotRead,
+                "Impossibile leggere la configurazione della centralina: non è stato cambiato "
+                "nulla.",
+                MessageLength),
+            caption);
+        break;
+    case CurrentEcu::Outcome::OtherEcu:
+        Platform::showError(
+            parent,
+            ConfigurationFiles::messageText(
+                KeyOtherEcu,
+                "La centralina collegata non è quella riconosciuta alla connessione: non è stato "
+                "cambiato nulla. Ricollegarsi.",
+                MessageLength),
+            caption);
+        break;
+    }
+    return std::nullopt;
+}
+
+bool keepBackupAndAdopt(QWidget* parent, const QString& caption, const ConfCar& ecu, ConfCar& store)
+{
+    QString why;
+    if (!Backups::keep(ecu, &why)) {
+        const QString question = ConfigurationFiles::messageText(
+            KeyBackupQuestion, "La copia di sicurezza non è stata salvata. Continuare comunque?",
+            MessageLength);
+        if (!Platform::askYesNo(parent, question + QLatin1String("\n\n") + why, caption))
+            return false;
+    }
+    store.adoptValues(ecu);
+    return true;
+}
+
+bool prepare(QWidget* parent, const QString& caption, ConfCar& store)
+{
+    EcuLink* link = store.link();
+    if (!link || !link->IsConnected())
+        return true;
+    const std::optional<ConfCar> ecu = readCurrent(parent, caption, store);
+    return ecu && keepBackupAndAdopt(parent, caption, *ecu, store);
+}
+
+} // namespace EcuOverwrite
