@@ -4,6 +4,7 @@
 #include "ParameterTable.h"
 #include "Temperature.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -140,12 +141,52 @@ bool ConfCar::SetOpticalSensor(bool on)
     return sendWord(1, 1, word);
 }
 
+bool ConfCar::ecuConnected() const
+{
+    return m_link && m_link->IsConnected() != 0;
+}
+
+bool ConfCar::hasUnsentChanges() const
+{
+    return unsentCellCount() > 0;
+}
+
+int ConfCar::unsentCellCount() const
+{
+    return int(std::count(m_unsent.begin(), m_unsent.end(), true));
+}
+
+bool ConfCar::writeCell(int cell, int raw, const std::function<bool()>& send)
+{
+    const bool connected = ecuConnected();
+    if (connected && !send())
+        return false;
+    m_cells[size_t(cell)] = raw;
+    m_unsent[size_t(cell)] = !connected;
+    if (!connected)
+        m_unsaved = true;
+    return true;
+}
+
+void ConfCar::markRecordsUnsent(int records)
+{
+    for (int id = 0; id < records && id <= LastFileIdentifier; ++id) {
+        const Row& row = ParameterTable::row(id);
+        for (int cell = 0; row.firstCell >= 0 && cell < row.cellCount; ++cell)
+            m_unsent[size_t(row.firstCell + cell)] = true;
+    }
+}
+
+void ConfCar::clearChanges()
+{
+    m_unsent.fill(false);
+    m_unsaved = false;
+}
+
 bool ConfCar::sendWord(int id, int code, int raw)
 {
-    if (!m_link || !m_link->WriteParameter(code, raw))
-        return false;
-    *SlotOf(id) = raw;
-    return true;
+    return writeCell(ParameterTable::row(id).firstCell, raw,
+                     [this, code, raw] { return m_link->WriteParameter(code, raw); });
 }
 
 void ConfCar::LoadDefaults()
@@ -348,9 +389,11 @@ int ConfCar::SetParameter(int id, double shown)
         return 0;
     const Row& row = ParameterTable::row(id);
     if (row.kind == Kind::CustomerCode) {
-        // Write only: the ECU's answer is not looked at and nothing is kept.
-        if (m_link)
-            m_link->WriteParameter(row.code, raw);
+        // Write only: the ECU's answer is not looked at and nothing is
+        // kept, so without an ECU there is nothing to do.
+        if (!ecuConnected())
+            return 0;
+        m_link->WriteParameter(row.code, raw);
         return 1;
     }
     return sendWord(holderOf(id), row.code, raw) ? 1 : 0;
@@ -392,10 +435,12 @@ double ConfCar::SetElement(int id, int index, double shown)
     int raw = 0;
     if (!rawToSend(id, index, shown, &raw))
         return 0;
-    if (!m_link || !m_link->WriteElement(ParameterTable::row(id).code, index, raw))
-        return 0;
-    SlotOf(id)[index] = raw;
-    return 1;
+    const int code = ParameterTable::row(id).code;
+    const int cell = ParameterTable::row(id).firstCell + index;
+    return writeCell(cell, raw,
+                     [this, code, index, raw] { return m_link->WriteElement(code, index, raw); })
+               ? 1
+               : 0;
 }
 
 bool ConfCar::ReadArray(int id, int values[6])
@@ -428,6 +473,8 @@ bool ConfCar::WriteArray(int id, const int values[6])
         }
     }
     std::copy(values, values + 6, SlotOf(id));
+    const int first = ParameterTable::row(id).firstCell;
+    std::fill(m_unsent.begin() + first, m_unsent.begin() + first + 6, false);
     return true;
 }
 
@@ -464,6 +511,8 @@ bool ConfCar::ReadAllFromEcu()
     read[size_t(ParameterTable::row(74).firstCell)] = 0;
     m_cells = read;
     m_holdsEcuConfiguration = true;
+    clearChanges();
+    m_origin = acceptedEcu;
     progress(100, 0);
     return true;
 }
@@ -498,7 +547,9 @@ int ConfCar::WriteAllToEcu()
     if (sensor == 131 || sensor == 4)
         sendElements(60);
     const int failed = int(m_bulkWrite.notTaken.size());
-    if (failed == 0)
+    if (failed == 0) {
         m_holdsEcuConfiguration = true;
+        clearChanges();
+    }
     return failed;
 }

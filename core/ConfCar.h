@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class EcuLink;
@@ -65,19 +66,42 @@ public:
     // May be null: the bulk read then reports nothing.
     void setProgressSink(ProgressSink* sink) { m_progress = sink; }
 
+    // Whether an ECU is connected to take writes. Without one, SetParameter,
+    // SetElement and SetOpticalSensor keep the value in the store after the
+    // same checks, as a change not sent, and nothing goes to the link.
+    bool ecuConnected() const;
+    // The cells that hold a value no ECU has: offline edits, and the
+    // records of a file loaded while disconnected. A whole read, or a bulk
+    // write the ECU took whole, clears them; a value an ECU takes clears
+    // its own cell.
+    bool hasUnsentChanges() const;
+    int unsentCellCount() const;
+    bool isUnsent(int cell) const { return m_unsent[size_t(cell)]; }
+    // Offline edits that are in no file either: what would be lost if the
+    // program closed now. A save, a whole read or a bulk write the ECU took
+    // whole clears it; the next offline edit sets it again.
+    bool hasUnsavedChanges() const { return m_unsaved; }
+    // Who the configuration belongs to, for the header of a file saved
+    // without its ECU: the header of the file it was read from, or the
+    // accepted ECU's identification after a whole read. None for the
+    // defaults.
+    const std::optional<IdentificationBlock>& origin() const { return m_origin; }
+
     // Shown value of a parameter; 800000 when it has none.
     double GetParameter(int id);
     // The shown value of an identifier (index -1) or of one array element,
     // from the cells alone: nothing is read from the ECU. 800000 when there
     // is none.
     double ShownValue(int id, int index = -1) const;
-    // 1 accepted and stored, 0 refused (or not accepted: nothing sent, as
-    // for a value the ECU cannot hold, see CanHold), -1 negative identifier.
+    // 1 accepted and stored (without an ECU: stored as a change not sent),
+    // 0 refused (or not accepted: nothing sent, as for a value the ECU
+    // cannot hold, see CanHold; the write-only customer code without an
+    // ECU), -1 negative identifier.
     int SetParameter(int id, double shown);
     // One element of 25, 27, 60 or 61; 800000 otherwise.
     double GetElement(int id, int index);
-    // 1 accepted and stored, 0 refused, not an element, or a value the ECU
-    // cannot hold (nothing sent).
+    // 1 accepted and stored (without an ECU: as a change not sent), 0
+    // refused, not an element, or a value the ECU cannot hold (nothing sent).
     double SetElement(int id, int index, double shown);
     // Whether the ECU can hold a shown value of an identifier (index -1) or
     // of one element: it is finite, has a raw form, and that raw value fits
@@ -176,6 +200,9 @@ public:
     {
         m_cells = other.m_cells;
         m_holdsEcuConfiguration = other.m_holdsEcuConfiguration;
+        m_unsent = other.m_unsent;
+        m_unsaved = other.m_unsaved;
+        m_origin = other.m_origin;
     }
     // LoadFile on the text of a file that was already read. Each record must
     // be the one a writer puts there: its identifier and, when it has cells,
@@ -228,6 +255,14 @@ private:
     // arithmetic that could overflow.
     bool rawToSend(int id, int index, double shown, int* raw) const;
     bool sendWord(int id, int code, int raw);
+    // Puts a raw value in a cell: through the connected ECU (kept only when
+    // it takes it), or without one as a change not sent.
+    bool writeCell(int cell, int raw, const std::function<bool()>& send);
+    void markRecordsUnsent(int records);
+    // After a file was read: the bulk write, or without an ECU every record
+    // kept as not sent. Returns how many values did not reach an ECU.
+    int sendLoaded(int records);
+    void clearChanges();
     void progress(int wParam, int lParam);
 
     std::array<int, CellCount> m_cells{};
@@ -236,4 +271,7 @@ private:
     FileProblem m_fileProblem;
     bool m_holdsEcuConfiguration = false;
     BulkWrite m_bulkWrite;
+    std::array<bool, CellCount> m_unsent{};
+    bool m_unsaved = false;
+    std::optional<IdentificationBlock> m_origin;
 };

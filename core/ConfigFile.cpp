@@ -163,6 +163,9 @@ QByteArray ConfCar::fileText()
         m_link->ReadIdentification(identification))
         return fileTextWith(
             {identification[0], identification[1], identification[2], identification[3]});
+    // Without its ECU, the configuration keeps naming where it came from.
+    if (m_origin)
+        return fileTextWith({(*m_origin)[0], (*m_origin)[1], (*m_origin)[2], (*m_origin)[3]});
     return fileTextWith(unconnectedHeader());
 }
 
@@ -216,19 +219,33 @@ bool ConfCar::SaveFile(QString* errorText)
     // Written beside the old file and renamed over it only when complete, so
     // a failed save never destroys the configuration that was there.
     QSaveFile file(FileName());
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit()) {
+        m_unsaved = false;
         return true;
+    }
     return fail(FileProblem::CannotWrite, file.errorString());
 }
 
 bool ConfCar::LoadFile(QString* errorText, int* unsent, int* records)
 {
-    if (!ReadFile(errorText, records))
+    int read = 0;
+    if (!ReadFile(errorText, &read))
         return false;
-    const int failed = WriteAllToEcu();
+    if (records)
+        *records = read;
+    const int failed = sendLoaded(read);
     if (unsent)
         *unsent = failed;
     return true;
+}
+
+int ConfCar::sendLoaded(int records)
+{
+    if (ecuConnected())
+        return WriteAllToEcu();
+    // Nothing can be sent: the file's values stay as changes not sent.
+    markRecordsUnsent(records);
+    return unsentCellCount();
 }
 
 bool ConfCar::ReadFile(QString* errorText, int* records)
@@ -250,9 +267,12 @@ bool ConfCar::ReadFile(QString* errorText, int* records)
 
 bool ConfCar::LoadText(const QByteArray& text, QString* errorText, int* unsent, int* records)
 {
-    if (!ReadText(text, errorText, records))
+    int read = 0;
+    if (!ReadText(text, errorText, &read))
         return false;
-    const int failed = WriteAllToEcu();
+    if (records)
+        *records = read;
+    const int failed = sendLoaded(read);
     if (unsent)
         *unsent = failed;
     return true;
@@ -316,6 +336,11 @@ bool ConfCar::ReadText(const QByteArray& text, QString* errorText, int* records)
                     FileRecordCount + 1);
 
     m_cells = cells;
+    m_unsaved = false;
+    IdentificationBlock origin{};
+    for (size_t number = 0; number < origin.size(); ++number)
+        origin[number] = (unsigned char)(header->at(int(number)) & 0xFF);
+    m_origin = origin;
     if (records)
         *records = count;
     return true;

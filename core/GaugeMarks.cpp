@@ -32,6 +32,10 @@ GaugeMarks::Confirmation GaugeMarks::confirm(int index, const QString& text)
 
 bool GaugeMarks::save(ConfCar& store) const
 {
+    // The marks are set by watching the needle: they mean nothing without
+    // the car, so they are never kept as changes not sent.
+    if (!store.ecuConnected())
+        return false;
     if (m_loadedFromEcu)
         return store.WriteArray(Identifier, m_values.data());
     // Unconfirmed marks were never read from this ECU: writing them would

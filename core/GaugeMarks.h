@@ -44,8 +44,8 @@ public:
     Confirmation confirm(int index, const QString& text);
 
     // Writes the marks back: all six when they came from the ECU, else only
-    // the confirmed ones, each on its own. True when the ECU took every
-    // write (also when there was nothing to write).
+    // the confirmed ones, each on its own; nothing without a connected ECU. True when the ECU took
+    // every write (also when there was nothing to write).
     bool save(ConfCar& store) const;
 
 private:

@@ -83,8 +83,10 @@ Outcome send(ConfCar& store, const std::vector<Write>& writes, OnRefusal onRefus
         return outcome;
     // A write-back the ECU does not take either ends it: the link is most
     // likely gone, and each further try would wait for its answer again.
+    // Without an ECU there is nothing to undo: the store keeps what the ECU
+    // took rather than an edit nobody made.
     for (auto write = undo.rbegin(); write != undo.rend(); ++write) {
-        if (!sendOne(store, *write))
+        if (!store.ecuConnected() || !sendOne(store, *write))
             return outcome;
     }
     outcome.writtenBack = true;

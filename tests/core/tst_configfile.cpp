@@ -102,6 +102,7 @@ void TestConfigFile::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_link = FakeLink();
+    m_link.connected = true;
     m_store = std::make_unique<ConfCar>(path("default.vkt"), &m_link);
 }
 
@@ -109,7 +110,7 @@ void TestConfigFile::savedDefaultsMatchTheHandWrittenFile()
 {
     QVERIFY(m_store->SaveFile());
     QCOMPARE(readAll(path("default.vkt")), defaultsFile());
-    QCOMPARE(m_link.calls, QStringList{"IsConnected()"});
+    QVERIFY(m_link.calls.isEmpty());
 }
 
 void TestConfigFile::headerLine_data()
@@ -251,6 +252,7 @@ void TestConfigFile::roundTrip()
     QVERIFY(m_store->SaveFile());
 
     FakeLink otherLink;
+    otherLink.connected = true;
     ConfCar other(path("default.vkt"), &otherLink);
     *other.SlotOf(73) = 0;
     *other.SlotOf(74) = 99;

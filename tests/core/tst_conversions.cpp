@@ -100,6 +100,7 @@ void TestConversions::shownFromRaw()
     QFETCH(Setup, setup);
     QFETCH(double, shown);
     FakeLink link;
+    link.connected = true;
     ConfCar store(QStringLiteral("default.vkt"), &link);
     setCells(store, setup);
     QVERIFY2(qAbs(store.GetParameter(id) - shown) < 0.006,
@@ -174,6 +175,7 @@ void TestConversions::rawFromShown()
     QFETCH(int, holder);
     QFETCH(int, stored);
     FakeLink link;
+    link.connected = true;
     ConfCar store(QStringLiteral("default.vkt"), &link);
     setCells(store, setup);
 
@@ -209,6 +211,7 @@ void TestConversions::elements()
     QFETCH(QString, sent);
     QFETCH(int, raw);
     FakeLink link;
+    link.connected = true;
     ConfCar store(QStringLiteral("default.vkt"), &link);
     setCells(store, setup);
 
@@ -251,6 +254,7 @@ void TestConversions::anyCellConvertsWithoutOverflow()
     QFETCH(Setup, setup);
     QFETCH(double, shown);
     FakeLink link;
+    link.connected = true;
     ConfCar store(QStringLiteral("default.vkt"), &link);
     setCells(store, setup);
     const double value = store.GetParameter(id);
@@ -296,6 +300,7 @@ void TestConversions::valuesTheEcuCannotHoldAreNotSent()
     QFETCH(Setup, setup);
     QFETCH(double, shown);
     FakeLink link;
+    link.connected = true;
     ConfCar store(QStringLiteral("default.vkt"), &link);
     setCells(store, setup);
     const auto before = store.cells();

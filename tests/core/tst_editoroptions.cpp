@@ -92,6 +92,7 @@ void TestEditorOptions::optionOnFromTheStore()
     QFETCH(bool, mirrored);
     QFETCH(bool, on);
     FakeLink link;
+    link.connected = true;
     ConfCar store(QStringLiteral("default.vkt"), &link);
     // 131: a mirrored level sensor, 2 a plain one; 1: a falling TPS.
     *store.SlotOf(59) = mirrored ? 131 : 2;
@@ -158,6 +159,7 @@ void TestEditorOptions::writtenValues()
     QFETCH(bool, mirrored);
     QFETCH(QString, call);
     FakeLink link;
+    link.connected = true;
     ConfCar store(QStringLiteral("default.vkt"), &link);
     *store.SlotOf(59) = mirrored ? 131 : 2;
     *store.SlotOf(3) = mirrored ? 1 : 0;

@@ -46,7 +46,9 @@ private slots:
     void readArrayFillsSixCells();
     void readArrayFailureKeepsTheCells();
     void opticalSensor();
-    void noLinkRefusesEverything();
+    void noLinkEditsTheStoreOnly();
+    void changesNotSent_data();
+    void changesNotSent();
 
     void bulkReadSequence();
     void bulkReadKeepsUnfilledCells();
@@ -72,6 +74,7 @@ private:
 void TestParameterStore::init()
 {
     m_link = FakeLink();
+    m_link.connected = true;
     m_store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), &m_link);
 }
 
@@ -243,17 +246,96 @@ void TestParameterStore::opticalSensor()
     QCOMPARE(*m_store->SlotOf(1), 32);
 }
 
-void TestParameterStore::noLinkRefusesEverything()
+void TestParameterStore::noLinkEditsTheStoreOnly()
 {
     ConfCar store;
+    QCOMPARE(store.SetParameter(31, 5), 1);
+    QCOMPARE(*store.SlotOf(31), 5);
+    QCOMPARE(store.SetElement(60, 0, 5), 1.0);
+    QCOMPARE(store.unsentCellCount(), 2);
+    // The same checks as with an ECU: what a cell cannot hold is refused,
+    // and the write-only customer code has nowhere to go.
+    QCOMPARE(store.SetParameter(31, 300), 0);
+    QCOMPARE(store.SetParameter(72, 12), 0);
     const auto before = store.cells();
-    QCOMPARE(store.SetParameter(31, 5), 0);
-    QCOMPARE(store.SetElement(60, 0, 5), 0.0);
     const int values[6] = {};
     QVERIFY(!store.WriteArray(60, values));
     // Every value of the bulk write counts as not sent.
     QCOMPARE(store.WriteAllToEcu(), 61);
     QVERIFY(store.cells() == before);
+    QVERIFY(store.hasUnsentChanges());
+}
+
+// Each row: what happens, step by step, and whether the store then holds
+// changes no ECU has and changes in no file. While disconnected, nothing
+// goes to the link.
+void TestParameterStore::changesNotSent_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("unsent");
+    QTest::addColumn<bool>("unsaved");
+    auto steps = [](const char* text) { return QString::fromLatin1(text).split(','); };
+    QTest::newRow("read") << steps("read") << false << false;
+    QTest::newRow("edit connected") << steps("read,edit") << false << false;
+    QTest::newRow("edit offline") << steps("read,offline,edit") << true << true;
+    QTest::newRow("edit offline, save") << steps("read,offline,edit,save") << true << false;
+    QTest::newRow("save, edit again") << steps("read,offline,edit,save,edit") << true << true;
+    QTest::newRow("reconnect, send") << steps("read,offline,edit,connect,send") << false << false;
+    QTest::newRow("reconnect, take the ECU's")
+        << steps("read,offline,edit,connect,read") << false << false;
+    QTest::newRow("reconnect, send refused")
+        << steps("read,offline,edit,connect,send refused") << true << true;
+    QTest::newRow("reconnect, read incomplete")
+        << steps("read,offline,edit,connect,read incomplete") << true << true;
+    QTest::newRow("reconnect, the edited value sent")
+        << steps("read,offline,edit,connect,edit") << false << true;
+    QTest::newRow("file loaded offline") << steps("offline,load") << true << false;
+    QTest::newRow("file loaded offline, sent")
+        << steps("offline,load,connect,send") << false << false;
+}
+
+void TestParameterStore::changesNotSent()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, unsent);
+    QFETCH(bool, unsaved);
+    QTemporaryDir folder;
+    m_link.connected = true;
+    m_store->SetFileName(folder.filePath(QStringLiteral("saved.vkt")));
+    const QByteArray file = m_store->fileText();
+    for (const QString& step : steps) {
+        m_link.refusedNumbers.clear();
+        m_link.failedReads.clear();
+        if (step == QLatin1String("offline") || step == QLatin1String("connect")) {
+            m_link.connected = step == QLatin1String("connect");
+        } else if (step == QLatin1String("read") || step == QLatin1String("read incomplete")) {
+            if (step != QLatin1String("read"))
+                m_link.failedReads << 39;
+            QCOMPARE(m_store->ReadAllFromEcu(), step == QLatin1String("read"));
+        } else if (step == QLatin1String("edit")) {
+            m_link.clearCalls();
+            QCOMPARE(m_store->SetParameter(56, 2000), 1);
+            QCOMPARE(m_store->GetParameter(56), 2000.0);
+            QCOMPARE(m_link.callsStartingWith(QStringLiteral("Write")).size(),
+                     m_link.connected ? 1 : 0);
+        } else if (step == QLatin1String("save")) {
+            QVERIFY(m_store->SaveFile());
+        } else if (step.startsWith(QLatin1String("send"))) {
+            if (step != QLatin1String("send"))
+                m_link.refusedNumbers << 39;
+            QCOMPARE(m_store->WriteAllToEcu() == 0, step == QLatin1String("send"));
+        } else if (step == QLatin1String("load")) {
+            m_link.clearCalls();
+            int notSent = 0;
+            QVERIFY(m_store->LoadText(file, nullptr, &notSent));
+            QVERIFY(notSent > 0);
+            QVERIFY(m_link.callsStartingWith(QStringLiteral("Write")).isEmpty());
+        } else {
+            QFAIL(qPrintable(step));
+        }
+    }
+    QCOMPARE(m_store->hasUnsentChanges(), unsent);
+    QCOMPARE(m_store->hasUnsavedChanges(), unsaved);
 }
 
 void TestParameterStore::bulkWriteCountsRefusals_data()

@@ -48,7 +48,7 @@ void FakeLink::AttachScreen(LinkScreen* attached)
 
 int FakeLink::IsConnected()
 {
-    record(QStringLiteral("IsConnected()"));
+    // A look at the link's state, not an exchange with the ECU: not recorded.
     return connected ? 1 : 0;
 }
 

@@ -41,6 +41,8 @@ public:
     int portNumber = 0;
     // PortName's answer; empty, as before a port was opened, by default.
     QString portName;
+    // Without a connection the store keeps edits to itself and calls
+    // nothing: a test of what reaches the ECU connects first.
     bool connected = false;
     bool connectResult = true;
     int startResult = 1;

@@ -215,7 +215,8 @@ void TFormDiagnosi::CheckBox1Click(bool checked)
 {
     const int bit = Platform::tagOf(sender());
     m_enableMask = withBit(m_enableMask, bit, checked);
-    if (m_confCar->SetParameter(EnableMaskId, m_enableMask) == 1)
+    // The checks run in the car: without it nothing is kept for later.
+    if (m_confCar->ecuConnected() && m_confCar->SetParameter(EnableMaskId, m_enableMask) == 1)
         return;
     // Refused: the boxes must show the checks the ECU really runs, and the
     // window's copy must not send the refused bit again with the next box.
@@ -268,6 +269,11 @@ void TFormDiagnosi::Timer1Timer()
 
 void TFormDiagnosi::ButtonResetClick()
 {
+    if (!m_confCar->ecuConnected()) {
+        // The faults are the car's: without it there is nothing to clear.
+        Platform::beep();
+        return;
+    }
     if (m_confCar->SetParameter(FaultFlagsId, 0) == 1) {
         m_faultFlags = 0;
     } else {

@@ -307,12 +307,12 @@ LoadResult loadAndSend(QWidget* parent, const QString& caption, const QString& p
         return LoadResult::NotRead;
     }
     const QString note = shortFileNote(records);
-    // Without an ECU by design there is nothing to send to.
-    EcuLink* link = Globals::link();
-    if (unsent == 0 || (demoModeFlag() && (!link || !link->IsConnected()))) {
+    // Without an ECU the file is worked on in the program: nothing was to
+    // be sent, so nothing failed.
+    if (unsent == 0 || !overwrites) {
         if (!note.isEmpty())
             Platform::showInformation(parent, note, caption);
-        return LoadResult::Sent;
+        return unsent == 0 ? LoadResult::Sent : LoadResult::Kept;
     }
     reportUnsent(parent, caption, overwrites, note);
     return LoadResult::NotSent;
@@ -342,9 +342,11 @@ std::optional<QString> openWithDialog(QWidget* mainWindow, ConfigurationFileDial
     if (path.isEmpty())
         return std::nullopt;
     openDialog.fileName = path;
-    // The status bar names the file only when the ECU took all of it.
-    if (loadAndSend(mainWindow, Platform::applicationTitle(), path,
-                    messageText("MessErrCaricaFile", DesignLoadFailureText)) != LoadResult::Sent)
+    // The status bar names the file only when the ECU took all of it, or
+    // when it is being worked on without an ECU.
+    const LoadResult result = loadAndSend(mainWindow, Platform::applicationTitle(), path,
+                                          messageText("MessErrCaricaFile", DesignLoadFailureText));
+    if (result != LoadResult::Sent && result != LoadResult::Kept)
         return std::nullopt;
     return fileNameOf(path);
 }

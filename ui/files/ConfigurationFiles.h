@@ -60,6 +60,8 @@ enum class LoadResult
     NotRead,   // the file could not be read: nothing changed
     Sent,      // read, and every value reached the ECU
     NotSent,   // read into the store, but values did not reach the ECU
+    Kept,      // read into the store with no ECU connected: its values are
+               // kept as changes not sent, to be edited, saved or sent later
     Unchanged, // the connected ECU already holds the file: nothing sent
     Declined,  // the user answered No to the differences: nothing sent
     Stopped    // the ECU could not be read, is not the accepted one, or the

@@ -203,6 +203,7 @@ void TFormFile::loadChosenFile(const QString& path)
     case ConfigurationFiles::LoadResult::Stopped:
         return;
     case ConfigurationFiles::LoadResult::Sent:
+    case ConfigurationFiles::LoadResult::Kept:
         accept();
         return;
     case ConfigurationFiles::LoadResult::NotSent:

@@ -213,6 +213,7 @@ private slots:
 
         QVERIFY(AccessCode::set(TheAccessCode));
         FakeLink link;
+        link.connected = true;
         link.refuseAll = true; // the ECU's answer changes nothing
         ConfCar store(QStringLiteral("default.vkt"), &link);
         QWidget owner;
@@ -229,6 +230,7 @@ private slots:
     void customerCodeEntryWithoutAccessCodeWritesNothing()
     {
         FakeLink link;
+        link.connected = true;
         ConfCar store(QStringLiteral("default.vkt"), &link);
         m_platform.modals.expectWindow<TPasswordDlg>([](TPasswordDlg& dialog) {
             QTest::keyClicks(dialog.Password, QStringLiteral("123"));

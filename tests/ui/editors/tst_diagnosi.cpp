@@ -86,6 +86,7 @@ private slots:
     void tickingABoxWritesTheMask_data();
     void tickingABoxWritesTheMask();
     void refusedMaskPutsTheBoxesBack();
+    void withoutTheEcuNothingIsWritten();
 
     void pollingShowsTheEcuFaults();
     void pollingDoesNothingWhileDisconnected();
@@ -124,6 +125,7 @@ void TestDiagnosi::initTestCase()
 void TestDiagnosi::init()
 {
     m_link = FakeLink();
+    m_link.connected = true;
     m_store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), &m_link);
     m_store->LoadDefaults();
     m_platform.reset();
@@ -309,7 +311,6 @@ void TestDiagnosi::opensWithTheStoredChecksAndTheEcuFaults()
     QCOMPARE(window->faultFlags(), flags);
     // The faults come afresh from the ECU; the mask is the store's; nothing
     // is written.
-    m_link.calls.removeAll(QStringLiteral("IsConnected()"));
     QCOMPARE(m_link.calls, QStringList{readOf(TFormDiagnosi::FaultFlagsId)});
 }
 
@@ -346,6 +347,22 @@ void TestDiagnosi::tickingABoxWritesTheMask()
         QCOMPARE(box(*window, check)->isChecked(), ticks[size_t(check)]);
     QCOMPARE(m_platform.beeps.count(), 0);
     QVERIFY(window->isVisible());
+}
+
+void TestDiagnosi::withoutTheEcuNothingIsWritten()
+{
+    auto window = makeWindow(2, 1);
+    showActive(*window);
+    m_link.connected = false;
+    m_link.clearCalls();
+    press(*window, window->CheckBox3, Press::Mouse);
+    press(*window, window->ButtonReset, Press::Enter);
+    QVERIFY(m_link.calls.isEmpty());
+    QVERIFY(!window->CheckBox3->isChecked());
+    QCOMPARE(m_platform.beeps.count(), 2);
+    QCOMPARE(window->enableMask(), 2);
+    QVERIFY(!m_store->hasUnsentChanges());
+    QTRY_VERIFY(window->LabelNonConnesso->isVisible());
 }
 
 void TestDiagnosi::refusedMaskPutsTheBoxesBack()
@@ -385,8 +402,7 @@ void TestDiagnosi::pollingShowsTheEcuFaults()
     m_link.readValues[TFormDiagnosi::FaultFlagsId] = {5};
     window->Timer1Timer();
     verifyStatuses(*window, {true, false, true});
-    QCOMPARE(m_link.calls,
-             (QStringList{QStringLiteral("IsConnected()"), readOf(TFormDiagnosi::FaultFlagsId)}));
+    QCOMPARE(m_link.calls, (QStringList{readOf(TFormDiagnosi::FaultFlagsId)}));
 
     m_link.readValues[TFormDiagnosi::FaultFlagsId] = {0xF8};
     window->Timer1Timer();
@@ -403,7 +419,7 @@ void TestDiagnosi::pollingDoesNothingWhileDisconnected()
 
     window->Timer1Timer();
 
-    QCOMPARE(m_link.calls, QStringList{QStringLiteral("IsConnected()")});
+    QVERIFY(m_link.calls.isEmpty());
     verifyStatuses(*window, {true, false, true});
     QCOMPARE(window->faultFlags(), 5);
     // The frozen statuses say why.

@@ -162,6 +162,7 @@ void TestIndicatore::initTestCase()
 void TestIndicatore::init()
 {
     m_link = FakeLink();
+    m_link.connected = true;
     m_store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), &m_link);
     std::copy(StoreMarks.begin(), StoreMarks.end(), m_store->SlotOf(GaugeMarks::Identifier));
     m_platform.reset();
@@ -435,7 +436,6 @@ void TestIndicatore::opensWithTheEcuMarks()
     for (int index = 0; index < GaugeMarks::Count; ++index)
         QCOMPARE(field(*window, index)->text(), QString::number(EcuMarks[size_t(index)]));
     QVERIFY(window->marks().loadedFromEcu());
-    m_link.calls.removeAll(QStringLiteral("IsConnected()"));
     QCOMPARE(m_link.calls, QStringList{arrayRead()});
 }
 
@@ -789,8 +789,6 @@ void TestIndicatore::linkCallsInOrder()
     const QStringList expected = QStringList{arrayRead()} + drivesOf({41, 42, 43, 43, 99}) +
                                  QStringList{ReadAfterEscape, ReadAfterEscape} +
                                  arrayWritesOf(written);
-    // Asking whether the link is up is no exchange with the ECU.
-    m_link.calls.removeAll(QStringLiteral("IsConnected()"));
     QCOMPARE(m_link.calls, expected);
     QCOMPARE(m_store->GetElement(GaugeMarks::Identifier, 1), 43.0);
 }

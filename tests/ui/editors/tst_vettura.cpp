@@ -463,7 +463,7 @@ void TestVettura::sensorRefusals_data()
     // Nothing can be written back: the list shows the type the ECU took.
     QTest::newRow("Riserva, ECU gone at the thresholds")
         << int(TFormVettura::SensorReserve) << none << none << "WriteElement" << false
-        << QStringList{"WriteParameter(59,68)", "WriteElement(60,0,0)", "WriteParameter(59,129)"}
+        << QStringList{"WriteParameter(59,68)", "WriteElement(60,0,0)"}
         << int(TFormVettura::SensorReserve) << notStored << 1 << true << defaults;
     QTest::newRow("thresholds refused to the read: no calibration")
         << int(TFormVettura::SensorNonStandard) << none << none << "" << true << QStringList{}

@@ -542,8 +542,10 @@ void TestFileWindows::loadsTheChosenFile()
         QCOMPARE(cellOf2(), expectedCell);
         QCOMPARE(ConfigurationFiles::fileNameOf(m_store->FileName()),
                  expectedCell == 11 ? QString("a.mrv") : QString("b.mrv"));
-        // The loaded configuration went on to the ECU.
-        QVERIFY(!m_link->callsStartingWith("Write").isEmpty());
+        // No ECU is connected: the file is kept to be worked on, and
+        // nothing is sent.
+        QVERIFY(m_link->callsStartingWith("Write").isEmpty());
+        QVERIFY(m_store->hasUnsentChanges());
     } else {
         QCOMPARE(window.result(), int(QDialog::Rejected));
         QCOMPARE(cellOf2(), cellBefore);
@@ -881,7 +883,9 @@ void TestFileWindows::openCommand()
     QCOMPARE(request.options.defaultSuffix, QString("mrv"));
     QCOMPARE(cellOf2(), 66);
     QCOMPARE(m_store->FileName(), path);
-    QVERIFY(!m_link->callsStartingWith("Write").isEmpty());
+    // No ECU is connected: the values wait in the program.
+    QVERIFY(m_link->callsStartingWith("Write").isEmpty());
+    QVERIFY(m_store->hasUnsentChanges());
 
     // The next time the dialog starts in the folder of the file chosen last.
     m_platform.files.nextCancel();
@@ -933,8 +937,9 @@ void TestFileWindows::openCommandTellsWhatReachedTheEcu_data()
         << QStringList{QStringLiteral("solo in parte"), QStringLiteral("dopo 10 valori su 61"),
                        QStringLiteral("Rileggere la centralina")}
         << 66;
-    QTest::newRow("not connected") << false << false << QList<int>{} << false << -1
-                                   << QStringList{QStringLiteral("non è connessa")} << 66;
+    // Without an ECU the file is worked on in the program: no failure.
+    QTest::newRow("not connected")
+        << false << false << QList<int>{} << false << -1 << QStringList{} << 66;
     QTest::newRow("demo, offline by design")
         << false << true << QList<int>{} << false << -1 << QStringList{} << 66;
 }

@@ -536,6 +536,7 @@ void TestFormMain::diagnosisEntryOpensItsWindow()
 void TestFormMain::indicatorEntryOpensItsWindow()
 {
     auto window = fixture.mainWindowShown();
+    fixture.link->connected = true;
     fixture.link->readValues[61] = {10, 30, 90, 140, 190, 240};
     QWidget* owner = nullptr;
     QString reserve;
