@@ -65,6 +65,7 @@ public:
     EcuLink* link() const { return m_link; }
     // May be null: the bulk read then reports nothing.
     void setProgressSink(ProgressSink* sink) { m_progress = sink; }
+    ProgressSink* progressSink() const { return m_progress; }
 
     // Whether an ECU is connected to take writes. Without one, SetParameter,
     // SetElement and SetOpticalSensor keep the value in the store after the

@@ -16,6 +16,7 @@ namespace {
 constexpr int DesignWidth = 800;
 constexpr int DesignHeight = 600;
 constexpr int FontPixels = 16;
+constexpr int NoteFontPixels = 12;
 
 } // namespace
 
@@ -54,6 +55,14 @@ EditorFooter EditorFooter::create(QDialog* window, RowEditor& editor, int top, b
                             QRect(withPicture ? 62 : 16, top + 8, 360, 24));
     Platform::setTextColour(footer.LabelNonConnesso, Qt::red);
     notConnected << footer.LabelNonConnesso;
+    // Under the notice, in a smaller type: the footer has no other room.
+    footer.LabelModificheLocali = Platform::makeLabel(
+        window, "LabelModificheLocali", QStringLiteral("Le modifiche restano nel programma"),
+        QRect(withPicture ? 62 : 16, top + 30, 370, 16));
+    QFont small = footer.LabelModificheLocali->font();
+    small.setPixelSize(NoteFontPixels);
+    footer.LabelModificheLocali->setFont(small);
+    notConnected << footer.LabelModificheLocali;
     footer.LabelLimiti = Platform::makeLabel(
         window, "LabelLimiti", QStringLiteral("Limiti non attivi"), QRect(16, top + 46, 400, 24));
     Platform::setTextColour(footer.LabelLimiti, Qt::red);

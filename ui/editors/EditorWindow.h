@@ -25,6 +25,8 @@ struct EditorFooter
 {
     QLabel* Image1 = nullptr; // null when the window has no picture
     QLabel* LabelNonConnesso = nullptr;
+    // Beside it while not connected: edits stay in the program.
+    QLabel* LabelModificheLocali = nullptr;
     QLabel* LabelLimiti = nullptr;
     QLabel* LabelGoVis = nullptr;
     QPushButton* ButtonEsci = nullptr;

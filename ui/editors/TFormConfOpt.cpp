@@ -75,6 +75,7 @@ const TranslationTable& TFormConfOpt::translationTable()
             captionOf("LabelLimiti", 45),
             captionOf("LabelGoVis", 45),
             captionOf("LabelNonConnesso", "MessNoConn", 30),
+            captionOf("LabelModificheLocali", "MessModificheNelProgramma", 50),
             windowCaption("FinestraConfOpt", 70),
         };
         entries.insert(entries.end(), own.begin(), own.end());

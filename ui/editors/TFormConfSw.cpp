@@ -78,6 +78,7 @@ const TranslationTable& TFormConfSw::translationTable()
             captionOf("LabelGoVis", 45),
             captionOf("ButtonEsci", 20),
             captionOf("LabelNonConnesso", "MessNoConn", 30),
+            captionOf("LabelModificheLocali", "MessModificheNelProgramma", 50),
             windowCaption("FinestraConfSoftware", 50),
         };
         entries.insert(entries.end(), own.begin(), own.end());

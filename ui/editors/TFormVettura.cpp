@@ -135,6 +135,7 @@ const TranslationTable& TFormVettura::translationTable()
             captionOf("ButtonEsci", 15),
             captionOf("ButtonAzzera", 35),
             captionOf("LabelNonConnesso", "MessNoConn", 30),
+            captionOf("LabelModificheLocali", "MessModificheNelProgramma", 50),
             windowCaption("FinestraConfVettura", 50),
             keptText(KeySovrappos, KeptLength),
             keptText(KeyCicchetto, KeptLength),

@@ -195,6 +195,8 @@ QString withCounts(const QString& text, int sent, int total)
     return text + QStringLiteral(" %1/%2").arg(sent).arg(total);
 }
 
+} // namespace
+
 // The file was read but some values did not reach the ECU: tell the user,
 // and when the ECU is there, read it back so that the store and every window
 // show what it really holds. A line lost part-way left the ECU with a mix
@@ -224,8 +226,6 @@ void reportUnsent(QWidget* parent, const QString& caption, bool wasConnected, co
         text += QLatin1String("\n\n") + messageText("MessConfNonRiletta", DesignNotReadBackText);
     Platform::showError(parent, withNote(text, note), caption);
 }
-
-} // namespace
 
 bool loadConfiguration(const QString& path, QString* errorText, int* unsent, int* records)
 {

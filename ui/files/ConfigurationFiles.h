@@ -93,6 +93,13 @@ void setDemoMode(bool on);
 void reportFailure(QWidget* parent, const QString& caption, const QString& messageTemplate,
                    const QString& path, const QString& reason);
 
+// After a bulk write of the store (a file, or the changes made without the
+// ECU) that did not all reach the ECU: tells the user what happened, and
+// when the ECU is still there reads it back, so that the store and every
+// window show what it really holds. wasConnected: an ECU was connected when
+// the write began; note: a line added to the message, or empty.
+void reportUnsent(QWidget* parent, const QString& caption, bool wasConnected, const QString& note);
+
 // The message of a key in the current language, cut to maxLength; the
 // design text (UTF-8) when the dictionary has none. The default length is
 // long enough that a translation keeps its %1.

@@ -26,6 +26,9 @@ constexpr int CellMargin = 8;
 constexpr HeaderColumn Columns[ColumnCount] = {{"ColonnaParametro", "Parametro"},
                                                {"ColonnaCentralina", "Centralina"},
                                                {"ColonnaFile", "File"}};
+// For the changes made without the ECU: the question and the last column.
+constexpr const char* KeyEditsQuestion = "LabelDifferenzeModifiche";
+constexpr HeaderColumn EditsColumn = {"ColonnaModifiche", "Modifiche"};
 
 } // namespace
 
@@ -39,20 +42,31 @@ const TranslationTable& DifferenceReportWindow::translationTable()
         keptText(Columns[0].key, HeaderLength),
         keptText(Columns[1].key, HeaderLength),
         keptText(Columns[2].key, HeaderLength),
+        keptText(KeyEditsQuestion, 140),
+        keptText(EditsColumn.key, HeaderLength),
     };
     return table;
 }
 
 DifferenceReportWindow::DifferenceReportWindow(const QVector<ParameterDifference>& differences,
                                                const ConfCar& ecu, const ConfCar& file,
-                                               QWidget* parent)
+                                               QWidget* parent, Subject subject)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("DifferenceReportWindow"));
     buildControls();
     KeptTexts kept;
-    TableDifferenze->setHorizontalHeaderLabels(
-        translateWithHeaders(this, translationTable(), Columns, ColumnCount, &kept));
+    QStringList headers =
+        translateWithHeaders(this, translationTable(), Columns, ColumnCount, &kept);
+    if (subject == Subject::Edits) {
+        LabelDifferenze->setText(kept.value(
+            QLatin1String(KeyEditsQuestion),
+            QStringLiteral("La centralina ha questi valori diversi dalle modifiche non inviate. "
+                           "Inviare le modifiche alla centralina?")));
+        headers[ColumnCount - 1] =
+            kept.value(QLatin1String(EditsColumn.key), QLatin1String(EditsColumn.designText));
+    }
+    TableDifferenze->setHorizontalHeaderLabels(headers);
     fill(differences, ecu, file);
     Platform::fitToScreen(this, QSize(PreferredWidth, PreferredHeight));
     ButtonNo->setFocus();
@@ -62,9 +76,9 @@ DifferenceReportWindow::~DifferenceReportWindow() = default;
 
 bool DifferenceReportWindow::confirm(QWidget* parent,
                                      const QVector<ParameterDifference>& differences,
-                                     const ConfCar& ecu, const ConfCar& file)
+                                     const ConfCar& ecu, const ConfCar& file, Subject subject)
 {
-    DifferenceReportWindow window(differences, ecu, file, parent);
+    DifferenceReportWindow window(differences, ecu, file, parent, subject);
     return Platform::execModal(window) == QDialog::Accepted;
 }
 

@@ -21,14 +21,22 @@ class DifferenceReportWindow : public QDialog
 public:
     static const TranslationTable& translationTable();
 
+    // What would be sent: a file, or the changes made without the ECU.
+    enum class Subject
+    {
+        File,
+        Edits
+    };
+
     // ecu and file: the configurations the differences were found between.
     DifferenceReportWindow(const QVector<ParameterDifference>& differences, const ConfCar& ecu,
-                           const ConfCar& file, QWidget* parent = nullptr);
+                           const ConfCar& file, QWidget* parent = nullptr,
+                           Subject subject = Subject::File);
     ~DifferenceReportWindow() override;
 
     // Shows the report modally; true when the user chose Yes.
     static bool confirm(QWidget* parent, const QVector<ParameterDifference>& differences,
-                        const ConfCar& ecu, const ConfCar& file);
+                        const ConfCar& ecu, const ConfCar& file, Subject subject = Subject::File);
 
     // The report's rows as texts: parameter, value in the ECU, value in the
     // file.

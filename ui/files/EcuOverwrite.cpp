@@ -48,16 +48,21 @@ std::optional<ConfCar> readCurrent(QWidget* parent, const QString& caption, cons
     return std::nullopt;
 }
 
-bool keepBackupAndAdopt(QWidget* parent, const QString& caption, const ConfCar& ecu, ConfCar& store)
+bool keepBackup(QWidget* parent, const QString& caption, const ConfCar& ecu)
 {
     QString why;
-    if (!Backups::keep(ecu, &why)) {
-        const QString question = ConfigurationFiles::messageText(
-            KeyBackupQuestion, "La copia di sicurezza non è stata salvata. Continuare comunque?",
-            MessageLength);
-        if (!Platform::askYesNo(parent, question + QLatin1String("\n\n") + why, caption))
-            return false;
-    }
+    if (Backups::keep(ecu, &why))
+        return true;
+    const QString question = ConfigurationFiles::messageText(
+        KeyBackupQuestion, "La copia di sicurezza non è stata salvata. Continuare comunque?",
+        MessageLength);
+    return Platform::askYesNo(parent, question + QLatin1String("\n\n") + why, caption);
+}
+
+bool keepBackupAndAdopt(QWidget* parent, const QString& caption, const ConfCar& ecu, ConfCar& store)
+{
+    if (!keepBackup(parent, caption, ecu))
+        return false;
     store.adoptValues(ecu);
     return true;
 }

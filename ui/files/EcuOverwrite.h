@@ -25,6 +25,10 @@ constexpr const char* KeyBackupQuestion = "MessBackupContinuare";
 // caption) and nothing is given.
 std::optional<ConfCar> readCurrent(QWidget* parent, const QString& caption, const ConfCar& store);
 
+// Keeps the backup of ecu. When it cannot be written the user is asked
+// whether to go on without it, No being the default. True to go on.
+bool keepBackup(QWidget* parent, const QString& caption, const ConfCar& ecu);
+
 // Keeps the backup of ecu (what readCurrent gave). When it cannot be
 // written the user is asked whether to go on without it, No being the
 // default. True to go on: the store then takes ecu's values, so that what

@@ -13,6 +13,7 @@
 #include "editors/TFormIndicatore.h"
 #include "editors/TFormVettura.h"
 #include "files/Backups.h"
+#include "files/UnsentChanges.h"
 #include "lang/TModuloLingua.h"
 #include "platform/Platform.h"
 #include "view/TFormGrafico.h"
@@ -87,6 +88,9 @@ const KeptTextDesign KeptTextDesigns[TFormMain::KeptTextCount] = {
     {"LabelVersioneCpu", "Versione centralina"},
     {"LabelAttendere", "Attendere..."},
     {"MessLetturaIncompleta", "La configurazione della centralina non è stata letta tutta."},
+    {"MessModificheNonInviate", "Modifiche non inviate"},
+    {"MessSalvareModifiche", "Le modifiche fatte senza centralina non sono state né inviate né "
+                             "salvate in un file. Salvarle prima di uscire?"},
 };
 
 using Platform::setTextColour;
@@ -295,6 +299,12 @@ void TFormMain::createStatusBar()
     StatusBackup->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StatusBackup->hide();
     StatusBarMain->addWidget(StatusBackup, 1);
+    StatusModifiche = new QLabel(StatusBarMain);
+    StatusModifiche->setObjectName(QStringLiteral("StatusModifiche"));
+    StatusModifiche->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setTextColour(StatusModifiche, Qt::red);
+    StatusModifiche->hide();
+    StatusBarMain->addPermanentWidget(StatusModifiche);
     Backups::setFailureReporter([this](const QString& text) {
         StatusBackup->setText(text);
         StatusBackup->setToolTip(text);
@@ -417,8 +427,20 @@ void TFormMain::prepareReadProgress(TFormAttesa& progress) const
 bool TFormMain::readWholeConfiguration(ConfCar& store, TFormAttesa* progress,
                                        const QString& caption)
 {
-    if (Backups::readAllAndKeep(store))
+    // Changes made without the ECU are never read over: the ECU's
+    // configuration goes into a copy, and the user decides.
+    if (store.hasUnsentChanges()) {
+        const bool read = UnsentChanges::settle(this, caption, store, [this, progress] {
+            if (progress)
+                closeProgressWindow(*progress);
+        });
+        refreshUnsentChanges();
+        if (read)
+            return true;
+    } else if (Backups::readAllAndKeep(store)) {
+        refreshUnsentChanges();
         return true;
+    }
     reportIncompleteRead(progress, caption);
     return false;
 }
@@ -748,6 +770,8 @@ const TranslationTable& TFormMain::translationTable()
         ::keptText("LabelVersioneCpu", 30),
         ::keptText("LabelAttendere", 70),
         ::keptText("MessLetturaIncompleta", 70),
+        ::keptText("MessModificheNonInviate", 30),
+        ::keptText("MessSalvareModifiche", 140),
     };
     return table;
 }
@@ -828,8 +852,11 @@ bool TFormMain::event(QEvent* event)
         OnLinkState(message->lParam() != 0 ? 1 : 0);
         return true;
     }
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate) {
         refreshLinkState();
+        // An editor that closed may have kept edits without the ECU.
+        refreshUnsentChanges();
+    }
     return QMainWindow::event(event);
 }
 
@@ -863,8 +890,30 @@ void TFormMain::resizeEvent(QResizeEvent* event)
     centreMenu();
 }
 
+bool TFormMain::mayClose()
+{
+    ConfCar* store = Globals::confCar();
+    if (!store || !store->hasUnsavedChanges())
+        return true;
+    switch (Platform::showMessage(
+        this, keptText(KeptMessSalvareModifiche), windowTitle(), QMessageBox::Warning,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        ActionSalvaExecute();
+        return !store->hasUnsavedChanges();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TFormMain::closeEvent(QCloseEvent* event)
 {
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         delete m_dictionary.data();
@@ -924,7 +973,25 @@ void TFormMain::ActionIndicOrigExecute()
 void TFormMain::ActionGestioneFileExecute()
 {
     if (const auto name = ConfigurationFiles::manageFiles(this))
-        setStatusText(3, *name);
+        configurationLoaded(*name);
+    refreshUnsentChanges();
+}
+
+void TFormMain::configurationLoaded(const QString& name)
+{
+    setStatusText(3, name);
+    ConfCar* store = Globals::confCar();
+    EcuLink* link = Globals::link();
+    if (store && store->origin() && (!link || !link->IsConnected()))
+        applyEcuKind(ConnectionSequence::isSecondKind((*store->origin())[1]));
+    refreshUnsentChanges();
+}
+
+void TFormMain::refreshUnsentChanges()
+{
+    const ConfCar* store = Globals::confCar();
+    StatusModifiche->setText(keptText(KeptMessModificheNonInviate));
+    StatusModifiche->setVisible(store && store->hasUnsentChanges());
 }
 
 void TFormMain::ActionEsciExecute()
@@ -935,13 +1002,14 @@ void TFormMain::ActionEsciExecute()
 void TFormMain::ActionApriExecute()
 {
     if (const auto name = ConfigurationFiles::openWithDialog(this, OpenDialog1))
-        setStatusText(3, *name);
+        configurationLoaded(*name);
 }
 
 void TFormMain::ActionSalvaExecute()
 {
     if (const auto name = ConfigurationFiles::saveWithDialog(this, SaveDialog1))
         setStatusText(3, *name);
+    refreshUnsentChanges();
 }
 
 void TFormMain::ActionCliExecute()

@@ -66,6 +66,8 @@ public:
         KeptLabelVersioneCpu,
         KeptLabelAttendere,
         KeptMessLetturaIncompleta,
+        KeptMessModificheNonInviate,
+        KeptMessSalvareModifiche,
         KeptTextCount
     };
 
@@ -124,6 +126,8 @@ public:
     void OnLinkState(int lParam);
     // Brings panel 0, panel 1 and the connection actions in line with the link.
     void refreshLinkState();
+    // Shows or hides the notice of changes not sent, as the store has them.
+    void refreshUnsentChanges();
     // A progress window, shown and made active so that WM_PROGRESS reaches
     // it; closed by its owner, which becomes active again when visible.
     void showProgressWindow(TFormAttesa& window);
@@ -165,6 +169,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Before the program closes with changes that are neither sent nor in
+    // a file: Yes saves them first (the program stays when nothing was
+    // saved), No leaves them, Cancel stays.
+    bool mayClose();
+    // A configuration file was loaded: the status bar names it; without an
+    // ECU its header gives the layout, as a connection would.
+    void configurationLoaded(const QString& name);
 
 private:
     void createControls();
@@ -214,6 +225,8 @@ private:
     QStatusBar* StatusBarMain = nullptr;
     // Why the last backup failed; hidden while backups succeed.
     QLabel* StatusBackup = nullptr;
+    // Shown while the store holds changes that no ECU has.
+    QLabel* StatusModifiche = nullptr;
     QMenuBar* MainMenu1 = nullptr;
 
     QAction* ActionVisualizza = nullptr;

@@ -83,6 +83,8 @@ const QList<QPair<QString, QString>> DictionaryRows = {
     {"ButtonNo", "&No"},
     {"ColonnaParametro", "Parameter"},
     {"ColonnaFile", "File"},
+    {"LabelDifferenzeModifiche", "Send the changes?"},
+    {"ColonnaModifiche", "Changes"},
     {"MessFileUguale", "The ECU already holds this file."},
     {"MessFileParziale", "The file holds only %1 records: the others stay as the ECU has them."},
     {"LabelCilindri", "Ignition type or cylinders"},

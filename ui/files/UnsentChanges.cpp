@@ -1,0 +1,123 @@
+#include "UnsentChanges.h"
+
+#include "Backups.h"
+#include "ConfCar.h"
+#include "ConfigurationComparison.h"
+#include "ConfigurationFiles.h"
+#include "ConnectionSequence.h"
+#include "DifferenceReportWindow.h"
+#include "EcuOverwrite.h"
+#include "platform/MessageBox.h"
+
+#include <QDateTime>
+#include <QDir>
+
+namespace UnsentChanges {
+
+namespace {
+
+constexpr int MessageLength = 160;
+constexpr const char* SavedText = "Le modifiche non inviate sono state salvate in %1; il "
+                                  "programma ha preso la configurazione della centralina.";
+
+// The edits were made for the other kind of ECU than the one accepted: the
+// two layouts do not share their values' meaning.
+bool madeForOtherKind(const ConfCar& store)
+{
+    return store.origin() && store.acceptedEcu &&
+           ConnectionSequence::isSecondKind((*store.origin())[1]) !=
+               ConnectionSequence::isSecondKind((*store.acceptedEcu)[1]);
+}
+
+QString withPath(const char* key, const char* designText, const QString& path)
+{
+    return ConfigurationFiles::withNumber(
+        ConfigurationFiles::messageText(key, designText, MessageLength),
+        QDir::toNativeSeparators(path));
+}
+
+// Saves the changes as a file of their own, then lets the store take what
+// the ECU holds. When the file cannot be written the store keeps the
+// changes: nothing is lost.
+void saveThenTakeTheEcus(QWidget* parent, const QString& caption, const ConfCar& ecu,
+                         ConfCar& store, const char* key, const char* designText)
+{
+    const QString folder = Backups::folder();
+    const QString path = QDir(folder).filePath(fileNameFor(folder));
+    ConfCar edits = store.detachedCopy();
+    edits.SetFileName(path);
+    QString why;
+    if (!QDir().mkpath(folder) || !edits.SaveFile(&why)) {
+        Platform::showError(parent,
+                            withPath(KeyNotSaved,
+                                     "Le modifiche non inviate non sono state salvate in %1: "
+                                     "restano nel programma.",
+                                     path) +
+                                QLatin1String("\n\n") + why,
+                            caption);
+        return;
+    }
+    store.adoptValues(ecu);
+    Backups::keep(store);
+    Platform::showInformation(parent, withPath(key, designText, path), caption);
+}
+
+// Yes to the report: the ECU's configuration is kept as a backup, the
+// changes go out as a file load would send them, and the ECU is read back.
+bool sendTheChanges(QWidget* parent, const QString& caption, const ConfCar& ecu, ConfCar& store)
+{
+    if (!EcuOverwrite::keepBackup(parent, caption, ecu)) {
+        saveThenTakeTheEcus(parent, caption, ecu, store, KeySaved, SavedText);
+        return true;
+    }
+    if (store.WriteAllToEcu() != 0) {
+        ConfigurationFiles::reportUnsent(parent, caption, true, QString());
+        return true;
+    }
+    return Backups::readAllAndKeep(store);
+}
+
+} // namespace
+
+QString fileNameFor(const QString& folder)
+{
+    const QString stem = QStringLiteral("modifiche_") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
+    QString name = stem + QStringLiteral(".mrv");
+    for (int again = 2; QFileInfo::exists(QDir(folder).filePath(name)); ++again)
+        name = stem + QStringLiteral("_%1.mrv").arg(again);
+    return name;
+}
+
+bool settle(QWidget* parent, const QString& caption, ConfCar& store,
+            const std::function<void()>& readFinished)
+{
+    ConfCar ecu = store.detachedCopy();
+    ecu.setLink(store.link());
+    ecu.setProgressSink(store.progressSink());
+    const bool read = ecu.ReadAllFromEcu();
+    ecu.setProgressSink(nullptr);
+    if (!read)
+        return false;
+    if (readFinished)
+        readFinished();
+    if (madeForOtherKind(store)) {
+        saveThenTakeTheEcus(parent, caption, ecu, store, KeyOtherKind,
+                            "La centralina è di un altro tipo: le modifiche non sono state "
+                            "inviate e sono state salvate in %1.");
+        return true;
+    }
+    const QVector<ParameterDifference> differences = ConfigurationComparison::compare(ecu, store);
+    if (differences.isEmpty()) {
+        store.adoptValues(ecu);
+        Backups::keep(store);
+        return true;
+    }
+    if (DifferenceReportWindow::confirm(parent, differences, ecu, store,
+                                        DifferenceReportWindow::Subject::Edits))
+        return sendTheChanges(parent, caption, ecu, store);
+    saveThenTakeTheEcus(parent, caption, ecu, store, KeySaved, SavedText);
+    return true;
+}
+
+} // namespace UnsentChanges
