@@ -45,6 +45,7 @@ private slots:
     void changeOverSpeedReadBack_data();
     void changeOverSpeedReadBack();
     void typingReplacesAFieldReachedWithTheArrows();
+    void withoutTheEcuEnterKeepsTheValueInTheProgram();
 
     void sensorEntryOfTheStore_data();
     void sensorEntryOfTheStore();
@@ -308,6 +309,34 @@ void TestVettura::typingReplacesAFieldReachedWithTheArrows()
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(writes(), QStringList{QStringLiteral("WriteParameter(56,57)")});
     QCOMPARE(field->text(), QStringLiteral("2100"));
+}
+
+void TestVettura::withoutTheEcuEnterKeepsTheValueInTheProgram()
+{
+    *m_store->SlotOf(56) = 60;
+    m_link.connected = false;
+    openWindow();
+    RowEditor& editor = m_window->editor();
+    // Not connected, and edits stay in the program: both said in the footer.
+    QVERIFY(m_window->LabelNonConnesso->isVisible());
+    auto* note = m_window->findChild<QLabel*>(QStringLiteral("LabelModificheLocali"));
+    QVERIFY(note && note->isVisible());
+    QCOMPARE(note->text(), m_dictionary->text(QStringLiteral("MessModificheNelProgramma")));
+    editor.moveToRow(TFormVettura::RowGiriCambio);
+    QLineEdit* field = editor.edit(TFormVettura::RowGiriCambio);
+    // The same rules as with the ECU: rounded to the row's step.
+    QTest::keyClicks(field, QStringLiteral("2050"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(field->text(), QStringLiteral("2100"));
+    QCOMPARE(*m_store->SlotOf(56), 57);
+    // Out of the row's range: refused, as ever.
+    QTest::keyClicks(field, QStringLiteral("9000"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(field->text(), QStringLiteral("2100"));
+    QCOMPARE(m_platform.beeps.count(), 1);
+    QVERIFY(m_link.calls.isEmpty());
+    QVERIFY(m_store->hasUnsentChanges());
+    QVERIFY(m_store->hasUnsavedChanges());
 }
 
 void TestVettura::sensorEntryOfTheStore_data()

@@ -9,6 +9,7 @@
 #include "editors/TFormDiagnosi.h"
 #include "editors/TFormIndicatore.h"
 #include "editors/TFormVettura.h"
+#include "files/DifferenceReportWindow.h"
 #include "lang/TModuloLingua.h"
 #include "main/TAboutBox.h"
 #include "main/TPasswordDlg.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -77,6 +79,10 @@ private slots:
     void vehicleEntryEmptiesTheFileNameAfterAnErase();
     void eraseStartsFromWhatTheEcuHolds_data();
     void eraseStartsFromWhatTheEcuHolds();
+    void connectingWithChangesNotSent_data();
+    void connectingWithChangesNotSent();
+    void closingWithChangesInNoFileAsks_data();
+    void closingWithChangesInNoFileAsks();
     void diagnosisEntryOpensItsWindow();
     void indicatorEntryOpensItsWindow();
     void scalesToTheScreenWhenShown();
@@ -531,6 +537,106 @@ void TestFormMain::diagnosisEntryOpensItsWindow()
     QCOMPARE(fixture.platform.modals.shown().last(), QStringLiteral("TFormDiagnosi"));
     QCOMPARE(owner, window.get());
     QCOMPARE(thirdStatus, shippedText(QStringLiteral("LabelStatoErrore")));
+}
+
+// Edits made without the car (the change-over speed, 2000 rpm: raw 60),
+// then "Connetti" to an ECU that holds 3000 rpm (raw 40), or 2000 already.
+void TestFormMain::connectingWithChangesNotSent_data()
+{
+    QTest::addColumn<int>("ecuRaw");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("heldAfter");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<bool>("savedToAFile");
+    QTest::newRow("Yes sends the changes") << 40 << "yes" << 60 << true << false;
+    QTest::newRow("No keeps them in a file") << 40 << "no" << 40 << false << true;
+    QTest::newRow("Esc keeps them in a file") << 40 << "escape" << 40 << false << true;
+    QTest::newRow("the ECU already holds them") << 60 << "" << 60 << false << false;
+}
+
+void TestFormMain::connectingWithChangesNotSent()
+{
+    QFETCH(int, ecuRaw);
+    QFETCH(QString, answer);
+    QFETCH(int, heldAfter);
+    QFETCH(bool, sent);
+    QFETCH(bool, savedToAFile);
+    auto window = fixture.mainWindowShown({});
+    QVERIFY(!fixture.link->connected);
+    QCOMPARE(fixture.store->SetParameter(56, 2000), 1);
+    QVERIFY(fixture.store->hasUnsentChanges());
+    fixture.link->readValues[56] = {ecuRaw};
+    // The ECU holds what it took, for the read back.
+    FakeLink* link = fixture.link.get();
+    link->onCall = [link](const QString& call) {
+        if (call == QLatin1String("WriteParameter(56,60)"))
+            link->readValues[56] = {60};
+    };
+    if (!answer.isEmpty())
+        fixture.platform.modals.expectWindow<DifferenceReportWindow>(
+            [answer](DifferenceReportWindow& report) {
+                QTRY_VERIFY(report.ButtonNo->hasFocus());
+                if (answer == QLatin1String("yes")) {
+                    QTest::keyClick(report.ButtonNo, Qt::Key_Backtab);
+                    QTest::keyClick(report.ButtonSi, Qt::Key_Return);
+                } else {
+                    QTest::keyClick(report.ButtonNo, answer == QLatin1String("no")
+                                                         ? Qt::Key_Return
+                                                         : Qt::Key_Escape);
+                }
+            });
+    if (savedToAFile)
+        fixture.platform.messages.expect(QMessageBox::Ok);
+    fixture.link->clearCalls();
+    actionNamed(*window, "ActionConnetti")->trigger();
+
+    QCOMPARE(fixture.link->callsStartingWith(QStringLiteral("WriteParameter(56,")),
+             sent ? QStringList{QStringLiteral("WriteParameter(56,60)")} : QStringList{});
+    QCOMPARE(*fixture.store->SlotOf(56), heldAfter);
+    QVERIFY(!fixture.store->hasUnsentChanges());
+    QVERIFY(!labelNamed(*window, "StatusModifiche")->isVisible());
+    const QStringList saved =
+        QDir(fixture.backupFolder()).entryList({QStringLiteral("modifiche_*.mrv")}, QDir::Files);
+    QCOMPARE(saved.size(), savedToAFile ? 1 : 0);
+    if (savedToAFile) {
+        // The file holds the edits, and the message names it.
+        ConfCar edits(QDir(fixture.backupFolder()).filePath(saved.first()));
+        QVERIFY(edits.ReadFile());
+        QCOMPARE(*edits.SlotOf(56), 60);
+        QVERIFY(fixture.platform.messages.last().text.contains(saved.first()));
+    }
+}
+
+void TestFormMain::closingWithChangesInNoFileAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Yes saves, then leaves") << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("No leaves") << int(QMessageBox::No) << true << false;
+    QTest::newRow("Cancel stays") << int(QMessageBox::Cancel) << false << false;
+}
+
+void TestFormMain::closingWithChangesInNoFileAsks()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    auto window = fixture.mainWindowShown();
+    QCOMPARE(fixture.store->SetParameter(56, 2000), 1);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("cliente.mrv"));
+    fixture.platform.messages.expect(QMessageBox::StandardButton(answer));
+    if (saved)
+        fixture.platform.files.nextFileName(path);
+    QCOMPARE(window->close(), closes);
+    QCOMPARE(fixture.platform.messages.last().defaultButton, QMessageBox::Yes);
+    QCOMPARE(QFileInfo::exists(path), saved);
+    if (!closes) {
+        // Still there, and asking again next time.
+        fixture.platform.messages.expect(QMessageBox::No);
+        QVERIFY(window->close());
+    }
 }
 
 void TestFormMain::indicatorEntryOpensItsWindow()
