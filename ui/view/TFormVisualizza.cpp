@@ -19,6 +19,8 @@
 #include "platform/WindowMessages.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFrame>
 #include <QKeyEvent>
@@ -73,6 +75,8 @@ const char* const KeyNotAvailable = "MessND";
 const char* const KeyRecord = "ButtonRegistra";
 const char* const KeyStop = "ButtonFerma";
 const char* const KeyRecording = "TestoRegistrazione";
+const char* const KeyRecordingPaused = "TestoRegistrazionePausa";
+const char* const KeyRecorded = "TestoRegistrato";
 const char* const KeyRecordFailed = "MessErrDatalog";
 const char* const KeyRecordStopped = "MessDatalogInterrotto";
 const char* const KeyNoFolder = "MotivoCartellaDatalog";
@@ -148,6 +152,9 @@ TFormVisualizza::TFormVisualizza(QWidget* owner, ConfCar* confCar, EcuLink* link
     m_keptTexts.insert(QLatin1String(KeyRecord), QStringLiteral("&Registra (F9)"));
     m_keptTexts.insert(QLatin1String(KeyStop), QStringLiteral("&Ferma (F9)"));
     m_keptTexts.insert(QLatin1String(KeyRecording), QStringLiteral("Registrazione %1"));
+    m_keptTexts.insert(QLatin1String(KeyRecordingPaused),
+                       QStringLiteral("Registrazione in pausa %1"));
+    m_keptTexts.insert(QLatin1String(KeyRecorded), QStringLiteral("Registrato in %1"));
     m_keptTexts.insert(QLatin1String(KeyRecordFailed),
                        QStringLiteral("Impossibile registrare il datalog %1."));
     m_keptTexts.insert(QLatin1String(KeyRecordStopped),
@@ -222,6 +229,8 @@ const TranslationTable& TFormVisualizza::translationTable()
         keptText(KeyRecord, 20),
         keptText(KeyStop, 20),
         keptText(KeyRecording, 30),
+        keptText(KeyRecordingPaused, 40),
+        keptText(KeyRecorded, 30),
         keptText(KeyRecordFailed, 100),
         keptText(KeyRecordStopped, 100),
         keptText(KeyNoFolder, 100),
@@ -395,6 +404,15 @@ void TFormVisualizza::buildForm()
     // everything, for good: no control is made after this.
     for (QFrame* bevel : {BevelLambda, BevelTps, BevelGiri, BevelAltri, BevelAltriTitolo, BevelAtt})
         bevel->lower();
+    VeloNonConnesso = new QWidget(this);
+    VeloNonConnesso->setObjectName(QStringLiteral("VeloNonConnesso"));
+    VeloNonConnesso->setAttribute(Qt::WA_TransparentForMouseEvents);
+    VeloNonConnesso->setAutoFillBackground(true);
+    QPalette veil = VeloNonConnesso->palette();
+    veil.setColor(QPalette::Window, QColor(255, 255, 255, 170));
+    VeloNonConnesso->setPalette(veil);
+    VeloNonConnesso->hide();
+    VeloNonConnesso->raise();
     LabelNonConnesso->raise();
 }
 
@@ -541,6 +559,15 @@ void TFormVisualizza::placeNotConnectedNotice()
 void TFormVisualizza::showConnectionState(bool connected)
 {
     LabelNonConnesso->setVisible(!connected);
+    VeloNonConnesso->setGeometry(rect());
+    VeloNonConnesso->setVisible(!connected);
+    if (connected == m_connected)
+        return;
+    m_connected = connected;
+    if (!connected)
+        m_pausedAt = elapsedText();
+    // No rows are written without the ECU: the recording says so.
+    showRecordingState();
 }
 
 bool TFormVisualizza::event(QEvent* event)
@@ -602,6 +629,7 @@ void TFormVisualizza::startRecording()
 
 void TFormVisualizza::stopRecording()
 {
+    m_recordedPath = m_datalog.path();
     m_datalog.close();
     showRecordingState();
 }
@@ -629,18 +657,33 @@ void TFormVisualizza::showRecordingState()
 {
     const bool recording = m_datalog.isOpen();
     ButtonRegistra->setText(kept(recording ? KeyStop : KeyRecord));
-    LabelRegistrazione->setVisible(recording);
-    if (recording)
+    if (recording) {
         showRecordingTime();
+    } else if (!m_recordedPath.isEmpty()) {
+        // Where the rows went, with its folder, so that it can be found.
+        const QFileInfo file(m_recordedPath);
+        LabelRegistrazione->setText(ConfigurationFiles::withNumber(
+            kept(KeyRecorded), file.dir().dirName() + QLatin1Char('/') + file.fileName()));
+        LabelRegistrazione->setToolTip(QDir::toNativeSeparators(m_recordedPath));
+    }
+    LabelRegistrazione->setVisible(recording || !m_recordedPath.isEmpty());
+}
+
+QString TFormVisualizza::elapsedText() const
+{
+    const qint64 seconds = m_datalog.elapsedMilliseconds() / 1000;
+    return QStringLiteral("%1:%2")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 void TFormVisualizza::showRecordingTime()
 {
-    const qint64 seconds = m_datalog.elapsedMilliseconds() / 1000;
-    const QString elapsed = QStringLiteral("%1:%2")
-                                .arg(seconds / 60, 2, 10, QLatin1Char('0'))
-                                .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    LabelRegistrazione->setText(ConfigurationFiles::withNumber(kept(KeyRecording), elapsed));
+    // Without the ECU no rows are written: the time stands still, marked as
+    // a pause, until it is back.
+    LabelRegistrazione->setText(
+        m_connected ? ConfigurationFiles::withNumber(kept(KeyRecording), elapsedText())
+                    : ConfigurationFiles::withNumber(kept(KeyRecordingPaused), m_pausedAt));
 }
 
 QString TFormVisualizza::kept(const char* key) const

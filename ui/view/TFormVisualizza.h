@@ -86,6 +86,7 @@ private:
     // "Centralina non connessa" over the values while the link is down.
     void placeNotConnectedNotice();
     void showConnectionState(bool connected);
+    QString elapsedText() const;
 
     void startRecording();
     void stopRecording();
@@ -113,6 +114,11 @@ private:
     EcuLink* m_link = nullptr;
     QTimer Timer1;
     KeptTexts m_keptTexts;
+    bool m_connected = true;
+    // The recording's time when the link was lost.
+    QString m_pausedAt;
+    // The file the last recording went to, named once it stopped.
+    QString m_recordedPath;
     // What the window was scaled by to fit its screen.
     ScreenFit::Factor m_scale;
 
@@ -188,4 +194,7 @@ private:
     QPushButton* ButtonRegistra = nullptr;
     QLabel* LabelRegistrazione = nullptr;
     QLabel* LabelNonConnesso = nullptr;
+    // Laid over the values while not connected, so that no stale value
+    // looks current; clicks pass through it.
+    QWidget* VeloNonConnesso = nullptr;
 };

@@ -115,6 +115,7 @@ private slots:
     void recordingStartsAndStops_data();
     void recordingStartsAndStops();
     void recordingHoldsWhatTheViewShows();
+    void recordingPausesWithoutTheEcu();
     void closingTheViewEndsTheDatalog();
     void datalogFolderThatCannotBeMade();
     void fullDiskStopsTheRecording();
@@ -531,9 +532,14 @@ void TestLiveView::notConnectedNoticeFollowsTheLink()
             QCoreApplication::sendPostedEvents(window.get());
         }
         QCOMPARE(notice->isVisible(), shown.at(step + 1));
+        // The values go grey under the notice, and come back with the link.
+        QCOMPARE(window->findChild<QWidget*>("VeloNonConnesso")->isVisible(), shown.at(step + 1));
     }
     if (!notice->isVisible())
         return;
+    QWidget* veil = window->findChild<QWidget*>("VeloNonConnesso");
+    QCOMPARE(veil->geometry(), window->rect());
+    QVERIFY(veil->testAttribute(Qt::WA_TransparentForMouseEvents));
     // Over the values it warns about, which stay as last read.
     const QString speed = label(*window, "LabelGiri")->text();
     tick(*window);
@@ -943,13 +949,39 @@ void TestLiveView::recordingStartsAndStops()
     press();
     QVERIFY(!window->isRecording());
     QCOMPARE(button->text(), QStringLiteral("&Registra (F9)"));
-    QVERIFY(!mark->isVisible());
+    // Where the recording went, so that it can be found.
+    QVERIFY(mark->isVisible());
+    QCOMPARE(mark->text(), QStringLiteral("Registrato in Datalog/") + file.fileName());
     // Stopped: the ticks go on, the file takes no more rows.
     tick(*window, 3);
     const Datalog::ReadResult read = Datalog::read(file.filePath());
     QVERIFY(read.ok());
     QCOMPARE(read.rows.size(), 3);
     QCOMPARE(m_platform->messages.count(), 0);
+}
+
+void TestLiveView::recordingPausesWithoutTheEcu()
+{
+    installProgramFolder();
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QLabel* mark = label(*window, "LabelRegistrazione");
+    QTest::keyClick(keyTarget(*window), Qt::Key_F9);
+    QVERIFY(window->isRecording());
+    tick(*window, 2);
+    m_link.connected = false;
+    tick(*window, 2);
+    QCOMPARE(mark->text(), QStringLiteral("Registrazione in pausa 00:00"));
+    m_link.connected = true;
+    tick(*window);
+    QCOMPARE(mark->text(), QStringLiteral("Registrazione 00:00"));
+    const QString path = window->datalogPath();
+    QTest::keyClick(keyTarget(*window), Qt::Key_F9);
+    // The rows of the ticks with the ECU only.
+    const Datalog::ReadResult read = Datalog::read(path);
+    QVERIFY(read.ok());
+    QCOMPARE(read.rows.size(), 3);
 }
 
 void TestLiveView::recordingHoldsWhatTheViewShows()
