@@ -559,7 +559,6 @@ void TFormVisualizza::placeNotConnectedNotice()
 void TFormVisualizza::showConnectionState(bool connected)
 {
     LabelNonConnesso->setVisible(!connected);
-    VeloNonConnesso->setGeometry(rect());
     VeloNonConnesso->setVisible(!connected);
     if (connected == m_connected)
         return;
@@ -568,6 +567,12 @@ void TFormVisualizza::showConnectionState(bool connected)
         m_pausedAt = elapsedText();
     // No rows are written without the ECU: the recording says so.
     showRecordingState();
+}
+
+void TFormVisualizza::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    VeloNonConnesso->setGeometry(rect());
 }
 
 bool TFormVisualizza::event(QEvent* event)

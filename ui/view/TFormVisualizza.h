@@ -16,6 +16,7 @@ class EcuLink;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QResizeEvent;
 class ColourCell;
 class ActuatorTrack;
 
@@ -71,6 +72,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildForm();
