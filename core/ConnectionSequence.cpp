@@ -1,6 +1,7 @@
 #include "ConnectionSequence.h"
 
 #include "EcuLink.h"
+#include "EditorRows.h"
 
 #include <algorithm>
 
@@ -8,6 +9,10 @@ namespace ConnectionSequence {
 
 namespace {
 constexpr int SecondKind = 2;
+constexpr int IndicatorBit = 0x01;
+// The second kind has no gear-change page, the optional window's first.
+constexpr int FirstOptPage = OptionalWindowRows::PageCambio;
+constexpr int SecondKindFirstOptPage = OptionalWindowRows::PageAttuatore;
 constexpr int AcceptedKinds[] = {0, SecondKind, 35};
 constexpr int UsbPortNumber = 100;
 // Longer than any device name a port has.
@@ -33,6 +38,29 @@ bool isAcceptedKind(int kind)
 bool isSecondKind(int kind)
 {
     return kind == SecondKind;
+}
+
+bool drivesIndicator(const IdentificationBlock& identification)
+{
+    return (identification[2] & IndicatorBit) != 0;
+}
+
+Layout layoutFor(bool secondKind, bool drivesIndicator, const Layout& before)
+{
+    Layout layout;
+    layout.secondKind = secondKind;
+    if (secondKind == before.secondKind)
+        layout.optPage = before.optPage;
+    else
+        layout.optPage = secondKind ? SecondKindFirstOptPage : FirstOptPage;
+    layout.diagnosisShown = !secondKind;
+    layout.indicatorShown = !secondKind || drivesIndicator;
+    return layout;
+}
+
+Layout layoutFor(const IdentificationBlock& identification, const Layout& before)
+{
+    return layoutFor(isSecondKind(identification[1]), drivesIndicator(identification), before);
 }
 
 Outcome run(EcuLink& link)

@@ -39,6 +39,27 @@ struct Outcome
 bool isAcceptedKind(int kind);
 // Kind 2, whose configuration has fewer rows and no diagnosis.
 bool isSecondKind(int kind);
+// Bit 0 of identification byte 2: the ECU drives the car's own fuel gauge.
+bool drivesIndicator(const IdentificationBlock& identification);
+
+// What the program fits to the ECU it works with: the store's secondKind,
+// the page the optional configuration opens on, and whether the main
+// window's diagnosis and original-indicator entries are shown.
+struct Layout
+{
+    bool secondKind = false;
+    int optPage = 0;
+    bool diagnosisShown = true;
+    bool indicatorShown = true;
+};
+
+// The layout for an ECU, every path to a connection alike. The second kind
+// has no diagnosis, and its original-indicator entry only when the ECU
+// drives the gauge; the first kind has both. The page changes only with
+// the kind, to the first page that kind has: otherwise it stays where the
+// installer last left it.
+Layout layoutFor(bool secondKind, bool drivesIndicator, const Layout& before);
+Layout layoutFor(const IdentificationBlock& identification, const Layout& before);
 
 // Runs the whole sequence. On every result but Accepted the link is left
 // disconnected: a line that was opened is closed again.

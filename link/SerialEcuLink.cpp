@@ -154,6 +154,7 @@ bool SerialEcuLink::useTransport(std::unique_ptr<Transport> transport, int portN
     m_portNumber = portNumber;
     m_portName = portName.toUtf8();
     m_failedInARow = 0;
+    m_mustSettle = false;
     return true;
 }
 
@@ -207,6 +208,7 @@ void SerialEcuLink::closeLine()
     if (m_transport)
         m_transport->close();
     m_failedInARow = 0;
+    m_mustSettle = false;
     setConnected(false);
 }
 
@@ -245,10 +247,24 @@ bool SerialEcuLink::tryOnce(const QByteArray& request, quint8 command, Response*
     }
 }
 
+void SerialEcuLink::settleLine()
+{
+    const QDeadlineTimer limit(SettleLimitMs);
+    QByteArray bytes;
+    while (!limit.hasExpired() &&
+           m_transport->receive(
+               QDeadlineTimer(std::min<qint64>(SettleQuietMs, limit.remainingTime())), &bytes))
+        bytes.clear();
+    m_transport->discardInput();
+    m_mustSettle = false;
+}
+
 bool SerialEcuLink::exchange(quint8 command, const QByteArray& payload, Response* response)
 {
     if (!isOpen())
         return false;
+    if (m_mustSettle)
+        settleLine();
     const QByteArray request = encodeRequest(command, payload);
     for (int attempt = 0; attempt <= Repeats; ++attempt) {
         if (tryOnce(request, command, response)) {
@@ -260,6 +276,8 @@ bool SerialEcuLink::exchange(quint8 command, const QByteArray& payload, Response
     m_lastFailure = LinkFailureNoAnswer;
     if (++m_failedInARow >= FailedExchangesUntilGone)
         closeLine();
+    else
+        m_mustSettle = true;
     return false;
 }
 

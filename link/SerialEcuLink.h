@@ -23,6 +23,18 @@ public:
     static constexpr int AnswerTimeoutMs = 200;
     static constexpr int Repeats = 2;
     static constexpr int FailedExchangesUntilGone = 3;
+    // Answers do not say which request they answer: after an exchange that
+    // got no answer, its answer may still come, and would pass for the next
+    // request's. So before the next request the line must stay quiet this
+    // long, and what came meanwhile is thrown away. The ECU answers within
+    // 50 ms and takes 100 ms of silence to drop a partial request itself;
+    // the longest answer is about 20 ms on the wire at 19200 baud, and a USB
+    // adapter may hold bytes back for 16 ms. After 100 ms of quiet no part
+    // of an answer is still on its way, and the ECU starts afresh too.
+    static constexpr int SettleQuietMs = 100;
+    // A line that never goes quiet (noise, another device) is given up on
+    // after this long: the next request's own checks then deal with it.
+    static constexpr int SettleLimitMs = 1000;
 
     // Makes the line for a port name: a test hands in its own lines; by
     // default "sim" is the built-in simulated ECU and anything else a
@@ -66,6 +78,8 @@ private:
     // Records in LastFailure what the ECU answered, or that it did not.
     bool exchange(quint8 command, const QByteArray& payload, Frames::Response* response);
     bool tryOnce(const QByteArray& request, quint8 command, Frames::Response* response);
+    // Waits for the quiet after an unanswered exchange, then discards.
+    void settleLine();
     // An exchange answered "done" with a payload of the given size.
     bool exchangeDone(quint8 command, const QByteArray& payload, int answerSize,
                       Frames::Response* response = nullptr);
@@ -79,6 +93,8 @@ private:
     LinkScreen* m_screen = nullptr;
     bool m_connected = false;
     int m_failedInARow = 0;
+    // The last exchange went unanswered: the line settles before the next.
+    bool m_mustSettle = false;
     LinkFailure m_lastFailure = LinkFailureNone;
     int m_portNumber = -1;
     // PortName's answer, UTF-8.

@@ -27,6 +27,8 @@ private slots:
     void outcome();
     void kinds_data();
     void kinds();
+    void layout_data();
+    void layout();
     void portName_data();
     void portName();
 };
@@ -116,6 +118,72 @@ void TestConnectionSequence::kinds()
     QFETCH(bool, second);
     QCOMPARE(ConnectionSequence::isAcceptedKind(kind), accepted);
     QCOMPARE(ConnectionSequence::isSecondKind(kind), second);
+}
+
+void TestConnectionSequence::layout_data()
+{
+    // The layout before: the kind the program worked with, and the page the
+    // installer left the optional window on.
+    QTest::addColumn<bool>("secondBefore");
+    QTest::addColumn<int>("pageBefore");
+    // The ECU now: identification bytes 1 and 2.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("byte2");
+    QTest::addColumn<bool>("secondKind");
+    QTest::addColumn<int>("optPage");
+    QTest::addColumn<bool>("diagnosis");
+    QTest::addColumn<bool>("indicator");
+
+    // The first kind has every entry, whatever byte 2 says.
+    QTest::newRow("kind 0") << false << 0 << 0 << 0x00 << false << 0 << true << true;
+    QTest::newRow("kind 0, indicator bit") << false << 0 << 0 << 0x01 << false << 0 << true << true;
+    QTest::newRow("kind 35, other bits") << false << 0 << 35 << 0xFE << false << 0 << true << true;
+    // The second kind: no diagnosis; the indicator only with bit 0.
+    QTest::newRow("second kind") << false << 0 << 2 << 0x00 << true << 1 << false << false;
+    QTest::newRow("second kind, indicator bit")
+        << false << 0 << 2 << 0x01 << true << 1 << false << true;
+    QTest::newRow("second kind, other bits")
+        << false << 0 << 2 << 0xFE << true << 1 << false << false;
+    // The page stays where it was left while the kind stays.
+    QTest::newRow("kind 0 again, page kept")
+        << false << 3 << 0 << 0x00 << false << 3 << true << true;
+    QTest::newRow("kind 0, then kind 35, page kept")
+        << false << 2 << 35 << 0x01 << false << 2 << true << true;
+    QTest::newRow("second kind again, page kept")
+        << true << 3 << 2 << 0x01 << true << 3 << false << true;
+    // A change of kind opens on that kind's first page.
+    QTest::newRow("first kind, then second kind")
+        << false << 3 << 2 << 0x00 << true << 1 << false << false;
+    QTest::newRow("second kind, then first kind")
+        << true << 3 << 0 << 0x00 << false << 0 << true << true;
+    QTest::newRow("second kind, then kind 35 with the indicator bit")
+        << true << 1 << 35 << 0x01 << false << 0 << true << true;
+}
+
+void TestConnectionSequence::layout()
+{
+    QFETCH(bool, secondBefore);
+    QFETCH(int, pageBefore);
+    QFETCH(int, kind);
+    QFETCH(int, byte2);
+    QFETCH(bool, secondKind);
+    QFETCH(int, optPage);
+    QFETCH(bool, diagnosis);
+    QFETCH(bool, indicator);
+
+    ConnectionSequence::Layout before;
+    before.secondKind = secondBefore;
+    before.optPage = pageBefore;
+    // What was shown before never matters: each ECU gets its own entries.
+    before.diagnosisShown = !diagnosis;
+    before.indicatorShown = !indicator;
+    const IdentificationBlock identification{7, static_cast<unsigned char>(kind),
+                                             static_cast<unsigned char>(byte2), 3};
+    const ConnectionSequence::Layout layout = ConnectionSequence::layoutFor(identification, before);
+    QCOMPARE(layout.secondKind, secondKind);
+    QCOMPARE(layout.optPage, optPage);
+    QCOMPARE(layout.diagnosisShown, diagnosis);
+    QCOMPARE(layout.indicatorShown, indicator);
 }
 
 void TestConnectionSequence::portName_data()

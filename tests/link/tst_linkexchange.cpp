@@ -121,6 +121,8 @@ private slots:
     void faultsCostExactlyTheirRepeats_data();
     void faultsCostExactlyTheirRepeats();
     void lostWriteAnswerIsSentAgain();
+    void lineSettlesAfterAnUnansweredExchange();
+    void lateDoneIsNotTakenForTheNextWrite();
     void threeFailedExchangesCloseTheLineOnce();
     void erasedEcuIsBusyForItsBusyTime();
     void connectTakesTheLineFromTheFactory();
@@ -191,6 +193,10 @@ void TestLinkExchange::faultsCostExactlyTheirRepeats_data()
     QTest::newRow("lost, then garbled") << Faults{{1, F::Lose}, {2, F::Garble}} << true << 3;
     QTest::newRow("every try fails")
         << Faults{{1, F::Lose}, {2, F::Garble}, {3, F::RefuseSend}} << false << 3;
+    // The third try's answer comes just after the exchange gave up: it
+    // names no parameter, and would pass for the next read's.
+    QTest::newRow("every try fails, the last answer late")
+        << Faults{{1, F::Lose}, {2, F::Lose}, {3, F::Late}} << false << 3;
 }
 
 void TestLinkExchange::faultsCostExactlyTheirRepeats()
@@ -221,6 +227,44 @@ void TestLinkExchange::lostWriteAnswerIsSentAgain()
     QVERIFY(line.link.WriteParameter(2, 36));
     QCOMPARE(line.plan.requests(), 2);
     QCOMPARE(line.plan.sent.at(0), line.plan.sent.at(1));
+    QCOMPARE(line.read(2), 36);
+}
+
+void TestLinkExchange::lineSettlesAfterAnUnansweredExchange()
+{
+    LineScript script;
+    SerialEcuLink link;
+    QVERIFY(link.useTransport(std::make_unique<ScriptedTransport>(script), 0));
+    const QByteArray late = readAnswer();
+    const QByteArray silence;
+    // Three unanswered tries; the late answer trickles in, with a stray byte
+    // after it, until the line goes quiet; then the next request's answer.
+    script.pieces = {silence,     silence,
+                     silence,     late.left(3),
+                     late.mid(3), bytes("aa"),
+                     silence,     encodeResponse(Command::Read, Status::Done, bytes("01003c"))};
+    int cell = Untouched;
+    QVERIFY(!link.ReadParameter(2, &cell));
+    QCOMPARE(link.LastFailure(), int(LinkFailureNoAnswer));
+    QVERIFY(link.ReadParameter(56, &cell));
+    QCOMPARE(cell, 60);
+    QVERIFY(script.pieces.isEmpty());
+    QCOMPARE(script.sent, (Pieces{3, encodeRequest(Command::Read, bytes("02"))}
+                           << encodeRequest(Command::Read, bytes("38"))));
+}
+
+void TestLinkExchange::lateDoneIsNotTakenForTheNextWrite()
+{
+    FaultyLine line;
+    QVERIFY(line.connect());
+    // The ECU took the value, but said so only after the link gave up.
+    line.plan.faults = {{1, LineFault::Lose}, {2, LineFault::Lose}, {3, LineFault::Late}};
+    QVERIFY(!line.link.WriteParameter(2, 36));
+    // A "done" names nothing: the late one must not pass for the answer to
+    // a write the ECU refuses.
+    QVERIFY(!line.link.WriteParameter(0x613d, 1));
+    QCOMPARE(line.link.LastFailure(), int(LinkFailureRefused));
+    QCOMPARE(line.plan.requests(), 4);
     QCOMPARE(line.read(2), 36);
 }
 

@@ -7,6 +7,7 @@ Transport::OpenResult FaultyTransport::open()
     m_open = true;
     m_arrived.clear();
     m_late.clear();
+    m_lateMissed = false;
     return OpenResult::Opened;
 }
 
@@ -15,6 +16,7 @@ void FaultyTransport::close()
     m_open = false;
     m_arrived.clear();
     m_late.clear();
+    m_lateMissed = false;
 }
 
 bool FaultyTransport::send(const QByteArray& bytes, QDeadlineTimer)
@@ -27,6 +29,7 @@ bool FaultyTransport::send(const QByteArray& bytes, QDeadlineTimer)
     // Whatever missed its deadline before lands now, ahead of this answer.
     m_arrived.append(m_late);
     m_late.clear();
+    m_lateMissed = false;
     QByteArray answer = m_ecu.receive(bytes);
     if (spoilt) {
         switch (*fault) {
@@ -49,8 +52,15 @@ bool FaultyTransport::send(const QByteArray& bytes, QDeadlineTimer)
 
 bool FaultyTransport::receive(QDeadlineTimer, QByteArray* bytes)
 {
-    if (m_arrived.isEmpty())
+    if (m_lateMissed) {
+        m_arrived.append(m_late);
+        m_late.clear();
+        m_lateMissed = false;
+    }
+    if (m_arrived.isEmpty()) {
+        m_lateMissed = !m_late.isEmpty();
         return false;
+    }
     *bytes = m_arrived;
     m_arrived.clear();
     return true;

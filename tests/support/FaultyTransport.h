@@ -14,7 +14,8 @@ enum class LineFault
     RefuseSend, // the line does not take the request: the ECU never sees it
     Lose,       // the ECU acts on the request, but its answer is lost
     Garble,     // the answer arrives with one bit flipped
-    Late        // the answer comes after the deadline, while the next request is sent
+    Late        // the answer comes after the deadline: while the next request is sent,
+                // or, when the link listens on without sending, right away
 };
 
 // The faults of a line, by request number (the first request sent is 1),
@@ -45,7 +46,9 @@ private:
     SimEcu& m_ecu;
     LinePlan& m_plan;
     QByteArray m_arrived;
-    // An answer that missed its deadline; it arrives after the next send.
+    // An answer that missed its deadline; it arrives after the next send,
+    // or at the next receive once a receive has missed it.
     QByteArray m_late;
+    bool m_lateMissed = false;
     bool m_open = false;
 };

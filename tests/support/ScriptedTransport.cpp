@@ -19,5 +19,5 @@ bool ScriptedTransport::receive(QDeadlineTimer, QByteArray* bytes)
     if (m_script.pieces.isEmpty())
         return false;
     *bytes = m_script.pieces.takeFirst();
-    return true;
+    return !bytes->isEmpty();
 }

@@ -8,7 +8,8 @@
 // What a scripted line answers, written in advance, and what the link sent.
 struct LineScript
 {
-    // Handed out one per receive; once they are used up the line is silent.
+    // Handed out one per receive; an empty piece is a receive that hears
+    // nothing. Once they are used up the line is silent.
     QList<QByteArray> pieces;
     QList<QByteArray> sent;
     // Set when the link sent on the line after closing it.

@@ -367,17 +367,35 @@ void TFormMain::acceptEcu(const IdentificationBlock& identification)
     // The backups of what is read from now on name this ECU.
     if (ConfCar* store = Globals::confCar())
         store->acceptEcu(identification);
-    applyEcuKind(ConnectionSequence::isSecondKind(identification[1]));
+    applyEcuLayout(ConnectionSequence::layoutFor(identification, ecuLayout()));
 }
 
 void TFormMain::applyEcuKind(bool secondKind)
 {
+    // No ECU to ask whether it drives the car's gauge.
+    applyEcuLayout(ConnectionSequence::layoutFor(secondKind, false, ecuLayout()));
+}
+
+ConnectionSequence::Layout TFormMain::ecuLayout() const
+{
+    ConnectionSequence::Layout current;
+    if (const ConfCar* store = Globals::confCar())
+        current.secondKind = store->secondKind;
+    current.optPage = OptPage;
+    current.diagnosisShown = !isEntryHidden(EntryDiagnosi);
+    current.indicatorShown = !isEntryHidden(EntryIndicatore);
+    return current;
+}
+
+void TFormMain::applyEcuLayout(const ConnectionSequence::Layout& layout)
+{
     if (ConfCar* store = Globals::confCar())
-        store->secondKind = secondKind;
-    OptPage = secondKind ? 1 : 0;
-    // The second kind has neither the diagnosis nor the original indicator.
-    setEntryShown(EntryIndicatore, !secondKind);
-    setEntryShown(EntryDiagnosi, !secondKind);
+        store->secondKind = layout.secondKind;
+    OptPage = layout.optPage;
+    // The indicator first: when only the diagnosis goes, its highlight
+    // moves on to the indicator shown just before.
+    setEntryShown(EntryIndicatore, layout.indicatorShown);
+    setEntryShown(EntryDiagnosi, layout.diagnosisShown);
 }
 
 void TFormMain::setEntryShown(int index, bool shown)
@@ -536,6 +554,9 @@ void TFormMain::HideEntry(int index)
         return;
     Entries[index]->hide();
     EntryActions[index]->setVisible(false);
+    // The arrow never stays beside an entry that is gone.
+    if (highlightedEntry() == index)
+        moveHighlightTo(nextVisibleEntry(index));
     LayoutMenu();
 }
 
@@ -591,6 +612,14 @@ void TFormMain::highlight(int index, bool on)
     setTextColour(label, on ? Qt::yellow : Qt::white);
 }
 
+int TFormMain::nextVisibleEntry(int index) const
+{
+    int next = index + 1;
+    while (next < EntryCount && Entries[next]->isHidden())
+        ++next;
+    return next >= EntryCount ? 0 : next;
+}
+
 int TFormMain::firstVisibleEntry() const
 {
     int index = 0;
@@ -620,10 +649,7 @@ bool TFormMain::FormKeyDown(QKeyEvent* event)
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (key == Qt::Key_Down && modifiers == Qt::NoModifier) {
-        int next = highlightedEntry() + 1;
-        while (next < EntryCount && Entries[next]->isHidden())
-            ++next;
-        moveHighlightTo(next >= EntryCount ? 0 : next);
+        moveHighlightTo(nextVisibleEntry(highlightedEntry()));
         return true;
     }
     if (key == Qt::Key_Up && modifiers == Qt::NoModifier) {

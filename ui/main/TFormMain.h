@@ -112,8 +112,9 @@ public:
     }
     // After an accepted ECU: keeps its identification (here, and in the
     // store for the backups) and fits the store's secondKind, OptPage and
-    // the entries to its kind.
+    // the entries to its kind and byte 2.
     void acceptEcu(const IdentificationBlock& identification);
+    // The same without an ECU (demo mode), for the kind the command line set.
     void applyEcuKind(bool secondKind);
     // Demo mode: the link is left alone and its state messages are ignored.
     bool demoMode() const { return m_demoMode; }
@@ -182,9 +183,13 @@ private:
     void createActions();
     void createMenuBar();
     void createStatusBar();
+    ConnectionSequence::Layout ecuLayout() const;
+    void applyEcuLayout(const ConnectionSequence::Layout& layout);
     void setEntryShown(int index, bool shown);
     void highlight(int index, bool on);
     void moveHighlightTo(int index);
+    // The first visible entry after index, wrapping round to entry 0.
+    int nextVisibleEntry(int index) const;
     int firstVisibleEntry() const;
     int lastVisibleEntry() const;
     bool FormKeyDown(QKeyEvent* event);

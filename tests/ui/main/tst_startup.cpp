@@ -4,6 +4,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "editors/TFormConfOpt.h"
 #include "lang/TModuloLingua.h"
 #include "main/TFormAttendere.h"
 #include "main/TFormAttesa.h"
@@ -428,23 +429,27 @@ void TestStartup::startupConnection_data()
     QTest::addColumn<QString>("calls");
     QTest::addColumn<bool>("reads");
     QTest::addColumn<bool>("secondKind");
+    QTest::addColumn<bool>("indicator");
 
-    QTest::newRow("kind 0") << true << 1 << true << 0 << 0 << ""
-                            << "Connect,StartCommunication,ReadIdentification" << true << false;
+    const QString identified = QStringLiteral("Connect,StartCommunication,ReadIdentification");
+    QTest::newRow("kind 0") << true << 1 << true << 0 << 0 << "" << identified << true << false
+                            << true;
     QTest::newRow("kind 0, byte 2 bit 0")
-        << true << 1 << true << 0 << 1 << ""
-        << "Connect,StartCommunication,ReadIdentification" << true << false;
-    QTest::newRow("kind 35") << true << 1 << true << 35 << 0 << ""
-                             << "Connect,StartCommunication,ReadIdentification" << true << false;
-    QTest::newRow("second kind") << true << 1 << true << 2 << 0 << ""
-                                 << "Connect,StartCommunication,ReadIdentification" << true << true;
+        << true << 1 << true << 0 << 1 << "" << identified << true << false << true;
+    QTest::newRow("kind 35") << true << 1 << true << 35 << 0 << "" << identified << true << false
+                             << true;
+    QTest::newRow("second kind") << true << 1 << true << 2 << 0 << "" << identified << true << true
+                                 << false;
+    // The second kind that drives the car's gauge keeps its indicator entry.
+    QTest::newRow("second kind, byte 2 bit 0")
+        << true << 1 << true << 2 << 1 << "" << identified << true << true << true;
     QTest::newRow("not connected") << false << 1 << true << 0 << 0 << "MessErrConn"
-                                   << "Connect" << false << false;
+                                   << "Connect" << false << false << true;
     QTest::newRow("no answer") << true << 0 << true << 0 << 0 << "MessErrConn"
-                               << "Connect,StartCommunication,Disconnect" << false << false;
+                               << "Connect,StartCommunication,Disconnect" << false << false << true;
     QTest::newRow("no identification")
         << true << 1 << false << 0 << 0 << "MessErrVersioneCpu"
-        << "Connect,StartCommunication,ReadIdentification,Disconnect" << false << false;
+        << "Connect,StartCommunication,ReadIdentification,Disconnect" << false << false << true;
 }
 
 void TestStartup::startupConnection()
@@ -458,6 +463,7 @@ void TestStartup::startupConnection()
     QFETCH(QString, calls);
     QFETCH(bool, reads);
     QFETCH(bool, secondKind);
+    QFETCH(bool, indicator);
 
     FakeLink& link = *fixture.link;
     link.connectResult = connects;
@@ -487,7 +493,7 @@ void TestStartup::startupConnection()
     QCOMPARE(fixture.store->secondKind, secondKind);
     QCOMPARE(window->OptPage, secondKind ? 1 : 0);
     QCOMPARE(window->isEntryHidden(TFormMain::EntryDiagnosi), secondKind);
-    QCOMPARE(window->isEntryHidden(TFormMain::EntryIndicatore), secondKind);
+    QCOMPARE(window->isEntryHidden(TFormMain::EntryIndicatore), !indicator);
     // The status bar follows the link, whichever window it reported to.
     const bool connected = link.connected;
     QCOMPARE(window->statusText(0), shippedText(connected ? "MessConn" : "MessNoConn"));
@@ -659,39 +665,77 @@ void TestStartup::menuConnection()
 
 void TestStartup::menuConnectionFitsTheKind_data()
 {
+    // The ECU at start-up (identification bytes 1 and 2) and the entry
+    // highlighted before the reload.
     QTest::addColumn<int>("startKind");
+    QTest::addColumn<int>("startByte2");
+    QTest::addColumn<int>("highlighted");
+    // The ECU the reload finds.
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("byte2");
     QTest::addColumn<bool>("secondKind");
+    QTest::addColumn<bool>("diagnosis");
+    QTest::addColumn<bool>("indicator");
+    QTest::addColumn<int>("optPage");
+    QTest::addColumn<int>("arrow");
 
-    QTest::newRow("first kind, then second kind") << 0 << 2 << 0 << true;
-    QTest::newRow("first kind, then second kind with the indicator bit") << 35 << 2 << 1 << true;
-    QTest::newRow("second kind, then kind 0") << 2 << 0 << 0 << false;
-    QTest::newRow("second kind, then kind 35 with the indicator bit") << 2 << 35 << 1 << false;
-    QTest::newRow("second kind again") << 2 << 2 << 0xFE << true;
-    QTest::newRow("kind 0 again") << 0 << 0 << 0 << false;
+    constexpr int Left = TFormConfOpt::PageCutOff; // where the installer left it
+    QTest::newRow("kind 0 again") << 0 << 0 << 5 << 0 << 0 << false << true << true << Left << 5;
+    QTest::newRow("kind 0, then kind 35")
+        << 0 << 0 << 4 << 35 << 0 << false << true << true << Left << 4;
+    QTest::newRow("first kind, then second kind, arrow on the diagnosis")
+        << 0 << 0 << 4 << 2 << 0 << true << false << false << 1 << 6;
+    QTest::newRow("first kind, then second kind, arrow on the indicator")
+        << 0 << 0 << 5 << 2 << 0 << true << false << false << 1 << 6;
+    QTest::newRow("first kind, then second kind with the indicator bit")
+        << 35 << 0 << 4 << 2 << 1 << true << false << true << 1 << 5;
+    QTest::newRow("second kind, the indicator bit gone")
+        << 2 << 1 << 5 << 2 << 0 << true << false << false << Left << 6;
+    QTest::newRow("second kind, the indicator bit come")
+        << 2 << 0 << 3 << 2 << 0xFF << true << false << true << Left << 3;
+    QTest::newRow("second kind, then kind 0")
+        << 2 << 0 << 6 << 0 << 0 << false << true << true << 0 << 6;
+    QTest::newRow("second kind, then kind 35 with the indicator bit")
+        << 2 << 0 << 7 << 35 << 1 << false << true << true << 0 << 7;
 }
 
 void TestStartup::menuConnectionFitsTheKind()
 {
     QFETCH(int, startKind);
+    QFETCH(int, startByte2);
+    QFETCH(int, highlighted);
     QFETCH(int, kind);
     QFETCH(int, byte2);
     QFETCH(bool, secondKind);
-    setIdentification(*fixture.link, 1, startKind, 0, 0);
+    QFETCH(bool, diagnosis);
+    QFETCH(bool, indicator);
+    QFETCH(int, optPage);
+    QFETCH(int, arrow);
+    setIdentification(*fixture.link, 1, startKind, startByte2, 0);
     auto window = fixture.startShown({});
     QCOMPARE(fixture.store->secondKind, startKind == 2);
+    window->OptPage = TFormConfOpt::PageCutOff;
+    for (int presses = 0;
+         presses < TFormMain::EntryCount && window->highlightedEntry() != highlighted; ++presses)
+        QTest::keyClick(window.get(), Qt::Key_Down);
+    QCOMPARE(window->highlightedEntry(), highlighted);
 
     // Connected since the start-up: the reload item runs the sequence.
     setIdentification(*fixture.link, 1, kind, byte2, 0);
     actionNamed(*window, "MenuRileggi")->trigger();
     QVERIFY(!fixture.link->callsStartingWith("ReadIdentification").isEmpty());
     QCOMPARE(fixture.store->secondKind, secondKind);
-    QCOMPARE(window->OptPage, secondKind ? 1 : 0);
-    for (int entry : {TFormMain::EntryDiagnosi, TFormMain::EntryIndicatore}) {
-        QCOMPARE(window->isEntryHidden(entry), secondKind);
-        QCOMPARE(window->entryAction(entry)->isVisible(), !secondKind);
-    }
+    QCOMPARE(window->OptPage, optPage);
+    QCOMPARE(window->isEntryHidden(TFormMain::EntryDiagnosi), !diagnosis);
+    QCOMPARE(window->entryAction(TFormMain::EntryDiagnosi)->isVisible(), diagnosis);
+    QCOMPARE(window->isEntryHidden(TFormMain::EntryIndicatore), !indicator);
+    QCOMPARE(window->entryAction(TFormMain::EntryIndicatore)->isVisible(), indicator);
+    // The arrow ends beside a visible entry, which is the one highlighted.
+    QCOMPARE(window->highlightedEntry(), arrow);
+    QVERIFY(window->entry(arrow)->isVisible());
+    QCOMPARE(labelNamed(*window, "LabelFreccia")->y(), window->entry(arrow)->y());
+    for (int index = 0; index < TFormMain::EntryCount; ++index)
+        QCOMPARE(window->entry(index)->font().underline(), index == arrow);
 }
 
 void TestStartup::refusedEcuKeepsTheLayout()
