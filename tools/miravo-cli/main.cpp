@@ -133,6 +133,7 @@ ConfCar withFile(const ConfCar& base, const QString& fileName, const QString& ke
 }
 
 const QString KeptAsTheEcuHasThem = QStringLiteral("as the ECU has them");
+const QString KeptAsTheDefaults = QStringLiteral("at the program's default values");
 
 int printDifferences(const ConfCar& before, const ConfCar& after)
 {
@@ -147,9 +148,8 @@ int printDifferences(const ConfCar& before, const ConfCar& after)
 // just started.
 int diffFiles(const QString& first, const QString& second)
 {
-    const QString keptAs = QStringLiteral("at the program's default values");
-    const ConfCar before = withFile(ConfCar(), first, keptAs);
-    const ConfCar after = withFile(ConfCar(), second, keptAs);
+    const ConfCar before = withFile(ConfCar(), first, KeptAsTheDefaults);
+    const ConfCar after = withFile(ConfCar(), second, KeptAsTheDefaults);
     return printDifferences(before, after);
 }
 
@@ -570,7 +570,7 @@ int Companion::runOnFile(const Command& command)
                           .arg(command.file));
     // Read as diff reads a file without an ECU, keeping the file's header as
     // the configuration's origin, so that the rewrite keeps it.
-    m_store = withFile(ConfCar(), command.file, QStringLiteral("at the program's default values"));
+    m_store = withFile(ConfCar(), command.file, KeptAsTheDefaults);
     if (command.name == "get") {
         get(command.target);
         return Done;
