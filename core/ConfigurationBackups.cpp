@@ -1,6 +1,7 @@
 #include "ConfigurationBackups.h"
 
 #include "ConfCar.h"
+#include "ConfigurationComparison.h"
 #include "SettingsStore.h"
 #include "UnusedPath.h"
 
@@ -167,6 +168,18 @@ QVector<BackupEntry> ConfigurationBackups::list() const
                copyNumberOf(QFileInfo(b.path).fileName());
     });
     return entries;
+}
+
+std::optional<int> ConfigurationBackups::differenceCount(const QString& path,
+                                                         const ConfCar& current)
+{
+    // A detached copy: reading the file sends nothing and leaves the store
+    // as it is.
+    ConfCar copy = current.detachedCopy();
+    copy.SetFileName(path);
+    if (!copy.ReadFile())
+        return std::nullopt;
+    return int(ConfigurationComparison::compare(current, copy).size());
 }
 
 ConfigurationBackups::Result ConfigurationBackups::save(const ConfCar& store, const QDateTime& now,

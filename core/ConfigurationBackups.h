@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 class ConfCar;
 
 // One backup file of the backup folder, as its name describes it.
@@ -53,6 +55,13 @@ public:
 
     // The backups of the folder, newest first.
     QVector<BackupEntry> list() const;
+
+    // How many values of the copy at path differ from current's, as
+    // ConfigurationComparison::compare lists them (0: the same
+    // configuration). The copy is read onto current as a load reads a file,
+    // so the values an older, shorter copy leaves out count as the same.
+    // Empty when the copy cannot be read or is damaged.
+    static std::optional<int> differenceCount(const QString& path, const ConfCar& current);
 
 private:
     QString m_folder;

@@ -6,7 +6,9 @@
 
 #include <QtTest>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -28,6 +30,15 @@ QString describe(const QVector<ParameterDifference>& differences)
                      .arg(difference.after)
                      .arg(difference.rawOnly ? QStringLiteral(" raw") : QString());
     return lines.join(QStringLiteral("; "));
+}
+
+// A configuration file's text kept up to the record of lastId: an older,
+// shorter file.
+QByteArray cutAfterRecord(const QByteArray& text, int lastId)
+{
+    // The start line and the header come before record 0.
+    const QList<QByteArray> lines = text.split('\n');
+    return lines.mid(0, lastId + 3).join('\n') + '\n';
 }
 
 QByteArray contentOf(const QString& path)
@@ -57,6 +68,8 @@ private slots:
     void onlyTheNewestCopyOfTheEcuCounts();
     void listIsNewestFirstAndSkipsOtherFiles();
     void failedBackupSaysWhy();
+    void backupDifferencesFromTheStore_data();
+    void backupDifferencesFromTheStore();
 };
 
 void TestConfigurationComparison::differences_data()
@@ -336,6 +349,65 @@ void TestConfigurationComparison::failedBackupSaysWhy()
     QCOMPARE(ConfigurationBackups(blocked).save(store, QDateTime::currentDateTime(), &why),
              ConfigurationBackups::Result::Failed);
     QVERIFY(!why.isEmpty());
+}
+
+void TestConfigurationComparison::backupDifferencesFromTheStore_data()
+{
+    // The copy is the store with change made, written as form says.
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("form"); // whole, shorter (to record 10), damaged or missing
+    QTest::addColumn<int>("expected"); // -1: no count, the copy cannot be read
+
+    const Change nothing = [](ConfCar&) {};
+    QTest::newRow("the same configuration") << nothing << "whole" << 0;
+    QTest::newRow("one value") << Change([](ConfCar& s) { setCell(s, 56, 0, 50); }) << "whole" << 1;
+    QTest::newRow("a value and an element") << Change([](ConfCar& s) {
+        setCell(s, 56, 0, 50);
+        setCell(s, 27, 1, 51);
+    }) << "whole" << 2;
+    // Counted as the comparison lists them: one setting, every value it
+    // shows otherwise.
+    QTest::newRow("a mirrored throttle sensor")
+        << Change([](ConfCar& s) { setCell(s, 3, 0, 1); }) << "whole" << 5;
+    QTest::newRow("only the fault bits")
+        << Change([](ConfCar& s) { setCell(s, ConfCar::FaultBitsId, 0, 1); }) << "whole" << 0;
+    QTest::newRow("a shorter copy: what it leaves out stays the store's") << Change([](ConfCar& s) {
+        setCell(s, 5, 0, 20);
+        setCell(s, 56, 0, 50);
+    }) << "shorter" << 1;
+    QTest::newRow("a damaged copy") << nothing << "damaged" << -1;
+    QTest::newRow("no such copy") << nothing << "missing" << -1;
+}
+
+void TestConfigurationComparison::backupDifferencesFromTheStore()
+{
+    QFETCH(Change, change);
+    QFETCH(QString, form);
+    QFETCH(int, expected);
+
+    QTemporaryDir folder;
+    ConfCar store;
+    // The store holds more than the defaults: the copy is compared with it.
+    setCell(store, 2, 0, 36);
+    ConfCar copy = store.detachedCopy();
+    change(copy);
+    QByteArray text = copy.fileText();
+    if (form == QLatin1String("shorter"))
+        text = cutAfterRecord(text, 10);
+    else if (form == QLatin1String("damaged"))
+        text.replace("\r\n56 56 ", "\r\n56 56 x");
+    const QString path = folder.filePath(QStringLiteral("2026-12-16_143012_k0_v31.mrv"));
+    if (form != QLatin1String("missing")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(text), text.size());
+    }
+    const std::array<int, ConfCar::CellCount> cells = store.cells();
+
+    const std::optional<int> count = ConfigurationBackups::differenceCount(path, store);
+    QCOMPARE(count.value_or(-1), expected);
+    // Counting loads nothing into the store.
+    QCOMPARE(store.cells(), cells);
 }
 
 QTEST_GUILESS_MAIN(TestConfigurationComparison)

@@ -20,6 +20,8 @@ QString described(const Command& command)
         parts << QStringLiteral("port \"%1\"").arg(*command.port);
     if (command.limitsOff)
         parts << QStringLiteral("no limits");
+    if (!command.file.isEmpty())
+        parts << QStringLiteral("file %1").arg(command.file);
     if (command.name == "get" || command.name == "set")
         parts << (command.target.index < 0 ? QStringLiteral("id %1").arg(command.target.id)
                                            : QStringLiteral("id %1 index %2")
@@ -111,6 +113,14 @@ void TestCommandLine::usageErrors_data()
         << QStringList{"live", "--force"} << "--force belongs to live --csv";
     QTest::newRow("--seconds zero") << QStringList{"live", "--csv", "log.csv", "--seconds", "0"}
                                     << "--seconds must be 1 or more";
+    QTest::newRow("--file elsewhere") << QStringList{"save", "a.mrv", "--file", "b.mrv"}
+                                      << "--file belongs to the get and set commands";
+    QTest::newRow("--file without a name")
+        << QStringList{"get", "56", "--file", ""} << "--file needs a file name";
+    // The port goes first in every row: a file opens none.
+    QTest::newRow("--file with a port")
+        << QStringList{"set", "--file", "a.mrv", "56", "2050"}
+        << "--file and --port do not go together: --file opens no port";
     QTest::newRow("too many arguments")
         << QStringList{"ident", "now"} << "wrong number of arguments for ident";
     QTest::newRow("access-code with an argument")
@@ -157,6 +167,13 @@ void TestCommandLine::commands_data()
         << QStringList{"set", "28", "--", "-100000"} << "set 28 -100000 | id 28 | value -100000";
     QTest::newRow("the value of an option stays the option's")
         << QStringList{"get", "58", "--port", "-1"} << "get 58 | port \"-1\" | id 58";
+    QTest::newRow("a value of a file") << QStringList{"set", "--file", "a.mrv", "56", "2050"}
+                                       << "set 56 2050 | file a.mrv | id 56 | value 2050";
+    QTest::newRow("a negative element of a file, beyond the limits")
+        << QStringList{"set", "61", "3", "-5", "--file", "a.mrv", "--no-limits"}
+        << "set 61 3 -5 | no limits | file a.mrv | id 61 index 3 | value -5";
+    QTest::newRow("get from a file") << QStringList{"get", "--file", "a.mrv", "25", "1"}
+                                     << "get 25 1 | file a.mrv | id 25 index 1";
     QTest::newRow("live lines") << QStringList{"live", "--count", "3"} << "live | count 3";
     QTest::newRow("live recording") << QStringList{"live", "--csv", "log.csv", "--seconds", "5"}
                                     << "live | csv log.csv | seconds 5";

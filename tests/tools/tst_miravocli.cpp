@@ -105,6 +105,8 @@ private slots:
     void diffExitsAndPrints_data();
     void diffExitsAndPrints();
     void diffSendsNothing();
+    void getAndSetOnAFile_data();
+    void getAndSetOnAFile();
     void helpExplainsEverything();
 
 private:
@@ -1066,6 +1068,76 @@ void TestMiravoCli::diffSendsNothing()
     verifyOnlyReads(log);
 }
 
+void TestMiravoCli::getAndSetOnAFile_data()
+{
+    // No port opens (every command would exit 3): the rows work on copies
+    // of the defaults whose header names an ECU of kind 35, version 42.
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QStringList>("arguments"); // the command, then what follows --file FILE
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("text");      // the output, or in the error
+    QTest::addColumn<QByteArray>("record"); // the record the file then holds; empty: unchanged
+    QTest::newRow("get a value") << "ecu.mrv" << QStringList{"get", "56"} << 0 << "2000"
+                                 << QByteArray();
+    QTest::newRow("set on the row's step, ties up")
+        << "ecu.mrv" << QStringList{"set", "56", "2050"} << 0 << "2100" << QByteArray("56 56 57");
+    QTest::newRow("set a position as sign and magnitude")
+        << "ecu.mrv" << QStringList{"set", "55", "-7"} << 0 << "-7" << QByteArray("55 55 135");
+    QTest::newRow("set outside the row's range") << "ecu.mrv" << QStringList{"set", "56", "20500"}
+                                                 << 1 << "outside 0 to 4000" << QByteArray();
+    QTest::newRow("set, limits off, more than the ECU holds")
+        << "ecu.mrv" << QStringList{"set", "56", "1000000", "--no-limits"} << 1 << "does not fit"
+        << QByteArray();
+    QTest::newRow("set the customer code") << "ecu.mrv" << QStringList{"set", "72", "5"} << 1
+                                           << "written only to an ECU" << QByteArray();
+    QTest::newRow("set on a damaged file")
+        << "damaged.mrv" << QStringList{"set", "56", "2100"} << 4 << "record 57" << QByteArray();
+    QTest::newRow("get from a damaged file")
+        << "damaged.mrv" << QStringList{"get", "56"} << 4 << "record 57" << QByteArray();
+    QTest::newRow("get from a missing file")
+        << "missing.mrv" << QStringList{"get", "56"} << 4 << "missing.mrv" << QByteArray();
+}
+
+void TestMiravoCli::getAndSetOnAFile()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, record);
+    const QByteArray defaults = readAll(QStringLiteral(MIRAVO_TEST_DATA_DIR "/defaults.vkt"));
+    QVERIFY(defaults.contains("\r\n0 0 1 0\r\n"));
+    QByteArray ecu = defaults;
+    ecu.replace("\r\n0 0 1 0\r\n", "\r\n7 35 1 42\r\n");
+    QVERIFY(writeFile(QStringLiteral("ecu.mrv"), ecu));
+    QVERIFY(writeFile(QStringLiteral("damaged.mrv"), withRecord(ecu, "56 56 fast")));
+    QFile::remove(file(QStringLiteral("missing.mrv")));
+    const QString target = file(fileName);
+    const QByteArray before = readAll(target);
+    const QStringList onFile = QStringList{arguments.first(), "--file", target} + arguments.mid(1);
+
+    const Run run = cli(onFile);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode != 0) {
+        QCOMPARE(run.out, QString());
+        QVERIFY2(oneErrorLine(run) && run.err.contains(text), qPrintable(run.err));
+    } else {
+        QCOMPARE(run.out, text + '\n');
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    }
+    // Rewritten as a save writes it, the header kept; or byte for byte as
+    // it was.
+    QCOMPARE(readAll(target), record.isEmpty() ? before : withRecord(before, record));
+    QCOMPARE(QFileInfo::exists(target), fileName != QLatin1String("missing.mrv"));
+    if (arguments.first() == QLatin1String("set") && exitCode == 0) {
+        // A get of the file shows what the set wrote.
+        const Run get =
+            cli(QStringList{"get", "--file", target} + arguments.mid(1, arguments.size() - 2));
+        QCOMPARE(get.exitCode, 0);
+        QCOMPARE(get.out, text + '\n');
+    }
+}
+
 void TestMiravoCli::accessCodeAsksForTheCurrentOne_data()
 {
     QTest::addColumn<QByteArray>("input");
@@ -1312,6 +1384,8 @@ void TestMiravoCli::helpExplainsEverything()
                              "get ID [INDEX]",
                              "set ID VALUE",
                              "set ID INDEX VALUE",
+                             "get --file FILE ID [INDEX]",
+                             "set --file FILE ID [INDEX] VALUE",
                              "live [--count N]",
                              "live --csv FILE [--seconds N]",
                              "Ctrl+C",

@@ -42,6 +42,17 @@ Commands:
                          parameter cannot hold is refused before anything is sent
   set ... --no-limits    sends a VALUE outside the editor row's range, as the editors'
                          limits switch does, when the ECU can hold it
+  get --file FILE ID [INDEX]
+  set --file FILE ID [INDEX] VALUE
+                         the same on a configuration file, as the program's editors change a
+                         configuration with no ECU connected: no port is opened. The file is
+                         read onto the program's default values (for a shorter file, as for
+                         load, standard error tells how many records it held); set takes
+                         VALUE by the same rules, then rewrites FILE atomically in the format
+                         save writes, its header unchanged (the ECU it came from). A refused
+                         VALUE (exit 1) leaves FILE as it was, byte for byte; a damaged FILE
+                         is not changed (exit 4). The customer code (72) is written only to
+                         an ECU: a file does not keep it
   set 72 VALUE           writes the customer code, as the program's customer code entry does:
                          first asks for the access code (see access-code), typed at a terminal
                          without echo. Refused (exit 1), with nothing sent and no port opened,
@@ -81,6 +92,7 @@ Options:
                          answers, USB ones first). Overrides the environment variable MIRAVO_PORT;
                          without either, "auto".
   --force                live --csv: replaces an existing FILE
+  --file FILE            get and set: work on the configuration FILE instead of the ECU
   -h, --help             shows this text
 
 A negative number after the command is an argument, not an option: "set 58 -10" sets
@@ -282,6 +294,24 @@ QString liveOptions(const QCommandLineParser& parser, const QString& command,
     return {};
 }
 
+// --file, checked: only get and set take it, with a name, and with no port,
+// since none is opened.
+QString fileOptionError(const QCommandLineParser& parser, const QString& command,
+                        const QCommandLineOption& fileOption, const QCommandLineOption& portOption,
+                        QString* file)
+{
+    if (!parser.isSet(fileOption))
+        return {};
+    if (command != "get" && command != "set")
+        return QStringLiteral("--file belongs to the get and set commands");
+    *file = parser.value(fileOption);
+    if (file->isEmpty())
+        return QStringLiteral("--file needs a file name");
+    if (parser.isSet(portOption))
+        return QStringLiteral("--file and --port do not go together: --file opens no port");
+    return {};
+}
+
 // The checks in the order they are made: the first error found is the one
 // told.
 QString check(const QStringList& arguments, Command* command)
@@ -296,9 +326,10 @@ QString check(const QStringList& arguments, Command* command)
     const QCommandLineOption secondsOption("seconds", "How long to record.", "N");
     const QCommandLineOption forceOption("force", "Replaces an existing datalog.");
     const QCommandLineOption noLimitsOption("no-limits", "Sets values outside the rows' ranges.");
-    const QList<QCommandLineOption> options = {helpOption,  portOption,    countOption,
-                                               yesOption,   csvOption,     secondsOption,
-                                               forceOption, noLimitsOption};
+    const QCommandLineOption fileOption("file", "The configuration file to work on.", "FILE");
+    const QList<QCommandLineOption> options = {helpOption,  portOption,     countOption,
+                                               yesOption,   csvOption,      secondsOption,
+                                               forceOption, noLimitsOption, fileOption};
     parser.addOptions(options);
 
     if (!parser.parse(withNegativeNumbersMarked(arguments, options)))
@@ -319,6 +350,9 @@ QString check(const QStringList& arguments, Command* command)
         return QStringLiteral("--no-limits belongs to the set command");
     if (QString error = liveOptions(
             parser, name, {countOption, csvOption, secondsOption, forceOption}, &command->live);
+        !error.isEmpty())
+        return error;
+    if (QString error = fileOptionError(parser, name, fileOption, portOption, &command->file);
         !error.isEmpty())
         return error;
     command->name = name;

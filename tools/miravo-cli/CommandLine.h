@@ -52,6 +52,9 @@ struct Command
     std::optional<QString> port;
     // --no-limits: the editors' limits switch, for set.
     bool limitsOff = false;
+    // --file: get and set work on this configuration file, with no port
+    // opened; empty: on the ECU.
+    QString file;
     LiveOptions live;
     // get and set.
     Target target;

@@ -133,6 +133,7 @@ ConfCar withFile(const ConfCar& base, const QString& fileName, const QString& ke
 }
 
 const QString KeptAsTheEcuHasThem = QStringLiteral("as the ECU has them");
+const QString KeptAsTheDefaults = QStringLiteral("at the program's default values");
 
 int printDifferences(const ConfCar& before, const ConfCar& after)
 {
@@ -147,9 +148,8 @@ int printDifferences(const ConfCar& before, const ConfCar& after)
 // just started.
 int diffFiles(const QString& first, const QString& second)
 {
-    const QString keptAs = QStringLiteral("at the program's default values");
-    const ConfCar before = withFile(ConfCar(), first, keptAs);
-    const ConfCar after = withFile(ConfCar(), second, keptAs);
+    const ConfCar before = withFile(ConfCar(), first, KeptAsTheDefaults);
+    const ConfCar after = withFile(ConfCar(), second, KeptAsTheDefaults);
     return printDifferences(before, after);
 }
 
@@ -163,6 +163,8 @@ public:
     int run(const Command& command);
 
 private:
+    // get and set on a configuration file: no port is opened.
+    int runOnFile(const Command& command);
     void connect(bool checkIdentification);
     // Leaves with "no connection" when the link reported the connection lost.
     void checkConnection();
@@ -180,6 +182,8 @@ private:
 
     void ident();
     void save(const QString& fileName);
+    // Writes the store to fileName, atomically, as the program saves it.
+    void write(const QString& fileName);
     void load(const QString& fileName);
     int diff(const QString& fileName);
     void get(const Target& target);
@@ -248,6 +252,9 @@ void Companion::connect(bool checkIdentification)
 
 void Companion::checkConnection()
 {
+    // On a file no link is open: there is no connection to lose.
+    if (!m_link)
+        return;
     if (m_watch.lost || !m_link->IsConnected())
         fail(NoConnection, QStringLiteral("the connection to the ECU was lost"));
 }
@@ -309,6 +316,11 @@ void Companion::ident()
 void Companion::save(const QString& fileName)
 {
     readAll();
+    write(fileName);
+}
+
+void Companion::write(const QString& fileName)
+{
     m_store.SetFileName(fileName);
     QString errorText;
     if (!m_store.SaveFile(&errorText))
@@ -365,7 +377,6 @@ int Companion::diff(const QString& fileName)
 
 void Companion::get(const Target& target)
 {
-    readAll();
     const double value = target.index < 0 ? m_store.GetParameter(target.id)
                                           : m_store.GetElement(target.id, target.index);
     checkConnection();
@@ -375,9 +386,9 @@ void Companion::get(const Target& target)
 void Companion::set(const Target& target, double value)
 {
     // Taken as the editor row that sets the value takes it, on the
-    // configuration just read: a falling TPS or a mirrored level sensor
-    // moves some rows' ranges.
-    readAll();
+    // configuration just read (from the ECU or the file): a falling TPS or a
+    // mirrored level sensor moves some rows' ranges. Without a link the
+    // store keeps the value as a change not sent, as the editors do.
     const EditorRows::Taken taken =
         EditorRows::rawFor(target.id, target.index, value, m_store, m_limitsOff);
     if (taken.outcome == EditorRows::Taken::OutOfRange)
@@ -395,8 +406,11 @@ void Companion::set(const Target& target, double value)
                               : m_store.SetElement(target.id, target.index, taken.value) == 1;
     checkConnection();
     if (!accepted)
-        failAfterLink(Refused,
-                      QStringLiteral("the ECU refused the value %1").arg(numberText(value)));
+        failAfterLink(
+            Refused,
+            m_link
+                ? QStringLiteral("the ECU refused the value %1").arg(numberText(value))
+                : QStringLiteral("the value %1 cannot be kept in the file").arg(numberText(value)));
     const double readBack = target.index < 0 ? m_store.GetParameter(target.id)
                                              : m_store.GetElement(target.id, target.index);
     checkConnection();
@@ -546,11 +560,34 @@ void refuseToReplace(const QString& fileName, bool force)
         fail(FileError, QStringLiteral("%1 exists; --force replaces it").arg(fileName));
 }
 
+int Companion::runOnFile(const Command& command)
+{
+    // Write only: the ECU takes it and keeps nothing that a file could hold.
+    if (command.name == "set" &&
+        ParameterTable::row(command.target.id).kind == ParameterTable::Kind::CustomerCode)
+        fail(Refused, QStringLiteral("the customer code is written only to an ECU: %1 does not "
+                                     "keep it; nothing was changed")
+                          .arg(command.file));
+    // Read as diff reads a file without an ECU, keeping the file's header as
+    // the configuration's origin, so that the rewrite keeps it.
+    m_store = withFile(ConfCar(), command.file, KeptAsTheDefaults);
+    if (command.name == "get") {
+        get(command.target);
+        return Done;
+    }
+    // A refused value leaves before anything is written.
+    set(command.target, command.value);
+    write(command.file);
+    return Done;
+}
+
 int Companion::run(const Command& command)
 {
     const QString& name = command.name;
     const QStringList& arguments = command.arguments;
     m_limitsOff = command.limitsOff;
+    if (!command.file.isEmpty())
+        return runOnFile(command);
     if (name == "diff" && arguments.size() == 2)
         return diffFiles(arguments.at(0), arguments.at(1));
     if (name == "set" &&
@@ -569,11 +606,13 @@ int Companion::run(const Command& command)
         load(arguments.at(0));
     else if (name == "diff")
         result = diff(arguments.at(0));
-    else if (name == "get")
+    else if (name == "get") {
+        readAll();
         get(command.target);
-    else if (name == "set")
+    } else if (name == "set") {
+        readAll();
         set(command.target, command.value);
-    else if (name == "live" && !command.live.csv.isEmpty())
+    } else if (name == "live" && !command.live.csv.isEmpty())
         record(command.live.csv, command.live.seconds);
     else if (name == "live")
         live(command.live.count);

@@ -2,6 +2,8 @@
 
 #include "HeaderColumns.h"
 
+#include "ConfCar.h"
+
 #include "platform/DialogFrame.h"
 
 #include <QHBoxLayout>
@@ -15,10 +17,25 @@ namespace {
 
 constexpr int PreferredWidth = 560;
 constexpr int PreferredHeight = 400;
-constexpr HeaderColumn Columns[] = {
-    {"ColonnaData", "Data"}, {"ColonnaOra", "Ora"}, {"ColonnaCentralina", "Centralina"}};
-constexpr int ColumnCount = 3;
+constexpr HeaderColumn Columns[] = {{"ColonnaData", "Data"},
+                                    {"ColonnaOra", "Ora"},
+                                    {"ColonnaCentralina", "Centralina"},
+                                    {"ColonnaDifferenze", "Valori diversi"}};
+constexpr int ColumnCount = 4;
 const char* const KeyEcu = "TestoCentralina";
+const char* const KeySame = "TestoUguale";
+const char* const KeyUnreadable = "TestoIlleggibile";
+
+// How a copy stands against the configuration held now: the same, how many
+// values differ, or a copy that cannot be read.
+QString differenceText(const std::optional<int>& count, const KeptTexts& kept)
+{
+    if (!count)
+        return kept.value(QLatin1String(KeyUnreadable));
+    if (*count == 0)
+        return kept.value(QLatin1String(KeySame));
+    return QLocale::system().toString(*count);
+}
 
 } // namespace
 
@@ -31,20 +48,26 @@ const TranslationTable& BackupListWindow::translationTable()
         keptText(Columns[0].key, HeaderLength),
         keptText(Columns[1].key, HeaderLength),
         keptText(Columns[2].key, HeaderLength),
+        keptText(Columns[3].key, HeaderLength),
         keptText(KeyEcu, 40),
+        keptText(KeySame, 20),
+        keptText(KeyUnreadable, 20),
     };
     return table;
 }
 
-BackupListWindow::BackupListWindow(const QVector<BackupEntry>& backups, QWidget* parent)
+BackupListWindow::BackupListWindow(const QVector<BackupEntry>& backups, const ConfCar& current,
+                                   QWidget* parent)
     : QDialog(parent), m_backups(backups)
 {
     setObjectName(QStringLiteral("BackupListWindow"));
     buildControls();
-    KeptTexts kept = {{QLatin1String(KeyEcu), QStringLiteral("tipo %1, versione %2")}};
+    KeptTexts kept = {{QLatin1String(KeyEcu), QStringLiteral("tipo %1, versione %2")},
+                      {QLatin1String(KeySame), QStringLiteral("uguale")},
+                      {QLatin1String(KeyUnreadable), QStringLiteral("illeggibile")}};
     ListBackup->setHeaderLabels(
         translateWithHeaders(this, translationTable(), Columns, ColumnCount, &kept));
-    fill(backups, kept.value(QLatin1String(KeyEcu)));
+    fill(backups, current, kept);
     Platform::fitToScreen(this, QSize(PreferredWidth, PreferredHeight));
     ListBackup->setFocus();
 }
@@ -80,17 +103,20 @@ void BackupListWindow::buildControls()
     connect(ListBackup, &QTreeWidget::itemActivated, this, [this] { accept(); });
 }
 
-void BackupListWindow::fill(const QVector<BackupEntry>& backups, const QString& ecuTemplate)
+void BackupListWindow::fill(const QVector<BackupEntry>& backups, const ConfCar& current,
+                            const KeptTexts& kept)
 {
     const QLocale locale = QLocale::system();
     for (const BackupEntry& backup : backups) {
-        QString ecu = ecuTemplate;
+        QString ecu = kept.value(QLatin1String(KeyEcu));
         ecu = ecu.contains(QLatin1String("%2"))
                   ? ecu.arg(backup.ecuKind).arg(backup.ecuVersion)
                   : QStringLiteral("%1 %2").arg(backup.ecuKind).arg(backup.ecuVersion);
         auto* item = new QTreeWidgetItem(
-            ListBackup, {locale.toString(backup.taken.date(), QLocale::ShortFormat),
-                         backup.taken.time().toString(QStringLiteral("HH:mm:ss")), ecu});
+            ListBackup,
+            {locale.toString(backup.taken.date(), QLocale::ShortFormat),
+             backup.taken.time().toString(QStringLiteral("HH:mm:ss")), ecu,
+             differenceText(ConfigurationBackups::differenceCount(backup.path, current), kept)});
         item->setToolTip(0, backup.path);
     }
     if (ListBackup->topLevelItemCount() > 0)

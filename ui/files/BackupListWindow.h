@@ -5,11 +5,13 @@
 
 #include <QDialog>
 
+class ConfCar;
 class QPushButton;
 class QTreeWidget;
 
-// The backups of the backup folder, newest first, with the date, the time
-// and the ECU each was taken from. exec() returns Accepted with one
+// The backups of the backup folder, newest first, with the date, the time,
+// the ECU each was taken from and how many values differ from the
+// configuration the program holds now. exec() returns Accepted with one
 // selected ("Carica", Enter or a double click).
 class BackupListWindow : public QDialog
 {
@@ -18,7 +20,9 @@ class BackupListWindow : public QDialog
 public:
     static const TranslationTable& translationTable();
 
-    explicit BackupListWindow(const QVector<BackupEntry>& backups, QWidget* parent = nullptr);
+    // current is read only while the window is built.
+    BackupListWindow(const QVector<BackupEntry>& backups, const ConfCar& current,
+                     QWidget* parent = nullptr);
     ~BackupListWindow() override;
 
     // The selected backup's path; empty when none is selected.
@@ -31,7 +35,7 @@ public:
 
 private:
     void buildControls();
-    void fill(const QVector<BackupEntry>& backups, const QString& ecuTemplate);
+    void fill(const QVector<BackupEntry>& backups, const ConfCar& current, const KeptTexts& kept);
 
     QVector<BackupEntry> m_backups;
 };

@@ -181,7 +181,10 @@ void TFormFile::ButtonBackupClick()
         Platform::showInformation(this, MessNoBackup, windowTitle());
         return;
     }
-    BackupListWindow list(backups, this);
+    // Each copy is compared with the configuration the program holds.
+    const ConfCar* store = Globals::confCar();
+    const ConfCar defaults;
+    BackupListWindow list(backups, store ? *store : defaults, this);
     if (Platform::execModal(list) != QDialog::Accepted)
         return;
     loadChosenFile(list.selectedPath());

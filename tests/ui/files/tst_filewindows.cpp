@@ -77,6 +77,9 @@ const QList<QPair<QString, QString>> DictionaryRows = {
     {"ColonnaOra", "Time"},
     {"ColonnaCentralina", "ECU"},
     {"TestoCentralina", "kind %1, version %2"},
+    {"ColonnaDifferenze", "Values that differ"},
+    {"TestoUguale", "same"},
+    {"TestoIlleggibile", "unreadable"},
     {"FinestraDifferenze", "Differences"},
     {"LabelDifferenze", "Send the file?"},
     {"ButtonSi", "&Yes"},
@@ -204,6 +207,7 @@ private slots:
     void backupsListNewestFirstAndLoad();
     void backupNamesTheAcceptedEcu_data();
     void backupNamesTheAcceptedEcu();
+    void backupsTellHowManyValuesDifferFromTheStore();
     void noBackupsShowsNotice();
     void datalogButtonAsksForARecording();
     void failureTextAlwaysNamesTheFile_data();
@@ -1496,6 +1500,46 @@ void TestFileWindows::backupNamesTheAcceptedEcu()
     });
     QCOMPARE(ConfigurationFiles::manageFiles(nullptr), std::nullopt);
     QCOMPARE(ecuColumn, QString("kind 35, version 42"));
+}
+
+void TestFileWindows::backupsTellHowManyValuesDifferFromTheStore()
+{
+    // The store as edited without an ECU: the copies are compared with it,
+    // not with the defaults or an ECU.
+    QCOMPARE(m_store->SetParameter(56, 2100), 1);
+    QVERIFY(!m_link->connected);
+    const ConfigurationBackups backups(backupFolder());
+    const QDateTime taken(QDate(2026, 12, 16), QTime(14, 30, 12));
+    ConfCar older = m_store->detachedCopy();
+    *older.SlotOf(2) = 36;
+    *older.SlotOf(5) = 20;
+    QCOMPARE(backups.save(*m_store, taken.addDays(-2)), ConfigurationBackups::Result::Written);
+    QCOMPARE(backups.save(older, taken.addDays(-1)), ConfigurationBackups::Result::Written);
+    QVERIFY(writeFile(backupFolder() + '/' + ConfigurationBackups::fileNameFor(taken, 0, 0),
+                      "damaged"));
+
+    m_platform.modals.expectWindow<TFormFile>([](TFormFile& window) {
+        QTRY_VERIFY(window.ButtonCaricaConf->hasFocus());
+        QTest::keyClick(window.ButtonCaricaConf, Qt::Key_Down);
+        QTest::keyClick(window.ButtonSalvaConf, Qt::Key_Down);
+        QVERIFY(window.ButtonBackup->hasFocus());
+        QTest::keyClick(window.ButtonBackup, Qt::Key_Return);
+        QTest::keyClick(window.ButtonBackup, Qt::Key_Escape);
+    });
+    QString heading;
+    QStringList differences;
+    m_platform.modals.expectWindow<BackupListWindow>(
+        [&heading, &differences](BackupListWindow& list) {
+            heading = list.ListBackup->headerItem()->text(3);
+            for (int row = 0; row < list.backupCount(); ++row)
+                differences << list.ListBackup->topLevelItem(row)->text(3);
+            QTest::keyClick(list.ListBackup, Qt::Key_Escape);
+        });
+    QCOMPARE(ConfigurationFiles::manageFiles(nullptr), std::nullopt);
+    QCOMPARE(heading, QString("Values that differ"));
+    // Newest first.
+    QCOMPARE(differences, (QStringList{"unreadable", "2", "same"}));
+    QCOMPARE(m_store->ShownValue(56), 2100.0);
 }
 
 void TestFileWindows::noBackupsShowsNotice()

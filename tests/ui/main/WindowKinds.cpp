@@ -62,7 +62,10 @@ const std::map<QString, WindowKind>& windowKinds()
           [](QWidget* owner) {
               const BackupEntry entry{QStringLiteral("/x/2026-12-16_143012_k0_v31.mrv"),
                                       QDateTime(QDate(2026, 12, 16), QTime(14, 30, 12)), 0, 31};
-              return std::make_unique<BackupListWindow>(QVector<BackupEntry>{entry}, owner);
+              // The list reads the configuration only while it is built.
+              const ConfCar current;
+              return std::make_unique<BackupListWindow>(QVector<BackupEntry>{entry}, current,
+                                                        owner);
           }}},
         {"differences",
          {false,

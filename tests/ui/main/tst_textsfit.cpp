@@ -165,6 +165,12 @@ QStringList headingCuts(const QHeaderView* header)
         if (needed > room)
             cuts << cut(header, text, needed, room);
     }
+    // The columns side by side: one past the list's edge is out of sight.
+    if (header->orientation() == Qt::Horizontal && header->length() > header->width())
+        cuts << QStringLiteral("%1: its columns need %2 px, have %3")
+                    .arg(nameOf(header))
+                    .arg(header->length())
+                    .arg(header->width());
     return cuts;
 }
 
