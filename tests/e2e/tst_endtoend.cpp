@@ -184,10 +184,11 @@ void TestEndToEnd::startsAndLoadsTheWholeConfiguration_data()
         << QStringList{"--engine", "0"} << "enter" << 0 << "Italiano"
         << ""
         << "7,0,1,31";
+    // Byte 2 bit 0: this ECU drives the car's gauge, so its indicator stays.
     QTest::newRow("English button, second kind")
         << QStringList{"--engine", "0", "--kind", "2", "--hardware", "9", "--version", "40"} << "1"
         << 0 << "English"
-        << "4,5"
+        << "4"
         << "9,2,1,40";
 }
 
