@@ -132,8 +132,26 @@ bool SerialEcuLink::openPort(const QString& port)
         m_lastFailure = LinkFailurePortUnavailable;
         return false;
     }
-    return useTransport(std::move(transport), PortChoice::portNumberOf(port),
-                        PortChoice::portNameOf(port));
+    if (!useTransport(std::move(transport), PortChoice::portNumberOf(port),
+                      PortChoice::portNameOf(port)))
+        return false;
+    m_lastPort = port;
+    return true;
+}
+
+int SerialEcuLink::Probe()
+{
+    if (m_connected)
+        return 1;
+    if (!isOpen() && (m_lastPort.isEmpty() || !openPort(m_lastPort)))
+        return 0;
+    Response response;
+    if (tryOnce(encodeRequest(Command::Hello, {}), Command::Hello, &response, ProbeTimeoutMs))
+        return 1;
+    // Nothing answered: the port is left free until the next probe.
+    m_transport->close();
+    m_transport.reset();
+    return 0;
 }
 
 bool SerialEcuLink::useTransport(std::unique_ptr<Transport> transport, int portNumber,
@@ -217,9 +235,10 @@ void SerialEcuLink::Disconnect()
     closeLine();
 }
 
-bool SerialEcuLink::tryOnce(const QByteArray& request, quint8 command, Response* response)
+bool SerialEcuLink::tryOnce(const QByteArray& request, quint8 command, Response* response,
+                            int timeoutMs)
 {
-    const QDeadlineTimer deadline(AnswerTimeoutMs);
+    const QDeadlineTimer deadline(timeoutMs);
     m_transport->discardInput();
     if (!m_transport->send(request, deadline))
         return false;

@@ -35,6 +35,9 @@ public:
     // A line that never goes quiet (noise, another device) is given up on
     // after this long: the next request's own checks then deal with it.
     static constexpr int SettleLimitMs = 1000;
+    // A probe's one try: the ECU answers within 50 ms, and the hello and
+    // its answer take about 5 ms on the wire at 19200 baud.
+    static constexpr int ProbeTimeoutMs = 55;
 
     // Makes the line for a port name: a test hands in its own lines; by
     // default "sim" is the built-in simulated ECU and anything else a
@@ -62,6 +65,7 @@ public:
     bool DriveIndicator(int value, int second) override;
     int PortName(char* buffer, int size) override;
     int LastFailure() override;
+    int Probe() override;
 
     // Opens the line on a transport made elsewhere (a test's scripted line),
     // as Connect opens the configured port. A line without a name leaves
@@ -77,7 +81,8 @@ private:
     // the status); counts failed exchanges and closes a line whose ECU is gone.
     // Records in LastFailure what the ECU answered, or that it did not.
     bool exchange(quint8 command, const QByteArray& payload, Frames::Response* response);
-    bool tryOnce(const QByteArray& request, quint8 command, Frames::Response* response);
+    bool tryOnce(const QByteArray& request, quint8 command, Frames::Response* response,
+                 int timeoutMs = AnswerTimeoutMs);
     // Waits for the quiet after an unanswered exchange, then discards.
     void settleLine();
     // An exchange answered "done" with a payload of the given size.
@@ -97,6 +102,8 @@ private:
     bool m_mustSettle = false;
     LinkFailure m_lastFailure = LinkFailureNone;
     int m_portNumber = -1;
+    // The port the last line was opened on, for a probe after it closed.
+    QString m_lastPort;
     // PortName's answer, UTF-8.
     QByteArray m_portName;
     int m_optionA = 0;

@@ -64,6 +64,13 @@ public:
     // A LinkFailure: why the last Connect or exchange with the ECU failed.
     // Disconnect leaves it as it was.
     virtual int LastFailure() = 0;
+    // While not connected: whether the ECU answers on the port last used,
+    // with one hello and no repeat, waiting only as long as the ECU takes to
+    // answer, so that a caller may try every second without stalling. The
+    // line is opened for it and closed again when nothing answered. 1 when
+    // the ECU answered (Connect and StartCommunication can follow), 0
+    // otherwise; the connection state does not change.
+    virtual int Probe() = 0;
 
 protected:
     ~EcuLink() = default;

@@ -132,6 +132,12 @@ int FakeLink::PortName(char* buffer, int size)
     return int(name.size());
 }
 
+int FakeLink::Probe()
+{
+    record(QStringLiteral("Probe()"));
+    return probeResult;
+}
+
 int FakeLink::LastFailure()
 {
     record(QStringLiteral("LastFailure()"));

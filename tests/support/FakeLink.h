@@ -36,6 +36,7 @@ public:
     bool DriveIndicator(int value, int second) override;
     int PortName(char* buffer, int size) override;
     int LastFailure() override;
+    int Probe() override;
 
     // --- script
     int portNumber = 0;
@@ -51,6 +52,8 @@ public:
     bool liveResult = true;
     QByteArray liveBlocks[2] = {QByteArray(20, '\0'), QByteArray(20, '\0')};
     bool indicatorResult = true;
+    // Probe's answer: whether the ECU answers again.
+    int probeResult = 0;
     // LastFailure's answer, a LinkFailure; a test sets it with the result
     // it scripts (onCall may change both as calls come in).
     int lastFailure = LinkFailureNone;

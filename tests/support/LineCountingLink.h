@@ -48,6 +48,7 @@ public:
     bool DriveIndicator(int value, int second) override;
     int PortName(char* buffer, int size) override { return m_link->PortName(buffer, size); }
     int LastFailure() override { return m_link->LastFailure(); }
+    int Probe() override { return m_link->Probe(); }
 
 private:
     // One exchange whose request and answer carry these payload sizes.

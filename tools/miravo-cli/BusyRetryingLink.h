@@ -55,6 +55,7 @@ public:
     bool DriveIndicator(int value, int second) override;
     int PortName(char* buffer, int size) override { return m_link.PortName(buffer, size); }
     int LastFailure() override { return m_link.LastFailure(); }
+    int Probe() override { return m_link.Probe(); }
 
 private:
     // Calls exchange until it succeeds, fails other than busy, or the

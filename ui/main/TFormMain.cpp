@@ -91,6 +91,8 @@ const KeptTextDesign KeptTextDesigns[TFormMain::KeptTextCount] = {
     {"MessModificheNonInviate", "Modifiche non inviate"},
     {"MessSalvareModifiche", "Le modifiche fatte senza centralina non sono state né inviate né "
                              "salvate in un file. Salvarle prima di uscire?"},
+    {"MessAltraCentralina",
+     "È ora collegata un'altra centralina: ne viene letta la configurazione."},
 };
 
 using Platform::setTextColour;
@@ -123,7 +125,87 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
     createControls();
     createMenuBar();
     createStatusBar();
+    m_watchTimer = new QTimer(this);
+    m_watchTimer->setObjectName(QStringLiteral("TimerRiconnessione"));
+    m_watchTimer->setInterval(1000);
+    connect(m_watchTimer, &QTimer::timeout, this, &TFormMain::watchTick);
     Platform::installKeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
+}
+
+void TFormMain::setDemoMode(bool on)
+{
+    m_demoMode = on;
+    if (on)
+        stopWatching(ReconnectionWatch::Event::Stop);
+}
+
+void TFormMain::stopWatching(ReconnectionWatch::Event why)
+{
+    m_watch.handle(why);
+    m_watchTimer->stop();
+}
+
+void TFormMain::watchTick()
+{
+    using Event = ReconnectionWatch::Event;
+    using Action = ReconnectionWatch::Action;
+    EcuLink* link = Globals::link();
+    ConfCar* store = Globals::confCar();
+    if (!link || !store || m_watch.handle(Event::Tick) != Action::Probe) {
+        m_watchTimer->stop();
+        return;
+    }
+    if (!link->Probe()) {
+        m_watch.handle(Event::ProbeSilent);
+        return;
+    }
+    if (m_watch.handle(Event::ProbeAnswered) != Action::RunConnection)
+        return;
+    const ConnectionSequence::Outcome outcome = ConnectionSequence::run(*link);
+    const Event event = ReconnectionWatch::outcomeEvent(outcome, store->acceptedEcu);
+    const Action action = m_watch.handle(event);
+    refreshLinkState();
+    if (event == Event::BackRefused && m_lastRefused != outcome.identification) {
+        // Said once for this ECU; the watch goes on.
+        m_lastRefused = outcome.identification;
+        Platform::showError(this, keptText(KeptMessCpuErrata), windowTitle());
+    }
+    if (action != Action::None)
+        reconnected(outcome, action);
+}
+
+void TFormMain::reconnected(const ConnectionSequence::Outcome& outcome,
+                            ReconnectionWatch::Action action)
+{
+    m_watchTimer->stop();
+    m_lastRefused.reset();
+    m_backIsAnotherEcu = action == ReconnectionWatch::Action::NewConnection;
+    acceptEcu(outcome.identification);
+    if (m_backIsAnotherEcu)
+        Platform::showInformation(this, keptText(KeptMessAltraCentralina), windowTitle());
+    m_settlePending = true;
+    settleAfterReconnection();
+}
+
+void TFormMain::settleAfterReconnection()
+{
+    ConfCar* store = Globals::confCar();
+    // A window open over the main one keeps the store it shows until it
+    // closes.
+    if (!m_settlePending || !store || QApplication::activeModalWidget())
+        return;
+    m_settlePending = false;
+    const QString caption = windowTitle();
+    if (m_backIsAnotherEcu) {
+        readWholeConfiguration(*store, nullptr, caption);
+        return;
+    }
+    // The same ECU: what it holds now is compared with the store, which may
+    // hold changes, or the ECU may have been changed in between.
+    const bool read = UnsentChanges::settle(this, caption, *store, {});
+    refreshUnsentChanges();
+    if (!read)
+        reportIncompleteRead(nullptr, caption);
 }
 
 TFormMain::~TFormMain()
@@ -363,6 +445,8 @@ TFormMain::KeptText TFormMain::connectionFailureText(ConnectionSequence::Result 
 
 void TFormMain::acceptEcu(const IdentificationBlock& identification)
 {
+    m_watch.handle(ReconnectionWatch::Event::Accepted);
+    m_watchTimer->stop();
     keepIdentification(identification);
     // The backups of what is read from now on name this ECU.
     if (ConfCar* store = Globals::confCar())
@@ -476,6 +560,8 @@ void TFormMain::reportIncompleteRead(TFormAttesa* progress, const QString& capti
 
 void TFormMain::ActionDisconnettiExecute()
 {
+    // The user's own disconnection is no loss to watch for.
+    stopWatching(ReconnectionWatch::Event::UserDisconnect);
     if (EcuLink* link = Globals::link())
         link->Disconnect();
     setStatusText(0, keptText(KeptMessNoConn));
@@ -495,6 +581,10 @@ void TFormMain::OnLinkState(int lParam)
     } else {
         setStatusText(0, keptText(KeptMessNoConn));
         setStatusText(1, QString());
+        if (m_watch.state() == ReconnectionWatch::State::Connected) {
+            m_watch.handle(ReconnectionWatch::Event::LinkLost);
+            m_watchTimer->start();
+        }
     }
     MenuRileggi->setEnabled(ActionDisconnetti->isEnabled());
     repaint();
@@ -798,6 +888,7 @@ const TranslationTable& TFormMain::translationTable()
         ::keptText("MessLetturaIncompleta", 70),
         ::keptText("MessModificheNonInviate", 30),
         ::keptText("MessSalvareModifiche", 140),
+        ::keptText("MessAltraCentralina", 100),
     };
     return table;
 }
@@ -882,6 +973,7 @@ bool TFormMain::event(QEvent* event)
         refreshLinkState();
         // An editor that closed may have kept edits without the ECU.
         refreshUnsentChanges();
+        settleAfterReconnection();
     }
     return QMainWindow::event(event);
 }
@@ -941,6 +1033,8 @@ void TFormMain::closeEvent(QCloseEvent* event)
         return;
     }
     QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        stopWatching(ReconnectionWatch::Event::Stop);
     if (event->isAccepted())
         delete m_dictionary.data();
 }

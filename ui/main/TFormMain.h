@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionSequence.h"
+#include "ReconnectionWatch.h"
 #include "ScreenFit.h"
 #include "files/ConfigurationFiles.h"
 #include "lang/TranslationBlock.h"
@@ -10,12 +11,14 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class QAction;
 class QDialog;
 class QEvent;
 class QKeyEvent;
 class QLabel;
+class QTimer;
 class QMenuBar;
 class QObject;
 class QResizeEvent;
@@ -68,6 +71,7 @@ public:
         KeptMessLetturaIncompleta,
         KeptMessModificheNonInviate,
         KeptMessSalvareModifiche,
+        KeptMessAltraCentralina,
         KeptTextCount
     };
 
@@ -118,7 +122,16 @@ public:
     void applyEcuKind(bool secondKind);
     // Demo mode: the link is left alone and its state messages are ignored.
     bool demoMode() const { return m_demoMode; }
-    void setDemoMode(bool on) { m_demoMode = on; }
+    void setDemoMode(bool on);
+
+    // Back on its own after the ECU was lost: once a second, while
+    // watching, the port is tried briefly; an ECU that answers goes through
+    // the connection sequence. The same ECU is compared with the store,
+    // another one read whole. What may ask the user waits until no other
+    // window is open over the main one.
+    const ReconnectionWatch& reconnectionWatch() const { return m_watch; }
+    QTimer* reconnectionTimer() const { return m_watchTimer; }
+    void watchTick();
     // The kept text that tells why a connection was not made.
     static KeptText connectionFailureText(ConnectionSequence::Result result);
     void ActionConnettiExecute();
@@ -177,6 +190,9 @@ protected:
     // A configuration file was loaded: the status bar names it; without an
     // ECU its header gives the layout, as a connection would.
     void configurationLoaded(const QString& name);
+    void stopWatching(ReconnectionWatch::Event why);
+    void reconnected(const ConnectionSequence::Outcome& outcome, ReconnectionWatch::Action action);
+    void settleAfterReconnection();
 
 private:
     void createControls();
@@ -263,6 +279,14 @@ private:
     IdentificationBlock m_identification{};
     KeptTexts m_keptTexts;
     bool m_demoMode = false;
+    ReconnectionWatch m_watch;
+    QTimer* m_watchTimer = nullptr;
+    // An ECU came back while another window was open: its configuration is
+    // settled once the main window is active again.
+    bool m_settlePending = false;
+    bool m_backIsAnotherEcu = false;
+    // The refused ECU last told about, so that the watch says it once.
+    std::optional<IdentificationBlock> m_lastRefused;
     bool m_terminateRequested = false;
     bool m_scaled = false;
     // The factor the window was scaled by when first shown.

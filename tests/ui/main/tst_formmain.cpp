@@ -83,6 +83,9 @@ private slots:
     void connectingWithChangesNotSent();
     void closingWithChangesInNoFileAsks_data();
     void closingWithChangesInNoFileAsks();
+    void backOnItsOwnAfterACablePull_data();
+    void backOnItsOwnAfterACablePull();
+    void userDisconnectStartsNoWatch();
     void diagnosisEntryOpensItsWindow();
     void indicatorEntryOpensItsWindow();
     void scalesToTheScreenWhenShown();
@@ -637,6 +640,94 @@ void TestFormMain::closingWithChangesInNoFileAsks()
         fixture.platform.messages.expect(QMessageBox::No);
         QVERIFY(window->close());
     }
+}
+
+// Connected to ECU 5 0 1 31 holding 2000 rpm (raw 60); the cable is
+// pulled, then put back on the same ECU, on another one, or on one of a
+// refused kind that is then swapped for the right one.
+void TestFormMain::backOnItsOwnAfterACablePull_data()
+{
+    QTest::addColumn<QString>("back");
+    QTest::newRow("the same ECU") << "same";
+    QTest::newRow("the same ECU, changed meanwhile") << "changed";
+    QTest::newRow("another ECU") << "other";
+    QTest::newRow("a refused kind, then the ECU") << "refused";
+}
+
+void TestFormMain::backOnItsOwnAfterACablePull()
+{
+    QFETCH(QString, back);
+    FakeLink& link = *fixture.link;
+    const unsigned char first[4] = {5, 0, 1, 31};
+    std::copy(first, first + 4, link.identification);
+    link.readValues[56] = {60};
+    auto window = fixture.mainWindowShown({});
+    actionNamed(*window, "ActionConnetti")->trigger();
+    QCOMPARE(window->statusText(0), shippedText("MessConn"));
+    QVERIFY(!window->reconnectionTimer()->isActive());
+
+    // The cable goes: the link says so, and the watch starts.
+    link.connected = false;
+    MainWindowFixture::postLinkState(*window, false);
+    QCOMPARE(window->statusText(0), shippedText("MessNoConn"));
+    QVERIFY(window->reconnectionTimer()->isActive());
+    QCOMPARE(window->reconnectionTimer()->interval(), 1000);
+    link.clearCalls();
+    window->watchTick();
+    QCOMPARE(link.calls, QStringList{QStringLiteral("Probe()")});
+    QVERIFY(window->reconnectionTimer()->isActive());
+
+    // The cable is back.
+    link.probeResult = 1;
+    if (back == QLatin1String("refused")) {
+        const unsigned char refused[4] = {5, 99, 1, 31};
+        std::copy(refused, refused + 4, link.identification);
+        fixture.platform.messages.expect(QMessageBox::Ok);
+        window->watchTick();
+        QCOMPARE(fixture.platform.messages.last().text, shippedText("MessCpuErrata"));
+        QVERIFY(window->reconnectionTimer()->isActive());
+        // Said once: the next try asks nothing.
+        window->watchTick();
+        QCOMPARE(fixture.platform.messages.count(), 1);
+        std::copy(first, first + 4, link.identification);
+    } else if (back == QLatin1String("other")) {
+        const unsigned char other[4] = {6, 0, 1, 32};
+        std::copy(other, other + 4, link.identification);
+        link.readValues[56] = {40};
+        fixture.platform.messages.expect(QMessageBox::Ok);
+    } else if (back == QLatin1String("changed")) {
+        link.readValues[56] = {40};
+        fixture.platform.modals.expectWindow<DifferenceReportWindow>(
+            [](DifferenceReportWindow& report) {
+                QTest::keyClick(report.ButtonNo, Qt::Key_Return);
+            });
+        fixture.platform.messages.expect(QMessageBox::Ok);
+    }
+    window->watchTick();
+    QCOMPARE(window->statusText(0), shippedText("MessConn"));
+    QVERIFY(!window->reconnectionTimer()->isActive());
+    QCOMPARE(window->reconnectionWatch().state(), ReconnectionWatch::State::Connected);
+    if (back == QLatin1String("other"))
+        QCOMPARE(fixture.platform.messages.last().text, shippedText("MessAltraCentralina"));
+    // The store holds what the ECU holds now, read whole.
+    QCOMPARE(*fixture.store->SlotOf(56),
+             back == QLatin1String("other") || back == QLatin1String("changed") ? 40 : 60);
+    QVERIFY(fixture.store->holdsEcuConfiguration());
+    QVERIFY(link.callsStartingWith(QStringLiteral("Write")).isEmpty());
+}
+
+void TestFormMain::userDisconnectStartsNoWatch()
+{
+    auto window = fixture.mainWindowShown({});
+    actionNamed(*window, "ActionConnetti")->trigger();
+    QCOMPARE(window->statusText(0), shippedText("MessConn"));
+    actionNamed(*window, "ActionDisconnetti")->trigger();
+    MainWindowFixture::postLinkState(*window, false);
+    QCOMPARE(window->statusText(0), shippedText("MessNoConn"));
+    QVERIFY(!window->reconnectionTimer()->isActive());
+    fixture.link->clearCalls();
+    window->watchTick();
+    QVERIFY(fixture.link->calls.isEmpty());
 }
 
 void TestFormMain::indicatorEntryOpensItsWindow()
