@@ -354,12 +354,15 @@ void TestFormMain::aboutBoxShowsTheVersions()
 void TestFormMain::customerCodeEntryOpensTheDialog()
 {
     auto window = fixture.mainWindowShown();
+    // No access code is set: the code is wrong, the dialog says so and
+    // stays until Esc; nothing goes to the ECU.
+    fixture.platform.messages.expect(QMessageBox::Ok);
     fixture.platform.modals.expectWindow<TPasswordDlg>([](TPasswordDlg& dialog) {
-        dialog.Password->setText(QStringLiteral("nothing"));
-        dialog.accept();
+        QTest::keyClicks(dialog.Password, QStringLiteral("nothing"));
+        QTest::keyClick(dialog.Password, Qt::Key_Return);
+        QTest::keyClick(dialog.Password, Qt::Key_Escape);
     });
     actionNamed(*window, "ActionCli")->trigger();
-    // No access code is set: nothing goes to the ECU.
     QVERIFY(fixture.link->callsStartingWith("WriteParameter").isEmpty());
 }
 
