@@ -272,6 +272,15 @@ void TFormMain::createMenuBar()
         MenuDati->setVisible(ActionGestioneFile->isVisible());
     });
 
+    MenuLingue = addMenu("MenuLingue", "&Lingua");
+    // The items live in the dictionary module, which also shows them as the
+    // context menu; they are gathered each time the menu opens.
+    connect(MenuLingue, &QMenu::aboutToShow, this, [this]() {
+        MenuLingue->clear();
+        if (m_dictionary)
+            MenuLingue->addActions(m_dictionary->PopupMenuLingue()->actions());
+    });
+
     MenuAiuto = addMenu("MenuAiuto", "&Aiuto");
     MenuAbout = addItem(MenuAiuto, "MenuAbout", "Informazioni su...");
     MenuAbout->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
@@ -752,6 +761,7 @@ const TranslationTable& TFormMain::translationTable()
         captionOf("MenuCpu", 30),
         captionOf("MenuRileggi", 30),
         captionOf("MenuDati", 30),
+        captionOf("MenuLingue", 30),
         captionOf("MenuAiuto", 30),
         captionOf("MenuAbout", 30),
         captionOf("ActionCli", 30),

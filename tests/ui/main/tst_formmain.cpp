@@ -180,6 +180,7 @@ void TestFormMain::menuBarOpensFromTheKeyboard_data()
     QTest::newRow("Alt+C") << int(Qt::Key_C) << int(Qt::AltModifier) << "MenuCpu";
     QTest::newRow("Alt+S") << int(Qt::Key_S) << int(Qt::AltModifier) << "MenuStrumenti";
     QTest::newRow("Alt+A") << int(Qt::Key_A) << int(Qt::AltModifier) << "MenuAiuto";
+    QTest::newRow("Alt+L") << int(Qt::Key_L) << int(Qt::AltModifier) << "MenuLingue";
 }
 
 // The main menu's own keys must leave the menu bar its keys.
@@ -194,6 +195,9 @@ void TestFormMain::menuBarOpensFromTheKeyboard()
     auto* opened = window->findChild<QMenu*>(menu);
     QVERIFY(opened);
     QTRY_VERIFY(opened->isVisible());
+    // The language menu holds the same items as the context menu.
+    if (menu == QLatin1String("MenuLingue"))
+        QCOMPARE(opened->actions(), TModuloLingua::instance()->PopupMenuLingue()->actions());
     opened->close();
 }
 
