@@ -91,6 +91,9 @@ const KeptTextDesign KeptTextDesigns[TFormMain::KeptTextCount] = {
     {"MessModificheNonInviate", "Modifiche non inviate"},
     {"MessSalvareModifiche", "Le modifiche fatte senza centralina non sono state né inviate né "
                              "salvate in un file. Salvarle prima di uscire?"},
+    {"MessFileInviato", "La configurazione %1 è stata caricata e inviata alla centralina."},
+    {"MessFileNelProgramma", "La configurazione %1 è stata caricata nel programma: nessuna "
+                             "centralina connessa a cui inviarla."},
 };
 
 using Platform::setTextColour;
@@ -782,6 +785,8 @@ const TranslationTable& TFormMain::translationTable()
         ::keptText("MessLetturaIncompleta", 70),
         ::keptText("MessModificheNonInviate", 30),
         ::keptText("MessSalvareModifiche", 140),
+        ::keptText("MessFileInviato", 100),
+        ::keptText("MessFileNelProgramma", 100),
     };
     return table;
 }
@@ -995,6 +1000,12 @@ void TFormMain::configurationLoaded(const QString& name)
     if (store && store->origin() && (!link || !link->IsConnected()))
         applyEcuKind(ConnectionSequence::isSecondKind((*store->origin())[1]));
     refreshUnsentChanges();
+    // A load that went well is told as a failed one is: in a box that Enter
+    // closes, naming the file and where its values went.
+    const bool kept = store && store->hasUnsentChanges();
+    Platform::showInformation(
+        this, keptText(kept ? KeptMessFileNelProgramma : KeptMessFileInviato).arg(name),
+        Platform::applicationTitle());
 }
 
 void TFormMain::refreshUnsentChanges()

@@ -68,6 +68,8 @@ public:
         KeptMessLetturaIncompleta,
         KeptMessModificheNonInviate,
         KeptMessSalvareModifiche,
+        KeptMessFileInviato,
+        KeptMessFileNelProgramma,
         KeptTextCount
     };
 

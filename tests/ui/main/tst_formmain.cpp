@@ -382,8 +382,14 @@ void TestFormMain::saveAndOpenThroughTheDialogs()
 
     window->setConfigurationFileName(QString());
     fixture.platform.files.nextFileName(path);
+    // A load that went well is told, naming the file: here without an ECU,
+    // it stays in the program.
+    fixture.platform.messages.expect(QMessageBox::Ok);
     actionNamed(*window, "ActionApri")->trigger();
     QCOMPARE(window->statusText(3), QStringLiteral("golf.mrv"));
+    QCOMPARE(fixture.platform.messages.last().text,
+             shippedText("MessFileNelProgramma").arg(QStringLiteral("golf.mrv")));
+    QCOMPARE(fixture.platform.messages.last().icon, QMessageBox::Information);
 
     // Both dialogs list the eleven editions.
     QCOMPARE(fixture.platform.files.asked().size(), 2);
