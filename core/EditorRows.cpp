@@ -289,17 +289,15 @@ static_assert(std::size(OptionalPageStarts) == O::PageTotal, "one start per opti
 
 constexpr int SoftwareCaption = 60;
 
-// A row whose caption keeps its design text (captionLength 0) or comes from
-// the dictionary.
+// Every caption of the window comes from the dictionary.
 constexpr Row softwareEdit(int row, const char* caption, const char* text, const char* control,
-                           const Value* value, int captionLength = SoftwareCaption)
+                           const Value* value)
 {
-    return {row, caption, text, captionLength, control, RowKind::Edit, value};
+    return {row, caption, text, SoftwareCaption, control, RowKind::Edit, value};
 }
-constexpr Row softwareBox(int row, const char* caption, const char* text, const char* control,
-                          int captionLength = SoftwareCaption)
+constexpr Row softwareBox(int row, const char* caption, const char* text, const char* control)
 {
-    return {row, caption, text, captionLength, control, RowKind::Check, nullptr};
+    return {row, caption, text, SoftwareCaption, control, RowKind::Check, nullptr};
 }
 
 // The band entries are rebuilt by the window with the system's separator.
@@ -356,22 +354,22 @@ constexpr Row SoftwareRows[] = {
     softwareEdit(S::RowPassiApTps, "LabelPassiApTps", "Passi apertura appena fuori minimo",
                  "EditPassiApTps", &LimitedOpeningSteps),
     softwareBox(S::RowSbanaNormal, "LabelSbanaNormale", "Max potenza come minimo/fuori minimo",
-                "CheckSbanaNormal", 0),
+                "CheckSbanaNormal"),
     softwareEdit(S::RowTpsFascia, "LabelTpsFasciaAppr",
-                 "Valore Tps iniziale fascia di apprendimento", "EditTpsFascia", &LearningTps, 0),
+                 "Valore Tps iniziale fascia di apprendimento", "EditTpsFascia", &LearningTps),
     softwareEdit(S::RowTpsPotenza, "LabelTpsPotenza", "Valore Tps per inizio potenza",
                  "EditTpsPotenza", &FullPowerTps),
     softwareEdit(S::RowGiriPotenza, "LabelGiriPotenza", "Riferimento giri per inizio potenza",
                  "EditGiriPotenza", &FullPowerSpeed),
     softwareEdit(S::RowTPassiApPotenza, "LabelTAperturaPotenza",
                  "Tempo tra passi in apertura in max potenza", "EditTPassiApPotenza",
-                 &FullPowerOpeningTime, 0),
+                 &FullPowerOpeningTime),
     softwareEdit(S::RowTPassiChPotenza, "LabelTChiusuraPotenza",
                  "Tempo tra passi in chiusura in max potenza", "EditTPassiChPotenza",
-                 &FullPowerClosingTime, 0),
+                 &FullPowerClosingTime),
     softwareEdit(S::RowTPassiSgolfa, "LabelTSgolfaPotenza",
                  "Tempo tra passi sgolfamento in max potenza", "EditTPassiSgolfa",
-                 &FullPowerUnfloodTime, 0),
+                 &FullPowerUnfloodTime),
     softwareBox(S::RowOpenLoop, "LabelOpenLoop", "Opzione Open Loop in max potenza",
                 "CheckOpenLoop"),
     softwareEdit(S::RowAttOpenLoop, "LabelAttOpenLoop", "Posizione attuatore in Open Loop",

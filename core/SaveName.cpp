@@ -76,4 +76,22 @@ QString fileBaseName(const QString& text)
     return text.trimmed();
 }
 
+QString proposal(const QString& lastFile, const QDate& date,
+                 const std::optional<IdentificationBlock>& ecu)
+{
+    const int separator =
+        std::max(lastFile.lastIndexOf(QLatin1Char('/')), lastFile.lastIndexOf(QLatin1Char('\\')));
+    const QString name = lastFile.mid(separator + 1);
+    const int point = name.lastIndexOf(QLatin1Char('.'));
+    const bool defaults =
+        name.mid(point + 1).compare(QLatin1String("vkt"), Qt::CaseInsensitive) == 0;
+    const QString base = point < 0 ? name : name.left(point);
+    if (!base.isEmpty() && !defaults)
+        return base;
+    QString made = date.toString(QStringLiteral("yyyyMMdd"));
+    if (ecu)
+        made += QStringLiteral("_k%1_v%2").arg((*ecu)[1]).arg((*ecu)[3]);
+    return made;
+}
+
 } // namespace SaveName

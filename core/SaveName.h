@@ -1,6 +1,11 @@
 #pragma once
 
+#include "ConnectionSequence.h"
+
+#include <QDate>
 #include <QString>
+
+#include <optional>
 
 // The name the file management window saves under: typed without folder or
 // extension, so that the file stays in the configurations folder.
@@ -30,5 +35,13 @@ struct Edit
 // pass through typeable; the ones that were there already stay, so that a
 // proposed name keeps its point. The cursor moves with the text.
 Edit keepTypeable(const QString& before, const QString& after, int cursor);
+
+// The name the name window proposes: the file last loaded or saved, without
+// folder and extension (as it is, points included); else, as when only the
+// defaults the program starts from (a ".vkt" file) are held, one from date
+// and, when an ECU was accepted, its kind and version ("20261217_k3_v31"),
+// which typing could have given.
+QString proposal(const QString& lastFile, const QDate& date,
+                 const std::optional<IdentificationBlock>& ecu);
 
 } // namespace SaveName

@@ -14,6 +14,8 @@ private slots:
     void typeable();
     void edit_data();
     void edit();
+    void proposal_data();
+    void proposal();
 };
 
 void TestSaveName::allowed_data()
@@ -121,6 +123,35 @@ void TestSaveName::edit()
     const SaveName::Edit edit = SaveName::keepTypeable(before, after, cursor);
     QCOMPARE(edit.text, text);
     QCOMPARE(edit.cursor, keptCursor);
+}
+
+void TestSaveName::proposal_data()
+{
+    QTest::addColumn<QString>("lastFile");
+    QTest::addColumn<bool>("ecuAccepted");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("last file") << "/conf/Rossi Punto.mrv" << true << "Rossi Punto";
+    QTest::newRow("keeps its point") << "/conf/prova.1.mrv" << true << "prova.1";
+    QTest::newRow("Windows folder") << "C:\\conf\\golf.fno" << false << "golf";
+    QTest::newRow("no extension") << "/conf/golf" << false << "golf";
+    QTest::newRow("none, ECU") << QString() << true << "20261217_k3_v31";
+    QTest::newRow("none, no ECU") << QString() << false << "20261217";
+    QTest::newRow("only the defaults") << "default.vkt" << true << "20261217_k3_v31";
+    QTest::newRow("only an extension") << "/conf/.mrv" << false << "20261217";
+}
+
+void TestSaveName::proposal()
+{
+    QFETCH(QString, lastFile);
+    QFETCH(bool, ecuAccepted);
+    QFETCH(QString, proposed);
+    const std::optional<IdentificationBlock> ecu =
+        ecuAccepted ? std::optional<IdentificationBlock>({0, 3, 1, 31}) : std::nullopt;
+    const QString name = SaveName::proposal(lastFile, QDate(2026, 12, 17), ecu);
+    QCOMPARE(name, proposed);
+    // A made name is one that typing could have given.
+    if (lastFile.isEmpty())
+        QCOMPARE(SaveName::typeable(name), name);
 }
 
 QTEST_GUILESS_MAIN(TestSaveName)

@@ -49,16 +49,25 @@ void EditorPages::layoutRows()
     for (int page = 0; page < m_firstRows.size(); ++page) {
         const int first = m_firstRows[page];
         const int end = page + 1 < m_firstRows.size() ? m_firstRows[page + 1] : m_editor.rowCount();
-        const int pitch =
-            std::min(LargestPitch, (pageHeight - FirstTop) / std::max(1, end - first));
-        for (int row = first; row < end; ++row) {
+        int lines = end - first;
+        for (auto heading = m_headings.cbegin(); heading != m_headings.cend(); ++heading)
+            lines += heading.key() >= first && heading.key() < end ? 1 : 0;
+        const int pitch = std::min(LargestPitch, (pageHeight - FirstTop) / std::max(1, lines));
+        int line = 0;
+        for (int row = first; row < end; ++row, ++line) {
+            // Every row is centred on its own line, whatever its control's height.
+            if (QLabel* heading = m_headings.value(row)) {
+                heading->adjustSize();
+                heading->move(CaptionLeft,
+                              FirstTop + line * pitch + pitch / 2 - heading->height() / 2);
+                ++line;
+            }
+            const int middle = FirstTop + line * pitch + pitch / 2;
             QWidget* control = m_editor.control(row);
             const EditorRows::RowKind kind = m_editor.row(row).kind;
             const int width = kind == EditorRows::RowKind::Edit   ? EditWidth
                               : kind == EditorRows::RowKind::List ? ListWidth
                                                                   : control->sizeHint().width();
-            // Every row is centred on its own line, whatever its control's height.
-            const int middle = FirstTop + (row - first) * pitch + pitch / 2;
             const int height = control->sizeHint().height();
             control->setGeometry(ControlLeft, middle - height / 2, width, height);
             QLabel* caption = m_editor.caption(row);
@@ -66,6 +75,11 @@ void EditorPages::layoutRows()
             caption->move(CaptionLeft, middle - caption->height() / 2);
         }
     }
+}
+
+void EditorPages::addHeading(int row, QLabel* heading)
+{
+    m_headings.insert(row, heading);
 }
 
 int EditorPages::pageOfRow(int row) const

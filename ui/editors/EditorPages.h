@@ -2,10 +2,12 @@
 
 #include "EditorRows.h"
 
+#include <QMap>
 #include <QObject>
 #include <QVector>
 
 class QKeyEvent;
+class QLabel;
 class QTabWidget;
 class QWidget;
 class RowEditor;
@@ -30,6 +32,9 @@ public:
     // Places the rows of every page one under another, captions at the
     // left, controls at the right.
     void layoutRows();
+    // A heading on a line of its own above row, over the rows that follow
+    // it; layoutRows leaves that line free and puts the heading there.
+    void addHeading(int row, QLabel* heading);
 
     int pageOfRow(int row) const;
     int activePage() const;
@@ -50,5 +55,6 @@ private:
     RowEditor& m_editor;
     QTabWidget* m_tabs;
     QVector<int> m_firstRows;
+    QMap<int, QLabel*> m_headings;
     bool m_switching = false;
 };

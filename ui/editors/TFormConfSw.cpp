@@ -110,19 +110,19 @@ void TFormConfSw::buildForm()
     };
     m_pages = new EditorPages(*m_editor, PageControl1, softwareTable());
     m_editor->createControls([this, &pages](int row) { return pages[m_pages->pageOfRow(row)]; });
-    m_pages->layoutRows();
 
     QComboBox* bands = m_editor->list(RowFasciaDec);
     const QStringList entries = decelerationBandEntries();
     for (int entry = 0; entry < entries.size(); ++entry)
         bands->setItemText(entry, entries[entry]);
 
-    // The last two rows work only with a TPS adapter: say so beside them.
-    QWidget* bandCaption = m_editor->caption(RowFasciaDec);
+    // The last two rows work only with a TPS adapter: a heading of their own
+    // says so, apart from the rows above.
     LabelSoloAdapter = new QLabel(QStringLiteral("Solo con Tps Adapter"), pages[PageAltre]);
     LabelSoloAdapter->setObjectName(QStringLiteral("LabelSoloAdapter"));
-    LabelSoloAdapter->move(bandCaption->x(), bandCaption->y() - 30);
     Platform::setTextColour(LabelSoloAdapter, Platform::Colour::Maroon);
+    m_pages->addHeading(RowFasciaDec, LabelSoloAdapter);
+    m_pages->layoutRows();
 
     const EditorFooter footer =
         EditorFooter::create(this, *m_editor, 488, false, QStringLiteral("&Esci"));

@@ -17,6 +17,7 @@
 #include "platform/WaitCursor.h"
 #include "view/TFormGrafico.h"
 
+#include <QDate>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -55,6 +56,7 @@ const TranslationTable& TFormFile::translationTable()
         keptText("ButtonAnnulla", 15),
         keptText("FinestraSalva", 70),
         keptText("LabelNomeFile", 50),
+        keptText("MessCaratteriNome", 50),
         keptText("MessSovraFile", 50),
         keptText("MessFileEsiste", 50),
         keptText("MessErrCaricaFile", 100),
@@ -127,6 +129,7 @@ void TFormFile::applyTranslation()
         {QStringLiteral("ButtonAnnulla"), QStringLiteral("&Annulla")},
         {QStringLiteral("FinestraSalva"), QStringLiteral("Salvataggio configurazione su file")},
         {QStringLiteral("LabelNomeFile"), QStringLiteral("Immettere il nome del file")},
+        {QStringLiteral("MessCaratteriNome"), QString::fromUtf8(TFormFileSalva::DesignNameRule)},
         {QStringLiteral("MessSovraFile"), QStringLiteral("Sovrascrivere il file?")},
         {QStringLiteral("MessFileEsiste"), QStringLiteral("Il file esiste già.")},
         {QStringLiteral("MessErrCaricaFile"),
@@ -144,6 +147,7 @@ void TFormFile::applyTranslation()
     ButtonAnnulla = kept.value(QStringLiteral("ButtonAnnulla"));
     FinestraSalva = kept.value(QStringLiteral("FinestraSalva"));
     LabelNomeFile = kept.value(QStringLiteral("LabelNomeFile"));
+    MessCaratteriNome = kept.value(QStringLiteral("MessCaratteriNome"));
     MessErrCaricaFile = kept.value(QStringLiteral("MessErrCaricaFile"));
     MessErrSalvaFile = kept.value(QStringLiteral("MessErrSalvaFile"));
     MessNoBackup = kept.value(QStringLiteral("MessNoBackup"));
@@ -225,13 +229,12 @@ void TFormFile::ButtonSalvaConfClick()
     nameWindow.ButtonAnnulla->setText(ButtonAnnulla);
     nameWindow.Label1->setText(LabelNomeFile);
 
+    nameWindow.LabelCaratteri->setText(MessCaratteriNome);
+
     const ConfCar* store = Globals::confCar();
-    const QString currentName =
-        ConfigurationFiles::fileNameOf(store ? store->FileName() : QString());
-    if (!currentName.isEmpty()) {
-        const int point = currentName.lastIndexOf(QLatin1Char('.'));
-        nameWindow.ProposeName(point < 0 ? currentName : currentName.left(point));
-    }
+    nameWindow.ProposeName(SaveName::proposal(store ? store->FileName() : QString(),
+                                              QDate::currentDate(),
+                                              store ? store->acceptedEcu : std::nullopt));
 
     if (Platform::execModal(nameWindow) != QDialog::Accepted)
         return;

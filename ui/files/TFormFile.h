@@ -42,6 +42,7 @@ public:
     QString ButtonAnnulla;
     QString FinestraSalva;
     QString LabelNomeFile;
+    QString MessCaratteriNome;
     QString MessErrCaricaFile;
     QString MessErrSalvaFile;
     QString MessNoBackup;

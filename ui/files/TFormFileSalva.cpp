@@ -1,6 +1,7 @@
 #include "TFormFileSalva.h"
 
 #include "SaveName.h"
+#include "platform/Colours.h"
 #include "platform/DialogFrame.h"
 
 #include <QEvent>
@@ -10,10 +11,12 @@
 #include <QPushButton>
 #include <QValidator>
 
+#include <functional>
+
 namespace {
 
 constexpr int ClientWidth = 313;
-constexpr int ClientHeight = 114;
+constexpr int ClientHeight = 138;
 
 } // namespace
 
@@ -23,7 +26,10 @@ constexpr int ClientHeight = 114;
 class TFormFileSalva::NameValidator : public QValidator
 {
 public:
-    using QValidator::QValidator;
+    NameValidator(QObject* parent, std::function<void()> dropped)
+        : QValidator(parent), m_dropped(std::move(dropped))
+    {
+    }
 
     // The box holds text that no edit brought in (a proposed name).
     void takeAsIs(const QString& text) { m_shown = text; }
@@ -31,6 +37,8 @@ public:
     State validate(QString& input, int& position) const override
     {
         const SaveName::Edit edit = SaveName::keepTypeable(m_shown, input, position);
+        if (edit.text != input)
+            m_dropped();
         input = edit.text;
         position = edit.cursor;
         m_shown = input;
@@ -40,6 +48,7 @@ public:
 private:
     // What the box showed after the last edit.
     mutable QString m_shown;
+    std::function<void()> m_dropped;
 };
 
 TFormFileSalva::TFormFileSalva(QWidget* parent) : QDialog(parent)
@@ -58,21 +67,30 @@ TFormFileSalva::TFormFileSalva(QWidget* parent) : QDialog(parent)
     EditNome->setObjectName(QStringLiteral("EditNome"));
     EditNome->setGeometry(12, 32, clientWidth - 24, 28);
     EditNome->setMaxLength(MaxNameLength);
-    m_validator = new NameValidator(EditNome);
+    m_validator = new NameValidator(EditNome, [this]() { nameCharactersDropped(); });
     EditNome->setValidator(m_validator);
     EditNome->installEventFilter(this);
     connect(EditNome, &QLineEdit::textChanged, this, &TFormFileSalva::EditNomeKeyUp);
 
+    LabelCaratteri = new QLabel(QString::fromUtf8(DesignNameRule), this);
+    LabelCaratteri->setObjectName(QStringLiteral("LabelCaratteri"));
+    LabelCaratteri->setGeometry(12, 62, clientWidth - 24, 20);
+    QFont ruleFont = LabelCaratteri->font();
+    ruleFont.setBold(false);
+    LabelCaratteri->setFont(ruleFont);
+    Platform::setTextColour(LabelCaratteri, Platform::Colour::Maroon);
+    LabelCaratteri->hide();
+
     ButtonOk = new QPushButton(QStringLiteral("&OK"), this);
     ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
-    ButtonOk->setGeometry(clientWidth / 2 - 6 - 100, 72, 100, 32);
+    ButtonOk->setGeometry(clientWidth / 2 - 6 - 100, 96, 100, 32);
     ButtonOk->setDefault(true);
     ButtonOk->setEnabled(false);
     connect(ButtonOk, &QPushButton::clicked, this, &QDialog::accept);
 
     ButtonAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
     ButtonAnnulla->setObjectName(QStringLiteral("ButtonAnnulla"));
-    ButtonAnnulla->setGeometry(clientWidth / 2 + 6, 72, 100, 32);
+    ButtonAnnulla->setGeometry(clientWidth / 2 + 6, 96, 100, 32);
     ButtonAnnulla->setAutoDefault(false);
     connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -97,6 +115,11 @@ void TFormFileSalva::ProposeName(const QString& name)
     EditNomeKeyUp();
 }
 
+void TFormFileSalva::nameCharactersDropped()
+{
+    LabelCaratteri->show();
+}
+
 bool TFormFileSalva::EditNomeKeyPress(const QString& typedText)
 {
     if (typedText.isEmpty())
@@ -119,8 +142,10 @@ bool TFormFileSalva::eventFilter(QObject* watched, QEvent* event)
         const auto* keyEvent = static_cast<QKeyEvent*>(event);
         // Shortcuts (Ctrl+V and the like) are not typed characters.
         const bool typed = !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
-        if (typed && EditNomeKeyPress(keyEvent->text()))
+        if (typed && EditNomeKeyPress(keyEvent->text())) {
+            nameCharactersDropped();
             return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

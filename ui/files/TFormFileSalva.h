@@ -14,6 +14,7 @@ class TFormFileSalva : public QDialog
 
 public:
     static constexpr int MaxNameLength = 50;
+    static constexpr const char* DesignNameRule = "Nel nome solo lettere, cifre, spazi e _";
 
     explicit TFormFileSalva(QWidget* parent = nullptr);
     ~TFormFileSalva() override;
@@ -34,6 +35,9 @@ public:
 
     QLabel* Label1 = nullptr;
     QLineEdit* EditNome = nullptr;
+    // Under the name, shown once a character was dropped from it: which
+    // characters a name may hold.
+    QLabel* LabelCaratteri = nullptr;
     QPushButton* ButtonOk = nullptr;
     QPushButton* ButtonAnnulla = nullptr;
 
@@ -41,6 +45,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void nameCharactersDropped();
+
     class NameValidator;
     NameValidator* m_validator = nullptr;
 };

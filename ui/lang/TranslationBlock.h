@@ -89,7 +89,8 @@ enum TranslationErrorCode
     DiagnosisErrorCode = 5,      // TFormDiagnosi
     IndicatorErrorCode = 6,      // TFormIndicatore
     FileManagementErrorCode = 7, // TFormFile
-    ChartErrorCode = 8           // TFormGrafico
+    ChartErrorCode = 8,          // TFormGrafico
+    CustomerCodeErrorCode = 9    // TPasswordDlg
 };
 
 struct TranslationOutcome

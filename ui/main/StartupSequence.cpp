@@ -136,6 +136,7 @@ int StartupSequence::askForLanguage()
     module.BuildLanguageButtons(
         splash.ToolBarLingue, m_programFolder,
         [&splash](QToolButton* button) { splash.LanguageButtonClick(button); });
+    splash.OfferLanguages(storedLanguage());
 
     if (const QAction* item = module.LanguageItem(storedLanguage())) {
         const TranslationEntry& prompt = TFormSplash::translationTable().front();

@@ -93,6 +93,9 @@ const KeptTextDesign KeptTextDesigns[TFormMain::KeptTextCount] = {
                              "salvate in un file. Salvarle prima di uscire?"},
     {"MessAltraCentralina",
      "È ora collegata un'altra centralina: ne viene letta la configurazione."},
+    {"MessFileInviato", "La configurazione %1 è stata caricata e inviata alla centralina."},
+    {"MessFileNelProgramma", "La configurazione %1 è stata caricata nel programma: nessuna "
+                             "centralina connessa a cui inviarla."},
 };
 
 using Platform::setTextColour;
@@ -352,6 +355,15 @@ void TFormMain::createMenuBar()
     connect(ActionGestioneFile, &QAction::changed, MenuDati, [this]() {
         MenuDati->setEnabled(ActionGestioneFile->isEnabled());
         MenuDati->setVisible(ActionGestioneFile->isVisible());
+    });
+
+    MenuLingue = addMenu("MenuLingue", "&Lingua");
+    // The items live in the dictionary module, which also shows them as the
+    // context menu; they are gathered each time the menu opens.
+    connect(MenuLingue, &QMenu::aboutToShow, this, [this]() {
+        MenuLingue->clear();
+        if (m_dictionary)
+            MenuLingue->addActions(m_dictionary->PopupMenuLingue()->actions());
     });
 
     MenuAiuto = addMenu("MenuAiuto", "&Aiuto");
@@ -868,6 +880,7 @@ const TranslationTable& TFormMain::translationTable()
         captionOf("MenuCpu", 30),
         captionOf("MenuRileggi", 30),
         captionOf("MenuDati", 30),
+        captionOf("MenuLingue", 30),
         captionOf("MenuAiuto", 30),
         captionOf("MenuAbout", 30),
         captionOf("ActionCli", 30),
@@ -889,6 +902,8 @@ const TranslationTable& TFormMain::translationTable()
         ::keptText("MessModificheNonInviate", 30),
         ::keptText("MessSalvareModifiche", 140),
         ::keptText("MessAltraCentralina", 100),
+        ::keptText("MessFileInviato", 100),
+        ::keptText("MessFileNelProgramma", 100),
     };
     return table;
 }
@@ -1105,6 +1120,12 @@ void TFormMain::configurationLoaded(const QString& name)
     if (store && store->origin() && (!link || !link->IsConnected()))
         applyEcuKind(ConnectionSequence::isSecondKind((*store->origin())[1]));
     refreshUnsentChanges();
+    // A load that went well is told as a failed one is: in a box that Enter
+    // closes, naming the file and where its values went.
+    const bool kept = store && store->hasUnsentChanges();
+    Platform::showInformation(
+        this, keptText(kept ? KeptMessFileNelProgramma : KeptMessFileInviato).arg(name),
+        Platform::applicationTitle());
 }
 
 void TFormMain::refreshUnsentChanges()

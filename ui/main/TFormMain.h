@@ -72,6 +72,8 @@ public:
         KeptMessModificheNonInviate,
         KeptMessSalvareModifiche,
         KeptMessAltraCentralina,
+        KeptMessFileInviato,
+        KeptMessFileNelProgramma,
         KeptTextCount
     };
 
@@ -267,6 +269,8 @@ private:
     QMenu* MenuCpu = nullptr;
     QMenu* MenuStrumenti = nullptr;
     QMenu* MenuAiuto = nullptr;
+    // The language items, as in the context menu, where F10 and Alt reach them.
+    QMenu* MenuLingue = nullptr;
     QAction* MenuRileggi = nullptr;
     QAction* MenuDati = nullptr;
     QAction* MenuAbout = nullptr;

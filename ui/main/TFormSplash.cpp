@@ -6,9 +6,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVariant>
+
+#include <algorithm>
 
 // The start-up picture lives in the ui library's resources; a static library
 // must register them by hand.
@@ -53,7 +56,8 @@ TFormSplash::TFormSplash(QWidget* owner) : QDialog(owner, Qt::FramelessWindowHin
         " border-bottom: 1px solid #808080; spacing: 1px; padding: 0px 2px; }"
         "QToolButton { border: 1px solid transparent; min-width: 43px; min-height: 42px; }"
         "QToolButton:hover { border: 1px solid #a0a0a0; }"
-        "QToolButton:pressed { border: 1px inset #808080; }"));
+        "QToolButton:pressed { border: 1px inset #808080; }"
+        "QToolButton:focus { border: 2px solid #1060c0; background: #dce8f8; }"));
 
     LabelAvvio = new QLabel(QString::fromUtf8(DesignPrompt), this);
     LabelAvvio->setObjectName(QStringLiteral("LabelAvvio"));
@@ -102,6 +106,58 @@ void TFormSplash::SetPrompt(const QString& text)
     placeControls();
 }
 
+QList<QToolButton*> TFormSplash::languageButtons() const
+{
+    QList<QToolButton*> buttons;
+    for (QToolButton* button : ToolBarLingue->findChildren<QToolButton*>())
+        if (button->property("Tag").isValid())
+            buttons << button;
+    std::sort(buttons.begin(), buttons.end(), [](const QToolButton* a, const QToolButton* b) {
+        return a->property("Tag").toInt() < b->property("Tag").toInt();
+    });
+    return buttons;
+}
+
+void TFormSplash::OfferLanguages(int storedLanguage)
+{
+    const QList<QToolButton*> buttons = languageButtons();
+    if (buttons.isEmpty())
+        return;
+    for (QToolButton* button : buttons)
+        button->setFocusPolicy(Qt::StrongFocus);
+    // An unknown stored language has no button: the first one takes the focus.
+    m_chosen = storedLanguage >= 0 && storedLanguage < buttons.size() ? buttons[storedLanguage]
+                                                                      : buttons.first();
+    m_chosen->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormSplash::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A hidden window drops the focus it was given.
+    if (m_chosen)
+        m_chosen->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormSplash::moveFocus(int step)
+{
+    const QList<QToolButton*> buttons = languageButtons();
+    if (buttons.isEmpty())
+        return;
+    const int current = buttons.indexOf(m_chosen);
+    const int next = current < 0 ? 0 : (current + step + buttons.size()) % buttons.size();
+    m_chosen = buttons[next];
+    m_moved = true;
+    m_chosen->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+}
+
+// Tab, Backtab and the buttons' own arrow keys all come here.
+bool TFormSplash::focusNextPrevChild(bool next)
+{
+    moveFocus(next ? 1 : -1);
+    return true;
+}
+
 void TFormSplash::LanguageButtonClick(QToolButton* button)
 {
     Tag = button->property("Tag").toInt();
@@ -116,8 +172,10 @@ void TFormSplash::keyPressEvent(QKeyEvent* event)
 void TFormSplash::FormKeyDown(QKeyEvent* event)
 {
     if (Platform::isEnterKey(event)) {
-        Tag = -1;
+        Tag = m_moved ? m_chosen->property("Tag").toInt() : -1;
         close();
+    } else if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+        moveFocus(event->key() == Qt::Key_Left ? -1 : 1);
     }
     // Other keys do nothing (Esc included: only Enter or a language starts).
     event->accept();

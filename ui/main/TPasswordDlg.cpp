@@ -3,6 +3,7 @@
 #include "AccessCode.h"
 #include "ConfCar.h"
 #include "platform/DialogFrame.h"
+#include "platform/MessageBox.h"
 #include "platform/Modal.h"
 
 #include <QFrame>
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int CodeDigits = 3;
+constexpr char KeyWrongCode[] = "MessCodiceErrato";
 
 } // namespace
 
@@ -29,7 +31,7 @@ TPasswordDlg::TPasswordDlg(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Fra
     edge->setFrameStyle(QFrame::Panel | QFrame::Raised);
     edge->setGeometry(rect());
 
-    Label1 = new QLabel(QStringLiteral("Enter password:"), this);
+    Label1 = new QLabel(QStringLiteral("Codice di accesso:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 9, 217, 16);
 
@@ -47,11 +49,34 @@ TPasswordDlg::TPasswordDlg(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Fra
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
 
     Password->setFocus();
+    runTranslationBlock(this, translationTable(), CustomerCodeErrorCode, &m_keptTexts);
+}
+
+const TranslationTable& TPasswordDlg::translationTable()
+{
+    static const TranslationTable table = {
+        captionOf("Label1", "LabelPassword", 25),
+        keptText(KeyWrongCode, 70),
+    };
+    return table;
 }
 
 QString TPasswordDlg::typedText() const
 {
     return Password->text();
+}
+
+void TPasswordDlg::accept()
+{
+    m_code = CustomerCode::fromEntry(typedText());
+    if (m_code) {
+        QDialog::accept();
+        return;
+    }
+    Platform::showError(this, m_keptTexts.value(QLatin1String(KeyWrongCode)),
+                        Platform::applicationTitle());
+    Password->selectAll();
+    Password->setFocus();
 }
 
 void TPasswordDlg::showEvent(QShowEvent* event)
@@ -79,15 +104,14 @@ std::optional<int> fromEntry(const QString& typed)
 
 bool runEntry(QWidget* owner, ConfCar& store)
 {
-    QString typed;
+    std::optional<int> value;
     {
         auto dialog = std::make_unique<TPasswordDlg>(owner);
         // Closing without OK (Esc) cancels the entry.
         if (Platform::execModal(*dialog) != QDialog::Accepted)
             return false;
-        typed = dialog->typedText();
+        value = dialog->code();
     }
-    const std::optional<int> value = fromEntry(typed);
     if (!value)
         return false;
     store.SetParameter(ParameterId, *value);

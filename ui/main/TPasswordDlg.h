@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lang/TranslationBlock.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -11,13 +13,21 @@ class QLineEdit;
 class QPushButton;
 class QShowEvent;
 
-// The customer code dialog: one hidden-text field and OK. Not translated.
+// The customer code dialog: one hidden-text field and OK. OK (or Enter)
+// closes it only on a text that holds a customer code; any other text is
+// told as a wrong code and the dialog stays open. Esc cancels.
 class TPasswordDlg : public QDialog
 {
 public:
     explicit TPasswordDlg(QWidget* owner = nullptr);
 
+    static const TranslationTable& translationTable();
+
     QString typedText() const;
+    // The code of the text accepted with OK; none before.
+    std::optional<int> code() const { return m_code; }
+
+    void accept() override;
 
     QLabel* Label1 = nullptr;
     QLineEdit* Password = nullptr;
@@ -25,6 +35,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    KeptTexts m_keptTexts;
+    std::optional<int> m_code;
 };
 
 namespace CustomerCode {
@@ -37,10 +51,10 @@ constexpr int ParameterId = 72;
 // value when no access code is set or the text is anything else.
 std::optional<int> fromEntry(const QString& typed);
 
-// The main window's ActionCliExecute: asks for the text with TPasswordDlg
-// (over owner) and, when it holds a customer code, writes it with
-// SetParameter(72, code). Nothing is reported to the user in any case.
-// Returns whether a code was sent.
+// The main window's ActionCliExecute: asks for the code with TPasswordDlg
+// (over owner) and writes it with SetParameter(72, code); Esc writes
+// nothing. The ECU's answer is not reported. Returns whether a code was
+// sent.
 bool runEntry(QWidget* owner, ConfCar& store);
 
 } // namespace CustomerCode

@@ -2,8 +2,11 @@
 
 #include "DialogFrame.h"
 #include "Modal.h"
+#include "TextFit.h"
 
 #include <QCoreApplication>
+#include <QGridLayout>
+#include <QSpacerItem>
 
 namespace Platform {
 namespace {
@@ -71,6 +74,7 @@ QMessageBox::StandardButton showMessage(QWidget* parent, const QString& text,
     QMessageBox box(icon, caption, text, buttons, parent);
     box.setDefaultButton(record.defaultButton);
     box.setEscapeButton(escapeButton(buttons));
+    fitTitle(box);
     placeMessageBox(box, parent);
     box.exec();
     const auto pressed = box.standardButton(box.clickedButton());
@@ -85,6 +89,20 @@ void placeMessageBox(QMessageBox& box, QWidget* parent)
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
     centreOnScreen(&box);
+}
+
+void fitTitle(QMessageBox& box)
+{
+    // The box fixes its own size from its layout, so a minimum width set on
+    // it is lost: a spacer across the layout holds the width instead.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid || box.windowTitle().isEmpty())
+        return;
+    const int frame = box.frameGeometry().width() - box.width();
+    const QMargins margins = grid->contentsMargins();
+    const int width = titleWidth(&box) - frame - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 void showError(QWidget* parent, const QString& text, const QString& caption)

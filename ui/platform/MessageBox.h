@@ -36,6 +36,11 @@ showMessage(QWidget* parent, const QString& text, const QString& caption, QMessa
 // hidden owner's corner. showMessage does this for every real box.
 void placeMessageBox(QMessageBox& box, QWidget* parent);
 
+// A box is as wide as its text needs, which may cut a long title: this
+// widens it so that its whole title shows. showMessage does this for every
+// real box.
+void fitTitle(QMessageBox& box);
+
 // The usual forms: a failure (error icon, OK), a notice (information icon,
 // OK), and a risky confirmation (Yes and No, No as default; true on Yes).
 void showError(QWidget* parent, const QString& text, const QString& caption);

@@ -181,10 +181,12 @@ private slots:
 
     void passwordDialogDesign()
     {
+        const ShippedDictionary dictionary;
+        QVERIFY(dictionary.loaded());
         TPasswordDlg dialog;
         QCOMPARE(dialog.size(), QSize(233, 93));
         QVERIFY(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
-        QCOMPARE(dialog.Label1->text(), QStringLiteral("Enter password:"));
+        QCOMPARE(dialog.Label1->text(), dictionary.text(QStringLiteral("LabelPassword")));
         QCOMPARE(dialog.OKBtn->text(), QStringLiteral("OK"));
         QVERIFY(dialog.OKBtn->isDefault());
         QCOMPARE(dialog.Password->echoMode(), QLineEdit::Password);
@@ -202,8 +204,6 @@ private slots:
         QTest::newRow("valid, Enter") << TheAccessCode + "123" << true
                                       << QStringList{QStringLiteral("WriteParameter(64,123)")};
         QTest::newRow("valid, Esc") << TheAccessCode + "123" << false << QStringList{};
-        QTest::newRow("wrong length") << TheAccessCode + "12" << true << QStringList{};
-        QTest::newRow("wrong case") << TheAccessCode.toUpper() + "123" << true << QStringList{};
     }
     void customerCodeEntryWritesTheCode()
     {
@@ -211,6 +211,7 @@ private slots:
         QFETCH(bool, pressEnter);
         QFETCH(QStringList, writes);
 
+        const ShippedDictionary dictionary;
         QVERIFY(AccessCode::set(TheAccessCode));
         FakeLink link;
         link.connected = true;
@@ -223,20 +224,46 @@ private slots:
         });
         QCOMPARE(CustomerCode::runEntry(&owner, store), !writes.isEmpty());
         QCOMPARE(link.callsStartingWith(QStringLiteral("Write")), writes);
-        QCOMPARE(m_platform.messages.count(), 0); // nothing is ever reported
+        QCOMPARE(m_platform.messages.count(), 0); // the ECU's answer is not reported
         QCOMPARE(m_platform.beeps.count(), 0);
     }
 
-    void customerCodeEntryWithoutAccessCodeWritesNothing()
+    // A wrong code is told and the dialog stays open with the text selected,
+    // so that it can be typed again; nothing reaches the ECU.
+    void wrongCustomerCodeIsToldAndTheDialogStays_data()
     {
+        QTest::addColumn<bool>("accessCodeSet");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("wrong length") << true << TheAccessCode + "12";
+        QTest::newRow("wrong case") << true << TheAccessCode.toUpper() + "123";
+        QTest::newRow("not a number") << true << TheAccessCode + "1x3";
+        QTest::newRow("no access code set") << false << QStringLiteral("123");
+    }
+    void wrongCustomerCodeIsToldAndTheDialogStays()
+    {
+        QFETCH(bool, accessCodeSet);
+        QFETCH(QString, typed);
+        const ShippedDictionary dictionary;
+        if (accessCodeSet)
+            QVERIFY(AccessCode::set(TheAccessCode));
         FakeLink link;
         link.connected = true;
         ConfCar store(QStringLiteral("default.vkt"), &link);
-        m_platform.modals.expectWindow<TPasswordDlg>([](TPasswordDlg& dialog) {
-            QTest::keyClicks(dialog.Password, QStringLiteral("123"));
+        m_platform.messages.expect(QMessageBox::Ok);
+        bool stayedOpen = false;
+        m_platform.modals.expectWindow<TPasswordDlg>([&](TPasswordDlg& dialog) {
+            QTest::keyClicks(dialog.Password, typed);
             QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+            stayedOpen = dialog.isVisible() && dialog.result() != QDialog::Accepted &&
+                         dialog.Password->selectedText() == typed;
+            QTest::keyClick(dialog.Password, Qt::Key_Escape);
         });
         QVERIFY(!CustomerCode::runEntry(nullptr, store));
+        QVERIFY(stayedOpen);
+        QCOMPARE(m_platform.messages.count(), 1);
+        QCOMPARE(m_platform.messages.last().text,
+                 dictionary.text(QStringLiteral("MessCodiceErrato")));
+        QCOMPARE(m_platform.messages.last().icon, QMessageBox::Critical);
         QVERIFY(link.callsStartingWith(QStringLiteral("Write")).isEmpty());
     }
 };

@@ -42,7 +42,7 @@ private slots:
     void openLoopAndLimitedOpeningRowsRefuseTheirOffValue();
     void decelerationBandsUseTheSystemSeparator_data();
     void decelerationBandsUseTheSystemSeparator();
-    void fiveCaptionsKeepTheirDesignText();
+    void fullPowerCaptionsAndAdapterHeadingAreTranslated();
     void decelerationTimeRoundsToItsStep();
 
 private:
@@ -318,19 +318,30 @@ void TestConfSw::decelerationBandsUseTheSystemSeparator()
     QCOMPARE(bands->currentIndex(), int(m_store->GetParameter(70)));
 }
 
-void TestConfSw::fiveCaptionsKeepTheirDesignText()
+void TestConfSw::fullPowerCaptionsAndAdapterHeadingAreTranslated()
 {
     m_dictionary->setLanguage(QStringLiteral("English"));
-    auto window = open();
+    auto window = open(W::PageAltre);
     RowEditor& editor = window->editor();
-    QCOMPARE(editor.caption(W::RowSbanaNormal)->text(),
-             QStringLiteral("Max potenza come minimo/fuori minimo"));
-    QCOMPARE(editor.caption(W::RowTPassiSgolfa)->text(),
-             QStringLiteral("Tempo tra passi sgolfamento in max potenza"));
-    QCOMPARE(editor.caption(W::RowTpsPotenza)->text(),
-             m_dictionary->text(QStringLiteral("LabelTpsPotenza")));
+    const QList<std::pair<int, const char*>> captions = {
+        {W::RowSbanaNormal, "LabelSbanaNormale"},
+        {W::RowTpsFascia, "LabelTpsFasciaAppr"},
+        {W::RowTPassiApPotenza, "LabelTAperturaPotenza"},
+        {W::RowTPassiChPotenza, "LabelTChiusuraPotenza"},
+        {W::RowTPassiSgolfa, "LabelTSgolfaPotenza"},
+        {W::RowTpsPotenza, "LabelTpsPotenza"},
+    };
+    for (const auto& [row, key] : captions)
+        QCOMPARE(editor.caption(row)->text(), m_dictionary->text(QLatin1String(key)));
     QCOMPARE(window->LabelSoloAdapter->text(),
              m_dictionary->text(QStringLiteral("LabelSoloAdapter")));
+    // The heading has a line of its own between the offset row and the two
+    // rows it is about.
+    const QRect heading = window->LabelSoloAdapter->geometry();
+    QVERIFY(heading.top() > editor.control(W::RowOffsetLambda)->geometry().bottom());
+    QVERIFY(heading.top() > editor.caption(W::RowOffsetLambda)->geometry().bottom());
+    QVERIFY(heading.bottom() < editor.control(W::RowFasciaDec)->geometry().top());
+    QVERIFY(heading.bottom() < editor.caption(W::RowFasciaDec)->geometry().top());
 }
 
 void TestConfSw::decelerationTimeRoundsToItsStep()

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -62,6 +63,7 @@ const QList<QPair<QString, QString>> DictionaryRows = {
     {"ButtonAnnulla", "&Cancel"},
     {"FinestraSalva", "Save the configuration to a file"},
     {"LabelNomeFile", "Enter the file name"},
+    {"MessCaratteriNome", "Names hold only letters, digits, spaces and _"},
     {"MessSovraFile", "Overwrite it?"},
     {"MessFileEsiste", "The file exists."},
     {"MessErrCaricaFile", "Cannot load the configuration from %1."},
@@ -382,8 +384,9 @@ void TestFileWindows::windowsLookAsDesigned()
     QCOMPARE(list.windowTitle(), QString("Carica la configurazione da un file"));
 
     TFormFileSalva name;
-    // As designed, or wider when the title needs it.
-    QCOMPARE(name.height(), 114);
+    // As designed, with a line for the name rule, or wider when the title
+    // needs it.
+    QCOMPARE(name.height(), 138);
     QCOMPARE(name.width(), std::max(313, Platform::titleWidth(&name)));
     QVERIFY(name.ButtonOk->isDefault());
     QVERIFY(!name.ButtonOk->isEnabled());
@@ -616,6 +619,8 @@ void TestFileWindows::nameTypingDropsForbiddenCharacters()
         QApplication::sendEvent(name.EditNome, &press);
     }
     QCOMPARE(name.EditNome->text(), kept);
+    // A dropped character brings the rule up beside the name.
+    QCOMPARE(name.LabelCaratteri->isVisibleTo(&name), kept != typed);
     QTest::keyClick(name.EditNome, Qt::Key_Backspace);
     QCOMPARE(name.EditNome->text(), kept.left(kept.size() - 1));
 }
@@ -692,6 +697,7 @@ void TestFileWindows::pastedOrDroppedNameIsFilteredAsTyped()
     }
     QCOMPARE(box->text(), name);
     QCOMPARE(window.ButtonOk->isEnabled(), !name.isEmpty());
+    QCOMPARE(window.LabelCaratteri->isVisible(), proposed + text != name);
 }
 
 void TestFileWindows::okFollowsTheName()
@@ -723,8 +729,10 @@ void TestFileWindows::proposedName_data()
     QTest::addColumn<QString>("storePath");
     QTest::addColumn<QString>("proposed");
     QTest::addColumn<bool>("okEnabled");
-    QTest::newRow("default") << "default.vkt"
-                             << "default" << true;
+    // Only the defaults the program starts from, or no file: a name from
+    // the date ("<date>" stands for today's).
+    QTest::newRow("only the defaults") << "default.vkt"
+                                       << "<date>" << true;
     QTest::newRow("folder and two points") << "/x/y/prova.1.mrv"
                                            << "prova.1" << true;
     QTest::newRow("Windows folder") << "C:\\Auto\\Rossi.mrv"
@@ -732,7 +740,7 @@ void TestFileWindows::proposedName_data()
     QTest::newRow("no point") << "/x/senza"
                               << "senza" << true;
     QTest::newRow("empty") << ""
-                           << "" << false;
+                           << "<date>" << true;
 }
 
 void TestFileWindows::proposedName()
@@ -740,6 +748,7 @@ void TestFileWindows::proposedName()
     QFETCH(QString, storePath);
     QFETCH(QString, proposed);
     QFETCH(bool, okEnabled);
+    proposed.replace(QLatin1String("<date>"), QDate::currentDate().toString("yyyyMMdd"));
     m_store->SetFileName(storePath);
     TFormFile window;
     m_platform.modals.expectWindow<TFormFileSalva>([&](TFormFileSalva& name) {
@@ -807,8 +816,11 @@ void TestFileWindows::overwriteQuestion()
     *m_store->SlotOf(2) = 55;
 
     TFormFile window;
-    m_platform.modals.expectWindow<TFormFileSalva>(
-        [](TFormFileSalva& name) { QTest::keyClick(name.EditNome, Qt::Key_Return); });
+    m_platform.modals.expectWindow<TFormFileSalva>([](TFormFileSalva& name) {
+        name.EditNome->selectAll();
+        QTest::keyClicks(name.EditNome, "default");
+        QTest::keyClick(name.EditNome, Qt::Key_Return);
+    });
     m_platform.messages.expect(yes ? QMessageBox::Yes : QMessageBox::No);
     window.ButtonSalvaConfClick();
 

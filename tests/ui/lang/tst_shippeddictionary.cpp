@@ -42,6 +42,10 @@
 #include "main/TFormSplash.h"
 #define HAVE_TFORMSPLASH
 #endif
+#if __has_include("main/TPasswordDlg.h")
+#include "main/TPasswordDlg.h"
+#define HAVE_TPASSWORDDLG
+#endif
 #if __has_include("view/TFormVisualizza.h")
 #include "view/TFormVisualizza.h"
 #define HAVE_TFORMVISUALIZZA
@@ -130,6 +134,9 @@ QVector<WindowTable> windowTables()
 #endif
 #ifdef HAVE_TFORMSPLASH
     tables << tableOf<TFormSplash>("TFormSplash");
+#endif
+#ifdef HAVE_TPASSWORDDLG
+    tables << tableOf<TPasswordDlg>("TPasswordDlg");
 #endif
 #ifdef HAVE_TFORMVISUALIZZA
     tables << tableOf<TFormVisualizza>("TFormVisualizza");
@@ -436,6 +443,14 @@ void TestShippedDictionary::italianTextsAreTheWindowsDesignTexts()
     {
         TFormFile window;
         checkDesignTexts("TFormFile", &window, TFormFile::translationTable());
+        ++checked;
+    }
+#endif
+#ifdef HAVE_TPASSWORDDLG
+    boxes.expect(QMessageBox::Ok);
+    {
+        TPasswordDlg window;
+        checkDesignTexts("TPasswordDlg", &window, TPasswordDlg::translationTable());
         ++checked;
     }
 #endif

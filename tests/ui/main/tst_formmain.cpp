@@ -183,6 +183,7 @@ void TestFormMain::menuBarOpensFromTheKeyboard_data()
     QTest::newRow("Alt+C") << int(Qt::Key_C) << int(Qt::AltModifier) << "MenuCpu";
     QTest::newRow("Alt+S") << int(Qt::Key_S) << int(Qt::AltModifier) << "MenuStrumenti";
     QTest::newRow("Alt+A") << int(Qt::Key_A) << int(Qt::AltModifier) << "MenuAiuto";
+    QTest::newRow("Alt+L") << int(Qt::Key_L) << int(Qt::AltModifier) << "MenuLingue";
 }
 
 // The main menu's own keys must leave the menu bar its keys.
@@ -197,6 +198,9 @@ void TestFormMain::menuBarOpensFromTheKeyboard()
     auto* opened = window->findChild<QMenu*>(menu);
     QVERIFY(opened);
     QTRY_VERIFY(opened->isVisible());
+    // The language menu holds the same items as the context menu.
+    if (menu == QLatin1String("MenuLingue"))
+        QCOMPARE(opened->actions(), TModuloLingua::instance()->PopupMenuLingue()->actions());
     opened->close();
 }
 
@@ -357,12 +361,15 @@ void TestFormMain::aboutBoxShowsTheVersions()
 void TestFormMain::customerCodeEntryOpensTheDialog()
 {
     auto window = fixture.mainWindowShown();
+    // No access code is set: the code is wrong, the dialog says so and
+    // stays until Esc; nothing goes to the ECU.
+    fixture.platform.messages.expect(QMessageBox::Ok);
     fixture.platform.modals.expectWindow<TPasswordDlg>([](TPasswordDlg& dialog) {
-        dialog.Password->setText(QStringLiteral("nothing"));
-        dialog.accept();
+        QTest::keyClicks(dialog.Password, QStringLiteral("nothing"));
+        QTest::keyClick(dialog.Password, Qt::Key_Return);
+        QTest::keyClick(dialog.Password, Qt::Key_Escape);
     });
     actionNamed(*window, "ActionCli")->trigger();
-    // No access code is set: nothing goes to the ECU.
     QVERIFY(fixture.link->callsStartingWith("WriteParameter").isEmpty());
 }
 
@@ -378,8 +385,14 @@ void TestFormMain::saveAndOpenThroughTheDialogs()
 
     window->setConfigurationFileName(QString());
     fixture.platform.files.nextFileName(path);
+    // A load that went well is told, naming the file: here without an ECU,
+    // it stays in the program.
+    fixture.platform.messages.expect(QMessageBox::Ok);
     actionNamed(*window, "ActionApri")->trigger();
     QCOMPARE(window->statusText(3), QStringLiteral("golf.mrv"));
+    QCOMPARE(fixture.platform.messages.last().text,
+             shippedText("MessFileNelProgramma").arg(QStringLiteral("golf.mrv")));
+    QCOMPARE(fixture.platform.messages.last().icon, QMessageBox::Information);
 
     // Both dialogs list the eleven editions.
     QCOMPARE(fixture.platform.files.asked().size(), 2);

@@ -138,6 +138,8 @@ private slots:
 
     void enterKeepsTheStoredLanguage();
     void languageButtonChoosesAndStores();
+    void keyboardChoosesALanguage_data();
+    void keyboardChoosesALanguage();
     void closingTheScreenChoosesTheFirstLanguage();
     void escapeDoesNothingOnTheScreen();
     void startupScreenLayout();
@@ -273,6 +275,42 @@ void TestStartup::languageButtonChoosesAndStores()
     QCOMPARE(TModuloLingua::instance()->CurrentLanguage(), QStringLiteral("Espanol"));
     QCOMPARE(fixture.globals->GetNumber(GlobalData::LanguageKind), 2);
     QCOMPARE(window->entry(0)->text(), shippedText("LabelVisualizza", "Espanol"));
+}
+
+void TestStartup::keyboardChoosesALanguage_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QList<int>>("keys"); // then Enter
+    QTest::addColumn<int>("chosen");
+    QTest::newRow("Right, Right") << 0 << QList<int>{Qt::Key_Right, Qt::Key_Right} << 2;
+    QTest::newRow("Enter alone keeps the stored one") << 3 << QList<int>{} << 3;
+    QTest::newRow("from the stored one") << 1 << QList<int>{Qt::Key_Right} << 2;
+    QTest::newRow("Left") << 2 << QList<int>{Qt::Key_Left} << 1;
+    QTest::newRow("Right past the last wraps") << 4 << QList<int>{Qt::Key_Right} << 0;
+    QTest::newRow("Tab, Tab, Backtab")
+        << 0 << QList<int>{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab} << 1;
+    QTest::newRow("there and back") << 2 << QList<int>{Qt::Key_Right, Qt::Key_Left} << 2;
+}
+
+// Keys go where a user's would: to the button that has the focus.
+void TestStartup::keyboardChoosesALanguage()
+{
+    QFETCH(int, stored);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, chosen);
+    fixture.reset(stored);
+    QString focusedBeforeEnter;
+    auto window = fixture.start({"/demo"}, [&](TFormSplash& splash) {
+        for (int key : keys)
+            QTest::keyClick(splash.focusWidget(), Qt::Key(key));
+        if (const QWidget* focused = splash.focusWidget())
+            focusedBeforeEnter = focused->property("Tag").toString();
+        QTest::keyClick(splash.focusWidget(), Qt::Key_Return);
+    });
+    QCOMPARE(focusedBeforeEnter, QString::number(chosen));
+    QCOMPARE(fixture.globals->GetNumber(GlobalData::LanguageKind), chosen);
+    const QStringList languages = {"Italiano", "English", "Espanol", "Francais", "Deutsch"};
+    QCOMPARE(TModuloLingua::instance()->CurrentLanguage(), languages.at(chosen));
 }
 
 void TestStartup::closingTheScreenChoosesTheFirstLanguage()

@@ -6,6 +6,7 @@
 #include "MainWindowFixture.h"
 #include "WindowKinds.h"
 
+#include "platform/MessageBox.h"
 #include "platform/Scaling.h"
 #include "platform/TextFit.h"
 
@@ -16,6 +17,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionComboBox>
@@ -262,6 +264,19 @@ QStringList cutTexts(const QWidget& window)
     return cuts;
 }
 
+// A message box over owner with title, as the program shows its boxes: the
+// cuts of its title and texts.
+QStringList boxCuts(QWidget* owner, const QString& title)
+{
+    QMessageBox box(QMessageBox::Warning, title, QStringLiteral("?"),
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    Platform::fitTitle(box);
+    box.show();
+    if (!QTest::qWaitForWindowExposed(&box))
+        return {QStringLiteral("the box \"%1\" did not show").arg(title)};
+    return cutTexts(box);
+}
+
 } // namespace
 
 class TestTextsFit : public QObject
@@ -279,6 +294,8 @@ private slots:
     void mainWindow();
     void otherWindows_data();
     void otherWindows();
+    void softwareCaptionsAreTranslated_data();
+    void softwareCaptionsAreTranslated();
 
 private:
     std::unique_ptr<TFormMain> startMainWindow(const QSize& screen, int language,
@@ -339,7 +356,10 @@ void TestTextsFit::mainWindow()
         MainWindowFixture::postLinkState(*window, true);
         QTRY_VERIFY(window->statusText(0) == shippedText("MessConn", Languages[language]));
     }
-    const QStringList cuts = cutTexts(*window);
+    QStringList cuts = cutTexts(*window);
+    // The main window's boxes take the program's title or the window's.
+    cuts << boxCuts(window.get(), Platform::applicationTitle())
+         << boxCuts(window.get(), window->windowTitle());
     QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(QLatin1Char('\n'))));
 }
 
@@ -369,8 +389,45 @@ void TestTextsFit::otherWindows()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     if (windowKind.maximised)
         maximiseOn(*window, screen);
-    const QStringList cuts = cutTexts(*window);
+    QStringList cuts = cutTexts(*window);
+    // A window's boxes take its title.
+    if (!window->windowTitle().isEmpty())
+        cuts << boxCuts(window.get(), window->windowTitle());
     QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(QLatin1Char('\n'))));
+}
+
+void TestTextsFit::softwareCaptionsAreTranslated_data()
+{
+    QTest::addColumn<int>("language");
+    for (int language = 1; language < Languages.size(); ++language)
+        QTest::newRow(qPrintable(Languages[language])) << language;
+}
+
+// Every caption of the software window with words in it reads differently
+// from its Italian text in every other language.
+void TestTextsFit::softwareCaptionsAreTranslated()
+{
+    QFETCH(int, language);
+    const auto captions = [this](int inLanguage) {
+        QHash<QString, QString> texts;
+        auto main = startMainWindow(Screens.first(), inLanguage, {QStringLiteral("/demo")});
+        if (!main)
+            return texts;
+        const std::unique_ptr<QWidget> window =
+            windowKinds().at(QStringLiteral("software configuration")).open(main.get());
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            if (label->text().contains(QLatin1Char(' ')))
+                texts.insert(label->objectName(), label->text());
+        return texts;
+    };
+    const QHash<QString, QString> italian = captions(0);
+    QVERIFY(!italian.isEmpty());
+    const QHash<QString, QString> translated = captions(language);
+    QStringList untranslated;
+    for (auto caption = italian.cbegin(); caption != italian.cend(); ++caption)
+        if (translated.value(caption.key()) == caption.value())
+            untranslated << QStringLiteral("%1: \"%2\"").arg(caption.key(), caption.value());
+    QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestTextsFit)
