@@ -126,6 +126,7 @@ private slots:
     void threeFailedExchangesCloseTheLineOnce();
     void erasedEcuIsBusyForItsBusyTime();
     void connectTakesTheLineFromTheFactory();
+    void probeTriesTheLastPortOnceAndBriefly();
     void lastFailureTellsWhatTheLastOperationRanInto_data();
     void lastFailureTellsWhatTheLastOperationRanInto();
     void pacedSimulatedEcuCostsTheWireTime_data();
@@ -339,6 +340,52 @@ void TestLinkExchange::connectTakesTheLineFromTheFactory()
     QCOMPARE(ports, QStringList{"/dev/ttyUSB3"});
     QCOMPARE(plan.requests(), 1);
     QCOMPARE(link.PortNumber(), 100); // a USB adapter
+}
+
+void TestLinkExchange::probeTriesTheLastPortOnceAndBriefly()
+{
+    SimEcu ecu{quietEngine()};
+    LinePlan plan;
+    QStringList ports;
+    SerialEcuLink link([&](const QString& port) {
+        ports << port;
+        return std::make_unique<FaultyTransport>(ecu, plan);
+    });
+    // Before any line was opened there is no port to try.
+    QCOMPARE(link.Probe(), 0);
+    QVERIFY(ports.isEmpty());
+    const QByteArray kept = qgetenv("MIRAVO_PORT");
+    qputenv("MIRAVO_PORT", "/dev/ttyUSB3");
+    const bool connected = link.Connect() && link.StartCommunication() == 1;
+    qputenv("MIRAVO_PORT", kept);
+    QVERIFY(connected);
+    QCOMPARE(link.Probe(), 1); // connected: nothing to try
+    QCOMPARE(plan.requests(), 1);
+    // The ECU goes silent: three failed reads of three tries each close the
+    // line.
+    for (int request = 2; request <= 10; ++request)
+        plan.faults[request] = LineFault::Lose;
+    int cells[1] = {0};
+    for (int read = 0; read < 3; ++read)
+        QVERIFY(!link.ReadParameter(2, cells));
+    QCOMPARE(link.IsConnected(), 0);
+
+    // A probe is one hello and no repeat, on the port last used; silence
+    // closes the line again.
+    plan.faults[11] = LineFault::Lose;
+    QCOMPARE(link.Probe(), 0);
+    QCOMPARE(plan.requests(), 11);
+    QCOMPARE(ports, (QStringList{"/dev/ttyUSB3", "/dev/ttyUSB3"}));
+    QCOMPARE(link.IsConnected(), 0);
+    // The ECU is back: the probe says so, and the connection follows on the
+    // line it opened, with no state reported by the probe itself.
+    QCOMPARE(link.Probe(), 1);
+    QCOMPARE(plan.requests(), 12);
+    QCOMPARE(link.IsConnected(), 0);
+    QVERIFY(link.Connect());
+    QCOMPARE(link.StartCommunication(), 1);
+    QCOMPARE(ports.size(), 3);
+    QCOMPARE(link.IsConnected(), 1);
 }
 
 void TestLinkExchange::lastFailureTellsWhatTheLastOperationRanInto_data()
