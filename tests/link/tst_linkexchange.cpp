@@ -323,42 +323,51 @@ void TestLinkExchange::erasedEcuIsBusyForItsBusyTime()
     QCOMPARE(line.readArray(0x613d, 6), (QVector<int>{20, 50, 100, 150, 200, 250}));
 }
 
-void TestLinkExchange::connectTakesTheLineFromTheFactory()
+namespace {
+
+// A link whose lines come from its factory, each to the same simulated ECU
+// through the same plan, as the configured port names them.
+struct FactoryLine
 {
     SimEcu ecu{quietEngine()};
     LinePlan plan;
     QStringList ports;
-    SerialEcuLink link([&](const QString& port) {
+    SerialEcuLink link{[this](const QString& port) {
         ports << port;
         return std::make_unique<FaultyTransport>(ecu, plan);
-    });
-    const QByteArray kept = qgetenv("MIRAVO_PORT");
-    qputenv("MIRAVO_PORT", "/dev/ttyUSB3");
-    const bool connected = link.Connect() && link.StartCommunication() == 1;
-    qputenv("MIRAVO_PORT", kept);
-    QVERIFY(connected);
-    QCOMPARE(ports, QStringList{"/dev/ttyUSB3"});
-    QCOMPARE(plan.requests(), 1);
-    QCOMPARE(link.PortNumber(), 100); // a USB adapter
+    }};
+
+    bool connectOn(const char* port)
+    {
+        const QByteArray kept = qgetenv("MIRAVO_PORT");
+        qputenv("MIRAVO_PORT", port);
+        const bool connected = link.Connect() && link.StartCommunication() == 1;
+        qputenv("MIRAVO_PORT", kept);
+        return connected;
+    }
+};
+
+} // namespace
+
+void TestLinkExchange::connectTakesTheLineFromTheFactory()
+{
+    FactoryLine line;
+    QVERIFY(line.connectOn("/dev/ttyUSB3"));
+    QCOMPARE(line.ports, QStringList{"/dev/ttyUSB3"});
+    QCOMPARE(line.plan.requests(), 1);
+    QCOMPARE(line.link.PortNumber(), 100); // a USB adapter
 }
 
 void TestLinkExchange::probeTriesTheLastPortOnceAndBriefly()
 {
-    SimEcu ecu{quietEngine()};
-    LinePlan plan;
-    QStringList ports;
-    SerialEcuLink link([&](const QString& port) {
-        ports << port;
-        return std::make_unique<FaultyTransport>(ecu, plan);
-    });
+    FactoryLine line;
+    SerialEcuLink& link = line.link;
+    LinePlan& plan = line.plan;
+    const QStringList& ports = line.ports;
     // Before any line was opened there is no port to try.
     QCOMPARE(link.Probe(), 0);
     QVERIFY(ports.isEmpty());
-    const QByteArray kept = qgetenv("MIRAVO_PORT");
-    qputenv("MIRAVO_PORT", "/dev/ttyUSB3");
-    const bool connected = link.Connect() && link.StartCommunication() == 1;
-    qputenv("MIRAVO_PORT", kept);
-    QVERIFY(connected);
+    QVERIFY(line.connectOn("/dev/ttyUSB3"));
     QCOMPARE(link.Probe(), 1); // connected: nothing to try
     QCOMPARE(plan.requests(), 1);
     // The ECU goes silent: three failed reads of three tries each close the
