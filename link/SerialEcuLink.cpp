@@ -143,10 +143,12 @@ int SerialEcuLink::Probe()
 {
     if (m_connected)
         return 1;
+    const QDeadlineTimer budget(ProbeBudgetMs);
     if (!isOpen() && (m_lastPort.isEmpty() || !openPort(m_lastPort)))
         return 0;
     Response response;
-    if (tryOnce(encodeRequest(Command::Hello, {}), Command::Hello, &response, ProbeTimeoutMs))
+    if (tryOnce(encodeRequest(Command::Hello, {}), Command::Hello, &response,
+                int(std::max<qint64>(0, budget.remainingTime()))))
         return 1;
     // Nothing answered: the port is left free until the next probe.
     m_transport->close();

@@ -35,9 +35,13 @@ public:
     // A line that never goes quiet (noise, another device) is given up on
     // after this long: the next request's own checks then deal with it.
     static constexpr int SettleLimitMs = 1000;
-    // A probe's one try: the ECU answers within 50 ms, and the hello and
-    // its answer take about 5 ms on the wire at 19200 baud.
-    static constexpr int ProbeTimeoutMs = 55;
+    // A probe's whole try, opening the port included: a window may stall
+    // for at most 60 ms, and closing a silent line and the timers' slack
+    // take about 2 ms more (measured by bench_link). The ECU's answer
+    // (within 50 ms, plus about 5 ms on the wire at 19200 baud) fits when
+    // the port opens within a millisecond or so; a try that misses it is
+    // made again a second later.
+    static constexpr int ProbeBudgetMs = 56;
 
     // Makes the line for a port name: a test hands in its own lines; by
     // default "sim" is the built-in simulated ECU and anything else a
