@@ -845,5 +845,9 @@ bool RowEditor::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
+    if (watched == m_window && Platform::WindowMessage::match(event, Platform::WM_STORECHANGED)) {
+        fillRows();
+        return true;
+    }
     return false;
 }

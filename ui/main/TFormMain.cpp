@@ -193,16 +193,23 @@ void TFormMain::reconnected(const ConnectionSequence::Outcome& outcome,
 void TFormMain::settleAfterReconnection()
 {
     ConfCar* store = Globals::confCar();
-    // A window open over the main one keeps the store it shows until it
-    // closes.
-    if (!m_settlePending || !store || QApplication::activeModalWidget())
+    if (!m_settlePending || !store)
         return;
-    m_settlePending = false;
     const QString caption = windowTitle();
     if (m_backIsAnotherEcu) {
+        // Another car: at once, and an open window shows its values.
+        m_settlePending = false;
         readWholeConfiguration(*store, nullptr, caption);
+        if (QWidget* open = QApplication::activeModalWidget())
+            QCoreApplication::postEvent(
+                open, new Platform::WindowMessage(Platform::WM_STORECHANGED, 0, 0));
         return;
     }
+    // The same ECU: a window open over the main one keeps the store it
+    // shows until it closes, and the comparison waits for it.
+    if (QApplication::activeModalWidget())
+        return;
+    m_settlePending = false;
     // The same ECU: what it holds now is compared with the store, which may
     // hold changes, or the ECU may have been changed in between.
     const bool read = UnsentChanges::settle(this, caption, *store, {});

@@ -17,6 +17,9 @@ constexpr int WindowMessageBase = 0x8000; // WM_APP
 constexpr int WM_LINKSTATE = WindowMessageBase + 400;
 // The bulk read's progress: (n, 1) advance by n; (n, 0) set to n.
 constexpr int WM_PROGRESS = WindowMessageBase + 401;
+// The store now holds another configuration (another ECU came back while a
+// window was open): a window showing the store fills itself again.
+constexpr int WM_STORECHANGED = WindowMessageBase + 402;
 
 class WindowMessage : public QEvent
 {

@@ -611,6 +611,12 @@ void TestRowEditor::connectionMessage()
     Platform::WindowMessage open(Platform::WM_LINKSTATE, 0, 1);
     QApplication::sendEvent(m_window.get(), &open);
     QVERIFY(!m_window->NotConnected->isVisible());
+    // Another ECU came back under the window: its values are shown.
+    *m_store->SlotOf(56) = 40;
+    Platform::WindowMessage changed(Platform::WM_STORECHANGED, 0, 0);
+    QVERIFY(QApplication::sendEvent(m_window.get(), &changed));
+    QCOMPARE(edit(RowSpeed)->text(), QStringLiteral("3000"));
+    QVERIFY(m_link.callsStartingWith(QStringLiteral("Write")).isEmpty());
 }
 
 void TestRowEditor::f12OpensTheLiveView()
