@@ -704,7 +704,8 @@ void TestFormMain::backOnItsOwnAfterACablePull()
         QCOMPARE(fixture.platform.messages.count(), 1);
         std::copy(first, first + 4, link.identification);
     } else if (back == QLatin1String("other")) {
-        const unsigned char other[4] = {6, 0, 1, 32};
+        // Of the second kind, without the original indicator.
+        const unsigned char other[4] = {6, 2, 0, 32};
         std::copy(other, other + 4, link.identification);
         link.readValues[56] = {40};
         fixture.platform.messages.expect(QMessageBox::Ok);
@@ -720,7 +721,12 @@ void TestFormMain::backOnItsOwnAfterACablePull()
     QCOMPARE(window->statusText(0), shippedText("MessConn"));
     QVERIFY(!window->reconnectionTimer()->isActive());
     QCOMPARE(window->reconnectionWatch().state(), ReconnectionWatch::State::Connected);
-    if (back == QLatin1String("other"))
+    // The menu follows the kind of the ECU that is there now.
+    const bool other = back == QLatin1String("other");
+    QCOMPARE(window->isEntryHidden(TFormMain::EntryDiagnosi), other);
+    QCOMPARE(window->isEntryHidden(TFormMain::EntryIndicatore), other);
+    QCOMPARE(fixture.store->secondKind, other);
+    if (other)
         QCOMPARE(fixture.platform.messages.last().text, shippedText("MessAltraCentralina"));
     // The store holds what the ECU holds now, read whole.
     QCOMPARE(*fixture.store->SlotOf(56),
