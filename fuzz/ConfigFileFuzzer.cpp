@@ -30,7 +30,9 @@ bool cellsFitTheEcu(const ConfCar& store, const ConfCar& before)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray text(reinterpret_cast<const char*>(data), int(size));
+    // A connected ECU: a load that reads cleanly goes on to it.
     FakeLink link;
+    link.connected = true;
     ConfCar store(QStringLiteral("fuzz.vkt"), &link);
     const ConfCar untouched(QStringLiteral("fuzz.vkt"));
     if (!store.LoadText(text)) {
