@@ -72,6 +72,7 @@ private slots:
     void editorRangesApply();
     void valuesPrintAsTheEditorsShowThem_data();
     void valuesPrintAsTheEditorsShowThem();
+    void helpExamplesWork();
     void getAndSetAsTheEditorRows_data();
     void getAndSetAsTheEditorRows();
     void negativeNumbersAreArguments_data();
@@ -464,6 +465,9 @@ void TestMiravoCli::editorRangesApply_data()
     QTest::newRow("far past the row") << QStringList{"set", "56", "99999"} << 1 << "0 to 4000";
     QTest::newRow("188 degrees") << QStringList{"set", "58", "500"} << 1 << "15 to 40";
     QTest::newRow("inside the row") << QStringList{"set", "58", "20"} << 0 << "20";
+    // The refusal names what was typed, not what it would round to.
+    QTest::newRow("named as typed")
+        << QStringList{"set", "56", "4050"} << 1 << "the value 4050 is outside 0 to 4000";
     QTest::newRow("limits off") << QStringList{"set", "56", "5000", "--no-limits"} << 0 << "5000";
     QTest::newRow("limits off, still what the ECU holds")
         << QStringList{"set", "56", "1000000", "--no-limits"} << 1 << "does not fit";
@@ -487,6 +491,24 @@ void TestMiravoCli::editorRangesApply()
     // Nothing was sent: the ECU still holds its values.
     QCOMPARE(cli({"--port", port, "get", arguments.at(1)}).exitCode, 0);
     QCOMPARE(cli({"--port", port, "get", "56"}).out, QStringLiteral("2000\n"));
+}
+
+// Every command the help quotes as an example works as printed, each on an
+// ECU of its own.
+void TestMiravoCli::helpExamplesWork()
+{
+    const Run help = cli({"--help"});
+    QCOMPARE(help.exitCode, 0);
+    const QRegularExpression quoted(QStringLiteral("\"((?:set|get) [^\"]+)\""));
+    QStringList examples;
+    for (auto match = quoted.globalMatch(help.out); match.hasNext();)
+        examples << match.next().captured(1).simplified();
+    QVERIFY2(examples.size() >= 4, qPrintable(examples.join(QLatin1String(", "))));
+    for (const QString& example : qAsConst(examples)) {
+        const Run run = cli(QStringList{"--port", startSim({"--engine", "0"})} +
+                            example.split(QLatin1Char(' ')));
+        QVERIFY2(run.exitCode == 0, qPrintable(example + QLatin1String(": ") + run.err));
+    }
 }
 
 void TestMiravoCli::valuesPrintAsTheEditorsShowThem()

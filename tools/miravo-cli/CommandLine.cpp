@@ -95,8 +95,8 @@ Options:
   --file FILE            get and set: work on the configuration FILE instead of the ECU
   -h, --help             shows this text
 
-A negative number after the command is an argument, not an option: "set 58 -10" sets
--10 degrees. A VALUE takes a decimal point or a decimal comma ("0.5" or "0,5"). Values
+A negative number after the command is an argument, not an option: "set 17 -5" sets
+the idle entry position to -5. A VALUE takes a decimal point or a decimal comma ("0.5" or "0,5"). Values
 print as the program's editors show them (get, set and diff): on the editor row's step
 (engine speeds in 100 rpm, voltages to 0.01 V, degrees whole), a stored value the row's
 step does not reach as the ECU holds it, positions with their sign (133 prints -5); for a
