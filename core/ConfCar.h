@@ -77,7 +77,6 @@ public:
     // its own cell.
     bool hasUnsentChanges() const;
     int unsentCellCount() const;
-    bool isUnsent(int cell) const { return m_unsent[size_t(cell)]; }
     // Offline edits that are in no file either: what would be lost if the
     // program closed now. A save, a whole read or a bulk write the ECU took
     // whole clears it; the next offline edit sets it again.

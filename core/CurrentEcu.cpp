@@ -14,13 +14,22 @@ Reading read(const ConfCar& store)
         reading.outcome = Outcome::OtherEcu;
         return reading;
     }
-    ConfCar copy = store.detachedCopy();
-    copy.setLink(link);
-    if (!copy.ReadAllFromEcu())
-        return reading;
-    reading.outcome = Outcome::Read;
-    reading.configuration = std::move(copy);
+    reading.configuration = readConfiguration(store);
+    if (reading.configuration)
+        reading.outcome = Outcome::Read;
     return reading;
+}
+
+std::optional<ConfCar> readConfiguration(const ConfCar& store, ProgressSink* progress)
+{
+    ConfCar copy = store.detachedCopy();
+    copy.setLink(store.link());
+    copy.setProgressSink(progress);
+    const bool read = copy.ReadAllFromEcu();
+    copy.setProgressSink(nullptr);
+    if (!read)
+        return std::nullopt;
+    return copy;
 }
 
 } // namespace CurrentEcu

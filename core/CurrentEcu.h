@@ -28,6 +28,11 @@ struct Reading
     std::optional<ConfCar> configuration;
 };
 
+// A copy of store read whole from the ECU on store's link, reporting to
+// progress (may be null); nothing when a value could not be read. The
+// store itself is never changed.
+std::optional<ConfCar> readConfiguration(const ConfCar& store, ProgressSink* progress = nullptr);
+
 // Reads the identification of the ECU on store's link, checks it against
 // store.acceptedEcu, and then reads the whole configuration into a copy of
 // store. The store itself is never changed; the configuration is not read

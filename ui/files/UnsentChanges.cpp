@@ -5,6 +5,7 @@
 #include "ConfigurationComparison.h"
 #include "ConfigurationFiles.h"
 #include "ConnectionSequence.h"
+#include "CurrentEcu.h"
 #include "DifferenceReportWindow.h"
 #include "EcuOverwrite.h"
 #include "platform/MessageBox.h"
@@ -92,13 +93,10 @@ QString fileNameFor(const QString& folder)
 bool settle(QWidget* parent, const QString& caption, ConfCar& store,
             const std::function<void()>& readFinished)
 {
-    ConfCar ecu = store.detachedCopy();
-    ecu.setLink(store.link());
-    ecu.setProgressSink(store.progressSink());
-    const bool read = ecu.ReadAllFromEcu();
-    ecu.setProgressSink(nullptr);
+    const std::optional<ConfCar> read = CurrentEcu::readConfiguration(store, store.progressSink());
     if (!read)
         return false;
+    const ConfCar& ecu = *read;
     if (readFinished)
         readFinished();
     if (madeForOtherKind(store)) {
