@@ -49,14 +49,17 @@ int choicePosition(const Row& row, int raw)
     return -1;
 }
 
+bool isCalibrationArray(int id);
+
 bool isArrayIdentifier(int id)
 {
-    return id == 25 || id == 27 || id == 60 || id == 61;
+    return id == ParameterId::TpsMarks || id == ParameterId::IdleLambdaReferences ||
+           isCalibrationArray(id);
 }
 
 bool isCalibrationArray(int id)
 {
-    return id == 60 || id == 61;
+    return id == ParameterId::LevelSensorThresholds || id == ParameterId::OriginalGaugeMarks;
 }
 
 // The bulk read's groups; after each group but the last the progress
@@ -83,7 +86,7 @@ ConfCar::ConfCar(const QString& fileName, EcuLink* link) : IoBaseData(fileName),
 {
     // The defaults leave element 1 of 27 alone; start it at the ECU's
     // factory value so that a file saved before any read is sensible.
-    m_cells[size_t(ParameterTable::row(27).firstCell + 1)] = 28;
+    m_cells[size_t(ParameterTable::row(ParameterId::IdleLambdaReferences).firstCell + 1)] = 28;
     LoadDefaults();
 }
 
@@ -116,29 +119,31 @@ int ConfCar::rawOf(int id) const
 
 bool ConfCar::TpsInverted() const
 {
-    return (rawOf(3) & 1) != 0;
+    return (rawOf(ParameterId::TpsType) & 1) != 0;
 }
 
 bool ConfCar::LevelInverted() const
 {
-    return (rawOf(59) & 0x80) != 0;
+    return (rawOf(ParameterId::LevelSensorType) & 0x80) != 0;
 }
 
 bool ConfCar::OpticalSensorActive() const
 {
-    const int sensor = rawOf(59);
+    const int sensor = rawOf(ParameterId::LevelSensorType);
     return OpticalSensorBit() && (sensor == 131 || sensor == 4);
 }
 
 bool ConfCar::OpticalSensorBit() const
 {
-    return (rawOf(1) & 0x20) != 0;
+    return (rawOf(ParameterId::OptionBits) & 0x20) != 0;
 }
 
 bool ConfCar::SetOpticalSensor(bool on)
 {
-    const int word = on ? (rawOf(1) | 0x20) : (rawOf(1) & ~0x20);
-    return sendWord(1, 1, word);
+    const int bits = rawOf(ParameterId::OptionBits);
+    const int word = on ? (bits | 0x20) : (bits & ~0x20);
+    return sendWord(ParameterId::OptionBits, ParameterTable::row(ParameterId::OptionBits).code,
+                    word);
 }
 
 bool ConfCar::ecuConnected() const
@@ -507,8 +512,8 @@ bool ConfCar::ReadAllFromEcu()
         if (++group < groupCount)
             progress(9, 1);
     }
-    read[size_t(ParameterTable::row(73).firstCell)] = 0;
-    read[size_t(ParameterTable::row(74).firstCell)] = 0;
+    read[size_t(ParameterTable::row(ParameterId::SwitchType).firstCell)] = 0;
+    read[size_t(ParameterTable::row(ParameterId::StartOnGasTemperature).firstCell)] = 0;
     m_cells = read;
     m_holdsEcuConfiguration = true;
     clearChanges();
@@ -543,9 +548,9 @@ int ConfCar::WriteAllToEcu()
         else
             count(m_link && m_link->WriteParameter(CodeOf(entry), *SlotOf(entry)), entry, -1);
     }
-    const int sensor = rawOf(59);
+    const int sensor = rawOf(ParameterId::LevelSensorType);
     if (sensor == 131 || sensor == 4)
-        sendElements(60);
+        sendElements(ParameterId::LevelSensorThresholds);
     const int failed = int(m_bulkWrite.notTaken.size());
     if (failed == 0) {
         m_holdsEcuConfiguration = true;

@@ -2,6 +2,7 @@
 
 #include "ConnectionSequence.h"
 #include "IoBaseData.h"
+#include "ParameterIds.h"
 
 #include <QString>
 #include <QVector>
@@ -144,7 +145,7 @@ public:
     // The diagnosis fault bits. The ECU takes only 0 there, as a reset, so
     // the bulk write and the comparison leave them out: faults are cleared
     // from the diagnosis window only. The file keeps their record.
-    static constexpr int FaultBitsId = 53;
+    static constexpr int FaultBitsId = ParameterId::DiagnosisFaultBits;
 
     // Sends the whole store; returns how many writes the ECU refused or
     // that did not reach it (0: everything was taken); lastBulkWrite says

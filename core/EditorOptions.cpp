@@ -46,6 +46,11 @@ bool overRevOn(double threshold)
     return speedOn(threshold, OverRevMaximum);
 }
 
+double overRevValue(bool ticked)
+{
+    return ticked ? OverRevTicked : OverRevOff;
+}
+
 bool lowLevelOn(double shownLevel, bool mirrored)
 {
     return std::floor(shownLevel) != (mirrored ? 255 : 0);
@@ -106,6 +111,11 @@ bool idlePositionOn(double stored)
     return int(static_cast<signed char>(wholeByte(stored))) != IdlePositionOff;
 }
 
+double idlePositionValue(bool ticked, double tickedPosition)
+{
+    return ticked ? signedStored(tickedPosition) : IdlePositionOff;
+}
+
 bool limitedOpeningOn(double stored)
 {
     return wholeByte(stored) != LimitedOpeningOff;
@@ -162,7 +172,7 @@ int levelSensorEntry(const ConfCar& store)
     constexpr int Reserve = 3;
     constexpr int Optical = 4;
     constexpr int ReserveType = 6;
-    const int type = int(std::floor(store.ShownValue(59)));
+    const int type = int(std::floor(store.ShownValue(ParameterId::LevelSensorType)));
     if (type == 0 || type == 1)
         return type;
     if (type == ReserveType)

@@ -26,6 +26,7 @@ constexpr double OverRevMaximum = 8000;
 constexpr double OverRevTicked = 6000;
 constexpr double OverRevOff = 10000;
 bool overRevOn(double threshold);
+double overRevValue(bool ticked);
 
 // Return to petrol on a low gas level (id 66): the stored 0 is off, which
 // shows as 0, or as 255 with a mirrored level sensor.
@@ -53,9 +54,13 @@ bool cutOffOn(double speed);
 double cutOffTickedSpeed(double storedSpeed);
 
 // Actuator position on entering or leaving idle (ids 17, 18, signed): the
-// stored 127 is off.
+// stored 127 is off. A ticked box starts from the default position on
+// entering and 5 steps over it on leaving.
 constexpr double IdlePositionOff = 127;
+constexpr double IdleEntryTicked = 0;
+constexpr double IdleExitTicked = 5;
 bool idlePositionOn(double stored);
+double idlePositionValue(bool ticked, double tickedPosition);
 
 // Limited opening just off idle (id 19): 255 is off.
 constexpr double LimitedOpeningOff = 255;

@@ -54,6 +54,8 @@ const char* unitDesignText(Unit unit)
 
 namespace {
 
+namespace Id = ParameterId;
+
 // ---------------------------------------------------------------------------
 // The values. A value shown by two windows is one entry here.
 
@@ -82,64 +84,65 @@ constexpr Value signedPosition(int id)
 }
 
 // Vehicle configuration.
-constexpr Value Cylinders = choice(2);
-constexpr Value SpeedSignal = choice(64);
-constexpr Value ChangeOverType = choice(63);
-constexpr Value ChangeOverSpeed{56, -1, 0, 4000, 100, Unit::Giri};
-constexpr Value FuelOverlap{54, -1, 0, 5, 0.02, Unit::Secondi};
-constexpr Value TpsType = choice(3);
-constexpr Value LambdaType = choice(4);
-constexpr Value LambdaDelay{51, -1, 5, 1200, 5, Unit::Secondi};
-constexpr Value YellowWires = choice(65);
-constexpr Value SwitchType = choice(73);
+constexpr Value Cylinders = choice(Id::Cylinders);
+constexpr Value SpeedSignal = choice(Id::SpeedSignal);
+constexpr Value ChangeOverType = choice(Id::ChangeOverType);
+constexpr Value ChangeOverSpeed{Id::ChangeOverSpeed, -1, 0, 4000, 100, Unit::Giri};
+constexpr Value FuelOverlap{Id::FuelOverlap, -1, 0, 5, 0.02, Unit::Secondi};
+constexpr Value TpsType = choice(Id::TpsType);
+constexpr Value LambdaType = choice(Id::LambdaProbeType);
+constexpr Value LambdaDelay{Id::LambdaDelay, -1, 5, 1200, 5, Unit::Secondi};
+constexpr Value YellowWires = choice(Id::YellowWires);
+constexpr Value SwitchType = choice(Id::SwitchType);
 
 // Optional configuration.
-constexpr Value ChangeOverTemperature{58, -1, 15, 40, 1, Unit::Gradi};
-constexpr Value StartOnGasTemperature{74, -1, 30, 80, 1, Unit::Gradi};
-constexpr Value OverRevThreshold{62, -1, 4000, OverRevMaximum, 100, Unit::Giri};
+constexpr Value ChangeOverTemperature{Id::ChangeOverTemperature, -1, 15, 40, 1, Unit::Gradi};
+constexpr Value StartOnGasTemperature{Id::StartOnGasTemperature, -1, 30, 80, 1, Unit::Gradi};
+constexpr Value OverRevThreshold{Id::OverRevThreshold, -1, 4000, OverRevMaximum, 100, Unit::Giri};
 // The level that switches the return off is never taken: the range follows
 // the sensor's orientation.
-constexpr Value ReturnLevel{66, -1, 1, 255, 1, Unit::None, false, lowLevelRange};
-constexpr Value DefaultPosition = steps(40);
-constexpr Value IdleOpeningSteps = steps(31);
-constexpr Value IdleClosingSteps = steps(32);
-constexpr Value OffIdleOpeningSteps = steps(33);
-constexpr Value OffIdleClosingSteps = steps(34);
-constexpr Value KickDownPosition = steps(39);
+constexpr Value ReturnLevel{Id::ReturnLevel, -1, 1, 255, 1, Unit::None, false, lowLevelRange};
+constexpr Value DefaultPosition = steps(Id::DefaultPosition);
+constexpr Value IdleOpeningSteps = steps(Id::IdleStepsUp);
+constexpr Value IdleClosingSteps = steps(Id::IdleStepsDown);
+constexpr Value OffIdleOpeningSteps = steps(Id::OffIdleStepsUp);
+constexpr Value OffIdleClosingSteps = steps(Id::OffIdleStepsDown);
+constexpr Value KickDownPosition = steps(Id::KickDownPosition);
 // As the level: the TPS value that switches the jump off is never taken.
-constexpr Value KickDownTps{38, -1, 0, 4.9, 0.1, Unit::Volt, false, kickDownRange};
+constexpr Value KickDownTps{Id::KickDownTps, -1, 0, 4.9, 0.1, Unit::Volt, false, kickDownRange};
 // The software window's hundredths: one presentation for both windows.
-constexpr Value BoschHysteresis = volts(23);
-constexpr Value IdleHysteresis = volts(24);
-constexpr Value CutOffSpeed{41, -1, 1300, CutOffLastOn, 100, Unit::Giri};
-constexpr Value CutOffPosition = steps(42);
+constexpr Value BoschHysteresis = volts(Id::BoschHysteresis);
+constexpr Value IdleHysteresis = volts(Id::IdleHysteresis);
+constexpr Value CutOffSpeed{Id::CutOffSpeed, -1, 1300, CutOffLastOn, 100, Unit::Giri};
+constexpr Value CutOffPosition = steps(Id::CutOffPosition);
 
 // Software configuration.
-constexpr Value IdleLambdaReference = volts(27, 0);
-constexpr Value IdleOpeningTime = stepTime(9);
-constexpr Value IdleClosingTime = stepTime(10);
-constexpr Value IdleEntryPosition = signedPosition(17);
-constexpr Value ColdProbePosition = signedPosition(55);
-constexpr Value FixedIdleTps = volts(25, 0, FixedIdleTpsMinimum);
-constexpr Value CruiseLambdaReference = volts(28);
-constexpr Value CruiseOpeningTime = stepTime(12);
-constexpr Value CruiseClosingTime = stepTime(13);
-constexpr Value LeanCorrectionSteps = steps(45);
-constexpr Value RichCorrectionSteps = steps(44);
-constexpr Value IdleExitPosition = signedPosition(18);
+constexpr Value IdleLambdaReference =
+    volts(Id::IdleLambdaReferences, Id::IdleLambdaReferenceElement);
+constexpr Value IdleOpeningTime = stepTime(Id::IdleOpeningStepTime);
+constexpr Value IdleClosingTime = stepTime(Id::IdleClosingStepTime);
+constexpr Value IdleEntryPosition = signedPosition(Id::IdleEntryPosition);
+constexpr Value ColdProbePosition = signedPosition(Id::ColdProbePosition);
+constexpr Value FixedIdleTps = volts(Id::TpsMarks, Id::FixedIdleTpsElement, FixedIdleTpsMinimum);
+constexpr Value CruiseLambdaReference = volts(Id::CruiseLambdaReference);
+constexpr Value CruiseOpeningTime = stepTime(Id::CruiseOpeningStepTime);
+constexpr Value CruiseClosingTime = stepTime(Id::CruiseClosingStepTime);
+constexpr Value LeanCorrectionSteps = steps(Id::LeanCorrectionSteps);
+constexpr Value RichCorrectionSteps = steps(Id::RichCorrectionSteps);
+constexpr Value IdleExitPosition = signedPosition(Id::IdleExitPosition);
 // 255 switches the limited opening off: the row never sends it.
-constexpr Value LimitedOpeningSteps{19, -1, 0, 254, 1};
-constexpr Value LearningTps = volts(25, 1);
-constexpr Value FullPowerTps = volts(25, 2);
-constexpr Value FullPowerSpeed{48, -1, 1000, 7000, 50, Unit::Giri};
-constexpr Value FullPowerOpeningTime = stepTime(14);
-constexpr Value FullPowerClosingTime = stepTime(15);
-constexpr Value FullPowerUnfloodTime = stepTime(16);
+constexpr Value LimitedOpeningSteps{Id::JustOffIdleSteps, -1, 0, 254, 1};
+constexpr Value LearningTps = volts(Id::TpsMarks, Id::LearningTpsElement);
+constexpr Value FullPowerTps = volts(Id::TpsMarks, Id::FullPowerTpsElement);
+constexpr Value FullPowerSpeed{Id::FullPowerSpeed, -1, 1000, 7000, 50, Unit::Giri};
+constexpr Value FullPowerOpeningTime = stepTime(Id::FullPowerOpeningStepTime);
+constexpr Value FullPowerClosingTime = stepTime(Id::FullPowerClosingStepTime);
+constexpr Value FullPowerUnfloodTime = stepTime(Id::FullPowerUnfloodStepTime);
 // 0 switches the open loop off: the row never sends it.
-constexpr Value OpenLoopPosition{43, -1, 1, 255, 1};
-constexpr Value LambdaOffset = volts(30, -1, 0, 0.1);
-constexpr Value DecelerationBand{70, -1, 0, 7, 1};
-constexpr Value DecelerationTime{71, -1, 0, 4960, 160, Unit::MilliSec};
+constexpr Value OpenLoopPosition{Id::OpenLoopPosition, -1, 1, 255, 1};
+constexpr Value LambdaOffset = volts(Id::LambdaOffset, -1, 0, 0.1);
+constexpr Value DecelerationBand{Id::DecelerationBand, -1, 0, 7, 1};
+constexpr Value DecelerationTime{Id::DecelerationTime, -1, 0, 4960, 160, Unit::MilliSec};
 
 // ---------------------------------------------------------------------------
 // The rows.
@@ -400,33 +403,43 @@ template <int Id> double shown(const ConfCar& store)
 }
 
 constexpr OptionBox OptionalOptions[] = {
-    {O::RowAbilFuoriGiri, O::RowFuoriGiri, 62,
-     [](const ConfCar& store) { return overRevOn(shown<62>(store)); }},
-    {O::RowRientro, O::RowLivello, 66,
-     [](const ConfCar& store) { return lowLevelOn(shown<66>(store), store.LevelInverted()); }},
-    {O::RowDefFisso, O::RowDefault, 67,
-     [](const ConfCar& store) { return flagOn(shown<67>(store)); }},
-    {O::RowAffondata, O::RowTpsAffondata, 38,
-     [](const ConfCar& store) { return kickDownOn(*store.SlotOf(38)); }},
-    {O::RowOpCutOff, O::RowPosCutOff, 41,
-     [](const ConfCar& store) { return cutOffOn(shown<41>(store)); }},
+    {O::RowAbilFuoriGiri, O::RowFuoriGiri, Id::OverRevThreshold,
+     [](const ConfCar& store) { return overRevOn(shown<Id::OverRevThreshold>(store)); },
+     [](bool ticked, const ConfCar&) { return overRevValue(ticked); }},
+    {O::RowRientro, O::RowLivello, Id::ReturnLevel,
+     [](const ConfCar& store) {
+         return lowLevelOn(shown<Id::ReturnLevel>(store), store.LevelInverted());
+     },
+     [](bool ticked, const ConfCar& store) {
+         return lowLevelValue(ticked, store.LevelInverted());
+     }},
+    {O::RowDefFisso, O::RowDefault, Id::FixedDefaultOption,
+     [](const ConfCar& store) { return flagOn(shown<Id::FixedDefaultOption>(store)); }},
+    {O::RowAffondata, O::RowTpsAffondata, Id::KickDownTps,
+     [](const ConfCar& store) { return kickDownOn(*store.SlotOf(Id::KickDownTps)); }},
+    {O::RowOpCutOff, O::RowPosCutOff, Id::CutOffSpeed,
+     [](const ConfCar& store) { return cutOffOn(shown<Id::CutOffSpeed>(store)); }},
 };
 
 constexpr OptionBox SoftwareOptions[] = {
-    {S::RowAttMin, S::RowPosAttMin, 17,
-     [](const ConfCar& store) { return idlePositionOn(shown<17>(store)); }},
-    {S::RowBloccoTps, S::RowTpsBloccato, 68,
-     [](const ConfCar& store) { return flagOn(shown<68>(store)); }},
-    {S::RowAttEscoMin, S::RowPosAttEscoMin, 18,
-     [](const ConfCar& store) { return idlePositionOn(shown<18>(store)); }},
-    {S::RowApTps, S::RowPassiApTps, 19,
-     [](const ConfCar& store) { return limitedOpeningOn(shown<19>(store)); }},
-    {S::RowSbanaNormal, S::RowSbanaNormal, 46,
-     [](const ConfCar& store) { return fullPowerOn(shown<46>(store)); }},
-    {S::RowOpenLoop, S::RowAttOpenLoop, 43,
-     [](const ConfCar& store) { return openLoopOn(shown<43>(store)); }},
-    {S::RowIngrassa, S::RowIngrassa, 69,
-     [](const ConfCar& store) { return flagOn(shown<69>(store)); }},
+    {S::RowAttMin, S::RowPosAttMin, Id::IdleEntryPosition,
+     [](const ConfCar& store) { return idlePositionOn(shown<Id::IdleEntryPosition>(store)); },
+     [](bool ticked, const ConfCar&) { return idlePositionValue(ticked, IdleEntryTicked); }},
+    {S::RowBloccoTps, S::RowTpsBloccato, Id::FixedIdleTpsOption,
+     [](const ConfCar& store) { return flagOn(shown<Id::FixedIdleTpsOption>(store)); }},
+    {S::RowAttEscoMin, S::RowPosAttEscoMin, Id::IdleExitPosition,
+     [](const ConfCar& store) { return idlePositionOn(shown<Id::IdleExitPosition>(store)); },
+     [](bool ticked, const ConfCar&) { return idlePositionValue(ticked, IdleExitTicked); }},
+    {S::RowApTps, S::RowPassiApTps, Id::JustOffIdleSteps,
+     [](const ConfCar& store) { return limitedOpeningOn(shown<Id::JustOffIdleSteps>(store)); }},
+    {S::RowSbanaNormal, S::RowSbanaNormal, Id::FullPowerMode,
+     [](const ConfCar& store) { return fullPowerOn(shown<Id::FullPowerMode>(store)); },
+     [](bool ticked, const ConfCar&) { return fullPowerValue(ticked); }},
+    {S::RowOpenLoop, S::RowAttOpenLoop, Id::OpenLoopPosition,
+     [](const ConfCar& store) { return openLoopOn(shown<Id::OpenLoopPosition>(store)); }},
+    {S::RowIngrassa, S::RowIngrassa, Id::EnrichOption,
+     [](const ConfCar& store) { return flagOn(shown<Id::EnrichOption>(store)); },
+     [](bool ticked, const ConfCar&) { return flagValue(ticked); }},
 };
 
 const Window Windows[] = {

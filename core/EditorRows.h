@@ -198,6 +198,11 @@ struct OptionBox
     int lastRow;
     int id;
     bool (*on)(const ConfCar& store);
+    // What ticking or clearing the box writes to its identifier; a ticked
+    // box shows it in the row after it, if it governs one. Null: the window
+    // handles the box itself (it writes more than one value, or shows the
+    // store's).
+    double (*written)(bool ticked, const ConfCar& store) = nullptr;
 };
 
 enum class WindowName

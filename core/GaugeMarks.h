@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParameterIds.h"
+
 #include <QString>
 
 #include <array>
@@ -14,7 +16,7 @@ class ConfCar;
 class GaugeMarks
 {
 public:
-    static constexpr int Identifier = 61;
+    static constexpr int Identifier = ParameterId::OriginalGaugeMarks;
     static constexpr int Count = 6;
     static constexpr int Lowest = 0;
     static constexpr int Highest = 255;

@@ -39,10 +39,6 @@ constexpr int StatusCutoff = 0x04;
 constexpr int FuelGas = 0x08;
 constexpr int FuelBandsValid = 0x01;
 
-// The store's parameters the idle TPS correction reads.
-constexpr int IdIdleHysteresis = 24;
-constexpr int IdFixedIdleTps = 68;
-
 // A count of 0 means no sensor; the conversion itself marks an open one.
 void decodeTemperature(int count, SlowValues* values)
 {
@@ -92,8 +88,8 @@ FastValues decodeFastBlock(const unsigned char* block)
 IdleTpsCorrection idleTpsCorrection(ConfCar& store)
 {
     IdleTpsCorrection correction;
-    correction.hysteresis = voltsToHundredths(store.GetParameter(IdIdleHysteresis));
-    correction.fixedIdle = store.GetParameter(IdFixedIdleTps) != 0;
+    correction.hysteresis = voltsToHundredths(store.GetParameter(ParameterId::IdleHysteresis));
+    correction.fixedIdle = store.GetParameter(ParameterId::FixedIdleTpsOption) != 0;
     correction.tpsInverted = store.TpsInverted();
     return correction;
 }

@@ -1,15 +1,23 @@
 #include "EditorWindow.h"
 
+#include "EditorPages.h"
 #include "RowEditor.h"
+
+#include "ConfCar.h"
+#include "EcuLink.h"
+#include "Globals.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/DialogFrame.h"
+#include "platform/Platform.h"
 
-#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTabWidget>
+
+#include <cmath>
 
 namespace {
 
@@ -18,64 +26,126 @@ constexpr int DesignHeight = 600;
 constexpr int FontPixels = 16;
 constexpr int NoteFontPixels = 12;
 
+constexpr int MonoBoschTps = 4;
+
 } // namespace
 
-void frameEditorWindow(QDialog* window, const QString& caption)
+EditorWindow::EditorWindow(QWidget* owner, const Design& design, ConfCar* confCar, EcuLink* link)
+    : QDialog(owner), m_confCar(confCar ? confCar : Globals::confCar()),
+      m_link(link ? link : Globals::link()), m_design(design)
 {
-    window->setWindowTitle(caption);
-    Platform::setDialogFrameFlags(*window);
-    QFont font = window->font();
-    font.setPixelSize(FontPixels);
-    window->setFont(font);
-    window->resize(DesignWidth, DesignHeight);
-    window->setWindowState(Qt::WindowMaximized);
+    setObjectName(QLatin1String(design.objectName));
+    m_editor = new RowEditor(this, table(), *design.profile, m_confCar, m_link);
+
+    setWindowTitle(QString::fromUtf8(design.caption));
+    Platform::setDialogFrameFlags(*this);
+    QFont windowFont = font();
+    windowFont.setPixelSize(FontPixels);
+    setFont(windowFont);
+    resize(DesignWidth, DesignHeight);
+    setWindowState(Qt::WindowMaximized);
 }
 
-QTabWidget* createPageControl(QDialog* window)
+EditorWindow::~EditorWindow() = default;
+
+const EditorRows::Window& EditorWindow::table() const
 {
-    auto* tabs = new QTabWidget(window);
-    tabs->setObjectName(QStringLiteral("PageControl1"));
-    tabs->setGeometry(10, 10, DesignWidth - 20, 470);
-    tabs->setFocusPolicy(Qt::NoFocus);
-    return tabs;
+    return EditorRows::window(m_design.table);
 }
 
-EditorFooter EditorFooter::create(QDialog* window, RowEditor& editor, int top, bool withPicture,
-                                  const QString& exitText)
+void EditorWindow::finishConstruction()
 {
-    EditorFooter footer;
+    Platform::scaleToScreen(this);
+    if (m_design.filling == Filling::Once)
+        translate();
+    m_editor->activate();
+}
+
+void EditorWindow::translate()
+{
+    runTranslationBlock(this, m_design.translation(), m_design.errorCode, &m_keptTexts);
+    m_editor->setKeptTexts(m_keptTexts);
+}
+
+void EditorWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous() || (m_filled && m_design.filling == Filling::Once))
+        return;
+    m_filled = true;
+    fillWindow();
+}
+
+void EditorWindow::done(int result)
+{
+    if (m_pages)
+        Tag = m_pages->activePage();
+    QDialog::done(result);
+}
+
+QVector<QWidget*> EditorWindow::createPages(std::initializer_list<PageDesign> pages)
+{
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setGeometry(10, 10, DesignWidth - 20, 470);
+    PageControl1->setFocusPolicy(Qt::NoFocus);
+    QVector<QWidget*> created;
+    for (const PageDesign& page : pages)
+        created << EditorPages::addPage(PageControl1, page.name, page.caption);
+    m_pages = new EditorPages(*m_editor, PageControl1, table());
+    m_editor->createControls([this, created](int row) { return created[m_pages->pageOfRow(row)]; });
+    return created;
+}
+
+void EditorWindow::createFooter(int top, bool withPicture, const QString& exitText)
+{
     QList<QWidget*> notConnected;
     if (withPicture) {
-        footer.Image1 = Platform::makeLabel(window, "Image1", QString(), QRect(16, top, 40, 40));
-        footer.Image1->setPixmap(window->style()->standardPixmap(QStyle::SP_MessageBoxWarning));
-        notConnected << footer.Image1;
+        Image1 = Platform::makeLabel(this, "Image1", QString(), QRect(16, top, 40, 40));
+        Image1->setPixmap(style()->standardPixmap(QStyle::SP_MessageBoxWarning));
+        notConnected << Image1;
     }
-    footer.LabelNonConnesso =
-        Platform::makeLabel(window, "LabelNonConnesso", QStringLiteral("Centralina non connessa"),
-                            QRect(withPicture ? 62 : 16, top + 8, 360, 24));
-    Platform::setTextColour(footer.LabelNonConnesso, Qt::red);
-    notConnected << footer.LabelNonConnesso;
+    const int noticeLeft = withPicture ? 62 : 16;
+    LabelNonConnesso =
+        Platform::makeLabel(this, "LabelNonConnesso", QStringLiteral("Centralina non connessa"),
+                            QRect(noticeLeft, top + 8, 360, 24));
+    Platform::setTextColour(LabelNonConnesso, Qt::red);
+    notConnected << LabelNonConnesso;
     // Under the notice, in a smaller type: the footer has no other room.
-    footer.LabelModificheLocali = Platform::makeLabel(
-        window, "LabelModificheLocali", QStringLiteral("Le modifiche restano nel programma"),
-        QRect(withPicture ? 62 : 16, top + 30, 370, 16));
-    QFont small = footer.LabelModificheLocali->font();
+    LabelModificheLocali = Platform::makeLabel(this, "LabelModificheLocali",
+                                               QStringLiteral("Le modifiche restano nel programma"),
+                                               QRect(noticeLeft, top + 30, 370, 16));
+    QFont small = LabelModificheLocali->font();
     small.setPixelSize(NoteFontPixels);
-    footer.LabelModificheLocali->setFont(small);
-    notConnected << footer.LabelModificheLocali;
-    footer.LabelLimiti = Platform::makeLabel(
-        window, "LabelLimiti", QStringLiteral("Limiti non attivi"), QRect(16, top + 46, 400, 24));
-    Platform::setTextColour(footer.LabelLimiti, Qt::red);
-    footer.LabelLimiti->hide();
-    footer.LabelGoVis =
-        Platform::makeLabel(window, "LabelGoVis", QStringLiteral("F12 = Visualizzazione"),
-                            QRect(16, top + 76, 400, 24));
+    LabelModificheLocali->setFont(small);
+    notConnected << LabelModificheLocali;
+    LabelLimiti = Platform::makeLabel(this, "LabelLimiti", QStringLiteral("Limiti non attivi"),
+                                      QRect(16, top + 46, 400, 24));
+    Platform::setTextColour(LabelLimiti, Qt::red);
+    LabelLimiti->hide();
+    LabelGoVis = Platform::makeLabel(this, "LabelGoVis", QStringLiteral("F12 = Visualizzazione"),
+                                     QRect(16, top + 76, 400, 24));
 
-    footer.ButtonEsci =
-        Platform::makePushButton(window, "ButtonEsci", exitText, QRect(440, top + 54, 340, 40));
-    QObject::connect(footer.ButtonEsci, &QPushButton::clicked, window, &QDialog::reject);
+    ButtonEsci =
+        Platform::makePushButton(this, "ButtonEsci", exitText, QRect(440, top + 54, 340, 40));
+    connect(ButtonEsci, &QPushButton::clicked, this, &QDialog::reject);
 
-    editor.setNotConnectedWidgets(notConnected);
-    editor.setLimitsLabel(footer.LabelLimiti);
-    return footer;
+    m_editor->setNotConnectedWidgets(notConnected);
+    m_editor->setLimitsLabel(LabelLimiti);
+}
+
+void EditorWindow::showConnectionState()
+{
+    m_editor->showConnectionState(m_link && m_link->IsConnected() != 0);
+}
+
+void EditorWindow::showOnlyWithMonoBoschTps(int row)
+{
+    if (int(std::floor(m_confCar->GetParameter(ParameterId::TpsType))) != MonoBoschTps)
+        m_editor->showRow(row, false);
+}
+
+void EditorWindow::startOnGivenPage()
+{
+    m_pages->startOnPage(Tag & 0xFF);
 }

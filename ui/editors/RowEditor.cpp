@@ -54,6 +54,11 @@ RowEditor::RowEditor(QDialog* window, const EditorRows::Window& table,
     : RowEditor(window, table.rows, table.rowCount, variations, store, link)
 {
     setOptionBoxes(table.options, table.optionCount);
+    for (int option = 0; option < table.optionCount; ++option) {
+        const int box = table.options[option].box;
+        if (table.options[option].written)
+            setHandler(box, [this, box](HandlerMode mode) { storeOption(box, mode); });
+    }
 }
 
 TranslationTable RowEditor::translationEntries(const EditorRows::Window& table)
@@ -306,6 +311,22 @@ bool RowEditor::settleOption(int box, HandlerMode mode)
 void RowEditor::setOptionBoxes(const EditorRows::OptionBox* boxes, int count)
 {
     m_optionBoxes = QVector<EditorRows::OptionBox>(boxes, boxes + count);
+}
+
+void RowEditor::storeOption(int box, HandlerMode mode)
+{
+    const bool ticked = settleOption(box, mode);
+    if (mode == HandlerMode::Show)
+        return;
+    const EditorRows::OptionBox& option = *optionBox(box);
+    const double written = option.written(ticked, *m_store);
+    const int valueRow = box + 1;
+    if (ticked && option.lastRow >= valueRow) {
+        const bool signMagnitude = m_rows[valueRow].value->signMagnitude;
+        showValue(valueRow, signMagnitude ? EditorOptions::signedShown(written) : written);
+    }
+    if (m_store->SetParameter(option.id, written) == 0)
+        showStoreAfterRefusal(box);
 }
 
 void RowEditor::showStoreAfterRefusal(int box)

@@ -34,7 +34,8 @@ enum class HandlerMode
 // A row's special behaviour, given by its window.
 using RowHandler = std::function<void(HandlerMode mode)>;
 
-// What differs between the configuration windows that share the row editor.
+// What differs between the configuration windows that share the row editor;
+// the windows use one of the two profiles below.
 struct EditorVariations
 {
     // Rows a navigation step may land on: the control must be enabled, and
@@ -54,6 +55,33 @@ struct EditorVariations
     // is left (else: when another row becomes current).
     bool restoreCaptionOnLeave = false;
 };
+
+namespace EditorProfile {
+
+// One scrolled column of rows (the vehicle window): only shown rows are
+// reached, and an edit takes at most four characters.
+constexpr EditorVariations ScrolledColumn{
+    /*visibleRowsOnly*/ true,
+    /*pageKeysForWindow*/ false,
+    /*editLengthLimit*/ 4,
+    /*fillLastToFirst*/ false,
+    /*unitCaptionWhenEnabled*/ false,
+    /*restoreCaptionOnLeave*/ false,
+};
+
+// Rows on tabbed pages (the optional and software windows): the page keys
+// turn the pages, and the rows fill from the last, so that a box's handler
+// finds the rows it governs already filled.
+constexpr EditorVariations TabbedPages{
+    /*visibleRowsOnly*/ false,
+    /*pageKeysForWindow*/ true,
+    /*editLengthLimit*/ 0,
+    /*fillLastToFirst*/ true,
+    /*unitCaptionWhenEnabled*/ true,
+    /*restoreCaptionOnLeave*/ true,
+};
+
+} // namespace EditorProfile
 
 // The shared behaviour of the configuration windows: a list of rows, each a
 // caption and one control bound to a store parameter; an arrow beside the
@@ -81,7 +109,8 @@ public:
 
     RowEditor(QDialog* window, const EditorRows::Row* rows, int rowCount,
               const EditorVariations& variations, ConfCar* store, EcuLink* link);
-    // A window of the core's tables, with its option boxes.
+    // A window of the core's tables, with its option boxes; a box whose
+    // table entry says what it writes gets storeOption as its handler.
     RowEditor(QDialog* window, const EditorRows::Window& table, const EditorVariations& variations,
               ConfCar* store, EcuLink* link);
 
@@ -127,6 +156,10 @@ public:
     bool settleOption(int box, HandlerMode mode);
     // The window's option boxes and the rows each governs.
     void setOptionBoxes(const EditorRows::OptionBox* boxes, int count);
+    // The handler of a box that writes one value (its table's written): the
+    // box settles; after the user changed it, the value is written and, on
+    // ticking, shown in the row the box governs.
+    void storeOption(int box, HandlerMode mode);
     // After a write the ECU refused in an option handler: the refusal is
     // told (tellRefusal), then the box's governed rows and the box itself
     // are filled again from the store, so that nothing on screen claims what

@@ -1,62 +1,29 @@
 #include "TFormConfOpt.h"
 
 #include "EditorPages.h"
-#include "EditorWindow.h"
 #include "RowEditor.h"
 
 #include "ConfCar.h"
-#include "EcuLink.h"
 #include "EditorOptions.h"
-#include "Globals.h"
-#include "platform/Platform.h"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QShowEvent>
 #include <QTabWidget>
 
 #include <cmath>
 
 using namespace EditorOptions;
 
-namespace {
-
-const EditorRows::Window& optionalTable()
-{
-    return EditorRows::window(EditorRows::WindowName::Optional);
-}
-
-constexpr EditorVariations OptionalVariations{
-    /*visibleRowsOnly*/ false,
-    /*pageKeysForWindow*/ true,
-    /*editLengthLimit*/ 0,
-    /*fillLastToFirst*/ true,
-    /*unitCaptionWhenEnabled*/ true,
-    /*restoreCaptionOnLeave*/ true,
-};
-
-constexpr int MonoBoschTps = 4;
-
-} // namespace
-
 TFormConfOpt::TFormConfOpt(QWidget* owner, ConfCar* confCar, EcuLink* link)
-    : QDialog(owner), m_confCar(confCar ? confCar : Globals::confCar()),
-      m_link(link ? link : Globals::link())
+    : EditorWindow(owner,
+                   {"TFormConfOpt", "Configurazioni opzionali", EditorRows::WindowName::Optional,
+                    &EditorProfile::TabbedPages, &TFormConfOpt::translationTable, OptionalErrorCode,
+                    Filling::Once},
+                   confCar, link)
 {
-    setObjectName(QStringLiteral("TFormConfOpt"));
-    m_editor = new RowEditor(this, optionalTable(), OptionalVariations, m_confCar, m_link);
-    m_editor->setHandler(RowAbilFuoriGiri, this, &TFormConfOpt::overRevHandler);
-    m_editor->setHandler(RowRientro, this, &TFormConfOpt::lowLevelHandler);
     m_editor->setHandler(RowDefFisso, this, &TFormConfOpt::fixedDefaultHandler);
     m_editor->setHandler(RowAffondata, this, &TFormConfOpt::kickDownHandler);
     m_editor->setHandler(RowOpCutOff, this, &TFormConfOpt::cutOffHandler);
     buildForm();
-    Platform::scaleToScreen(this);
-    runTranslationBlock(this, translationTable(), OptionalErrorCode, &m_keptTexts);
-    m_editor->setKeptTexts(m_keptTexts);
-    m_editor->activate();
+    finishConstruction();
 }
 
 TFormConfOpt::~TFormConfOpt() = default;
@@ -65,7 +32,8 @@ const TranslationTable& TFormConfOpt::translationTable()
 {
     static const TranslationTable table = [] {
         TranslationTable entries = {captionOf("ButtonEsci", 15)};
-        const TranslationTable rows = RowEditor::translationEntries(optionalTable());
+        const TranslationTable rows =
+            RowEditor::translationEntries(EditorRows::window(EditorRows::WindowName::Optional));
         entries.insert(entries.end(), rows.begin(), rows.end());
         const TranslationTable own = {
             captionOf("PageCambio", 25),
@@ -86,89 +54,41 @@ const TranslationTable& TFormConfOpt::translationTable()
 
 void TFormConfOpt::buildForm()
 {
-    frameEditorWindow(this, QStringLiteral("Configurazioni opzionali"));
-    PageControl1 = createPageControl(this);
-    QWidget* pages[] = {
-        EditorPages::addPage(PageControl1, "PageCambio", "Cambio Benzina-Gas"),
-        EditorPages::addPage(PageControl1, "PageAttuatore", "Attuatore"),
-        EditorPages::addPage(PageControl1, "PageTps", "Tps"),
-        EditorPages::addPage(PageControl1, "PageCutOff", "CutOff"),
-    };
-    m_pages = new EditorPages(*m_editor, PageControl1, optionalTable());
-    m_editor->createControls([this, &pages](int row) { return pages[m_pages->pageOfRow(row)]; });
+    createPages({
+        {"PageCambio", "Cambio Benzina-Gas"},
+        {"PageAttuatore", "Attuatore"},
+        {"PageTps", "Tps"},
+        {"PageCutOff", "CutOff"},
+    });
     m_pages->layoutRows();
     // The engine temperature for starting on gas is not set here.
     m_editor->showRow(RowTPartenzaGas, false);
-
-    const EditorFooter footer =
-        EditorFooter::create(this, *m_editor, 488, true, QStringLiteral("&Esci"));
-    Image1 = footer.Image1;
-    LabelNonConnesso = footer.LabelNonConnesso;
-    LabelLimiti = footer.LabelLimiti;
-    LabelGoVis = footer.LabelGoVis;
-    ButtonEsci = footer.ButtonEsci;
-}
-
-void TFormConfOpt::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous() && !m_filled)
-        fillWindow();
+    createFooter(488, true, QStringLiteral("&Esci"));
 }
 
 void TFormConfOpt::fillWindow()
 {
-    m_filled = true;
-    m_editor->showConnectionState(m_link && m_link->IsConnected() != 0);
+    showConnectionState();
     m_editor->fillRows();
-    if (int(std::floor(m_confCar->GetParameter(3))) != MonoBoschTps)
-        m_editor->showRow(RowIstBosch, false);
+    showOnlyWithMonoBoschTps(RowIstBosch);
     if (m_confCar->secondKind) {
         PageControl1->setTabVisible(PageCambio, false);
         m_editor->extraReachable = [](int row) { return row >= RowDefFisso; };
     }
-    m_pages->startOnPage(Tag & 0xFF);
-}
-
-void TFormConfOpt::done(int result)
-{
-    Tag = m_pages->activePage();
-    QDialog::done(result);
+    startOnGivenPage();
 }
 
 // ---------------------------------------------------------------------------
 // Option boxes
 
-void TFormConfOpt::overRevHandler(HandlerMode mode)
-{
-    const bool ticked = m_editor->settleOption(RowAbilFuoriGiri, mode);
-    if (mode == HandlerMode::Show)
-        return;
-    if (ticked)
-        m_editor->showValue(RowFuoriGiri, OverRevTicked);
-    if (m_confCar->SetParameter(62, ticked ? OverRevTicked : OverRevOff) == 0)
-        m_editor->showStoreAfterRefusal(RowAbilFuoriGiri);
-}
-
-void TFormConfOpt::lowLevelHandler(HandlerMode mode)
-{
-    const bool ticked = m_editor->settleOption(RowRientro, mode);
-    if (mode == HandlerMode::Show)
-        return;
-    const double value = lowLevelValue(ticked, m_confCar->LevelInverted());
-    if (ticked)
-        m_editor->showValue(RowLivello, value);
-    if (m_confCar->SetParameter(66, value) == 0)
-        m_editor->showStoreAfterRefusal(RowRientro);
-}
-
 void TFormConfOpt::fixedDefaultHandler(HandlerMode mode)
 {
     const bool ticked = m_editor->settleOption(RowDefFisso, mode);
     const bool accepted =
-        mode == HandlerMode::Show || m_confCar->SetParameter(67, flagValue(ticked)) != 0;
+        mode == HandlerMode::Show ||
+        m_confCar->SetParameter(ParameterId::FixedDefaultOption, flagValue(ticked)) != 0;
     // The default position is read afresh: the ECU may have moved it.
-    m_editor->showValue(RowDefault, m_confCar->GetParameter(40));
+    m_editor->showValue(RowDefault, m_confCar->GetParameter(ParameterId::DefaultPosition));
     if (!accepted)
         m_editor->showStoreAfterRefusal(RowDefFisso);
 }
@@ -185,29 +105,29 @@ void TFormConfOpt::kickDownHandler(HandlerMode mode)
     }
     const double tps =
         ticked ? m_editor->shownNumber(RowTpsAffondata) : kickDownTps(false, falling);
-    bool accepted = m_confCar->SetParameter(38, tps) != 0;
-    accepted =
-        m_confCar->SetParameter(39, std::trunc(m_editor->shownNumber(RowPosAffondata))) != 0 &&
-        accepted;
+    bool accepted = m_confCar->SetParameter(ParameterId::KickDownTps, tps) != 0;
+    accepted = m_confCar->SetParameter(ParameterId::KickDownPosition,
+                                       std::trunc(m_editor->shownNumber(RowPosAffondata))) != 0 &&
+               accepted;
     if (!accepted)
         m_editor->showStoreAfterRefusal(RowAffondata);
 }
 
 void TFormConfOpt::cutOffHandler(HandlerMode mode)
 {
-    const double speed = std::floor(m_confCar->GetParameter(41));
+    const double speed = std::floor(m_confCar->GetParameter(ParameterId::CutOffSpeed));
     const bool ticked = m_editor->settleOption(RowOpCutOff, mode);
     if (mode == HandlerMode::Show) {
         m_editor->showValue(RowGiriCutOff, ticked ? speed : CutOffOff);
         if (ticked)
-            m_editor->showValue(RowPosCutOff, m_confCar->GetParameter(42));
+            m_editor->showValue(RowPosCutOff, m_confCar->GetParameter(ParameterId::CutOffPosition));
         return;
     }
     if (ticked) {
         m_editor->showValue(RowGiriCutOff, cutOffTickedSpeed(speed));
-        m_editor->showValue(RowPosCutOff, m_confCar->GetParameter(42));
+        m_editor->showValue(RowPosCutOff, m_confCar->GetParameter(ParameterId::CutOffPosition));
     }
     const double written = ticked ? std::trunc(m_editor->shownNumber(RowGiriCutOff)) : CutOffOff;
-    if (m_confCar->SetParameter(41, written) == 0)
+    if (m_confCar->SetParameter(ParameterId::CutOffSpeed, written) == 0)
         m_editor->showStoreAfterRefusal(RowOpCutOff);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParameterIds.h"
 #include "lang/TranslationBlock.h"
 
 #include <QDialog>
@@ -27,8 +28,8 @@ class TFormDiagnosi : public QDialog
 public:
     static constexpr int TickMilliseconds = 2000;
     static constexpr int CheckCount = 3;
-    static constexpr int EnableMaskId = 52;
-    static constexpr int FaultFlagsId = 53;
+    static constexpr int EnableMaskId = ParameterId::DiagnosisEnableBits;
+    static constexpr int FaultFlagsId = ParameterId::DiagnosisFaultBits;
 
     // Null confCar or link: the process-wide ones (the store must exist).
     explicit TFormDiagnosi(QWidget* owner, ConfCar* confCar = nullptr, EcuLink* link = nullptr);

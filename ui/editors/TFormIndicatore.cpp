@@ -3,6 +3,7 @@
 #include "ConfCar.h"
 #include "ConnectionIndication.h"
 #include "EcuLink.h"
+#include "FieldColumn.h"
 #include "Globals.h"
 
 #include "platform/Beep.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr int ClientWidth = 440;
 constexpr int ClientHeight = 376;
 constexpr int FontPixels = 13;
-constexpr int FieldLength = 3;
 
 constexpr int CaptionLeft = 24;
 constexpr int CaptionWidth = 190;
@@ -114,40 +114,35 @@ void TFormIndicatore::buildForm()
 
 void TFormIndicatore::buildFields()
 {
-    static const char* const fieldNames[FieldCount] = {"Edit1", "Edit2", "Edit3",
-                                                       "Edit4", "Edit5", "Edit6"};
-    static const char* const captionNames[FieldCount] = {"LabelIndicVuoto", "LabelLivRiserva",
-                                                         "LabelLiv1_4",     "LabelLiv2_4",
-                                                         "LabelLiv3_4",     "LabelIndicPieno"};
-    static const char* const captionTexts[FieldCount] = {
-        "Indicazione di vuoto", "Riserva", "1/4", "2/4", "3/4", "Indicazione di pieno"};
-    std::array<QLabel*, FieldCount> captions{};
+    m_column = std::make_unique<FieldColumn>(
+        this, FieldColumn::Design{CaptionLeft,
+                                  CaptionWidth,
+                                  FieldLeft,
+                                  FieldWidth,
+                                  RowTop,
+                                  RowSpacing,
+                                  RowHeight,
+                                  {"LabelIndicVuoto", "LabelLivRiserva", "LabelLiv1_4",
+                                   "LabelLiv2_4", "LabelLiv3_4", "LabelIndicPieno"},
+                                  {"Indicazione di vuoto", "Riserva", "1/4", "2/4", "3/4",
+                                   "Indicazione di pieno"}});
+    // A field rests read-only until Enter or a click starts editing it.
     for (int index = 0; index < FieldCount; ++index) {
-        const int top = RowTop + index * RowSpacing;
-        captions[size_t(index)] =
-            Platform::makeLabel(this, captionNames[index], captionTexts[index],
-                                QRect(CaptionLeft, top, CaptionWidth, RowHeight));
-        auto* field = new QLineEdit(this);
-        field->setObjectName(QLatin1String(fieldNames[index]));
-        field->setGeometry(FieldLeft, top, FieldWidth, RowHeight);
-        field->setMaxLength(FieldLength);
-        field->setReadOnly(true);
-        Platform::setTag(field, index);
-        field->installEventFilter(this);
-        m_fields[size_t(index)] = field;
+        m_column->field(index)->setReadOnly(true);
+        Platform::setTag(m_column->field(index), index);
     }
-    Edit1 = m_fields[0];
-    Edit2 = m_fields[1];
-    Edit3 = m_fields[2];
-    Edit4 = m_fields[3];
-    Edit5 = m_fields[4];
-    Edit6 = m_fields[5];
-    LabelIndicVuoto = captions[0];
-    LabelLivRiserva = captions[1];
-    LabelLiv1_4 = captions[2];
-    LabelLiv2_4 = captions[3];
-    LabelLiv3_4 = captions[4];
-    LabelIndicPieno = captions[5];
+    Edit1 = m_column->field(0);
+    Edit2 = m_column->field(1);
+    Edit3 = m_column->field(2);
+    Edit4 = m_column->field(3);
+    Edit5 = m_column->field(4);
+    Edit6 = m_column->field(5);
+    LabelIndicVuoto = m_column->caption(0);
+    LabelLivRiserva = m_column->caption(1);
+    LabelLiv1_4 = m_column->caption(2);
+    LabelLiv2_4 = m_column->caption(3);
+    LabelLiv3_4 = m_column->caption(4);
+    LabelIndicPieno = m_column->caption(5);
 }
 
 void TFormIndicatore::buildEditingControls()
@@ -203,7 +198,7 @@ void TFormIndicatore::translate()
 void TFormIndicatore::showMarks()
 {
     for (int index = 0; index < FieldCount; ++index)
-        m_fields[size_t(index)]->setText(QString::number(m_marks.value(index)));
+        m_column->field(index)->setText(QString::number(m_marks.value(index)));
 }
 
 void TFormIndicatore::showEvent(QShowEvent* event)
@@ -229,16 +224,9 @@ void TFormIndicatore::saveMarks()
 
 // ---------------------------------------------------------------- fields
 
-int TFormIndicatore::indexOf(const QObject* object) const
-{
-    const auto found = std::find(m_fields.begin(), m_fields.end(), object);
-    return found == m_fields.end() ? -1 : int(found - m_fields.begin());
-}
-
 QLineEdit* TFormIndicatore::focusedField() const
 {
-    const int index = indexOf(QApplication::focusWidget());
-    return index < 0 ? nullptr : m_fields[size_t(index)];
+    return m_column->fieldOf(QApplication::focusWidget());
 }
 
 void TFormIndicatore::setEditingControlsVisible(bool visible)
@@ -257,7 +245,7 @@ void TFormIndicatore::driveGauge(int value)
 void TFormIndicatore::startEdit(QLineEdit* field)
 {
     field->setReadOnly(false);
-    UpDown1->setPosition(m_marks.value(indexOf(field)));
+    UpDown1->setPosition(m_marks.value(m_column->indexOf(field)));
     UpDown1->attach(field);
     UpDown1->resize(UpDownWidth, field->height());
     setEditingControlsVisible(true);
@@ -267,7 +255,7 @@ void TFormIndicatore::startEdit(QLineEdit* field)
 void TFormIndicatore::showKeptValue(QLineEdit* field)
 {
     // setText also empties the field's undo memory.
-    field->setText(QString::number(m_marks.value(indexOf(field))));
+    field->setText(QString::number(m_marks.value(m_column->indexOf(field))));
 }
 
 // The field rests again: read-only, the up-down control let go.
@@ -291,7 +279,7 @@ void TFormIndicatore::ButtonOkClick()
     if (!m_edited)
         return;
     const int index = Platform::tagOf(ButtonOk);
-    QLineEdit* field = m_fields[size_t(index)];
+    QLineEdit* field = m_column->field(index);
     field->setReadOnly(true);
     const GaugeMarks::Confirmation confirmed = m_marks.confirm(index, field->text());
     if (!confirmed.accepted)
@@ -320,10 +308,9 @@ bool TFormIndicatore::eventFilter(QObject* watched, QEvent* event)
         ButtonOkEnter();
         return false;
     }
-    const int index = indexOf(watched);
-    if (index < 0)
+    QLineEdit* field = m_column->fieldOf(watched);
+    if (!field)
         return QDialog::eventFilter(watched, event);
-    QLineEdit* field = m_fields[size_t(index)];
     switch (event->type()) {
     case QEvent::FocusIn:
         EditEnter(field, static_cast<QFocusEvent*>(event));
@@ -346,7 +333,7 @@ void TFormIndicatore::EditEnter(QLineEdit* field, const QFocusEvent* event)
         return;
     UpDown1->move(UpDownLeft, field->y());
     ButtonOk->move(OkLeft, UpDown1->y());
-    Platform::setTag(ButtonOk, indexOf(field));
+    Platform::setTag(ButtonOk, m_column->indexOf(field));
     if (event->reason() != Qt::MouseFocusReason)
         field->selectAll();
 }
@@ -381,13 +368,9 @@ void TFormIndicatore::ButtonOkEnter()
 
 bool TFormIndicatore::previewKey(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        EscapePressed();
-        return true;
-    }
-    if (QLineEdit* field = focusedField())
-        return EditKeyDown(field, event) || Platform::refuseNonDigit(event);
-    return Platform::pressFocusedButton(event);
+    return FieldColumn::previewKey(
+        event, focusedField(), [this] { EscapePressed(); },
+        [this](QLineEdit* field, QKeyEvent* key) { return EditKeyDown(field, key); });
 }
 
 bool TFormIndicatore::EditKeyDown(QLineEdit* field, QKeyEvent* event)

@@ -5,11 +5,12 @@
 
 #include <QDialog>
 
-#include <array>
+#include <memory>
 
 class ConfCar;
 class ConnectionIndication;
 class EcuLink;
+class FieldColumn;
 class QFocusEvent;
 class QKeyEvent;
 class QLabel;
@@ -90,7 +91,6 @@ private:
     void translate();
     void showMarks();
 
-    int indexOf(const QObject* object) const;
     QLineEdit* focusedField() const;
 
     bool previewKey(QKeyEvent* event);
@@ -115,7 +115,7 @@ private:
     GaugeMarks m_marks;
     ConnectionIndication* m_connection = nullptr;
     KeptTexts m_keptTexts;
-    std::array<QLineEdit*, FieldCount> m_fields{};
+    std::unique_ptr<FieldColumn> m_column;
     QLineEdit* m_edited = nullptr;
     // The marks are written once, by the first close.
     bool m_saved = false;

@@ -1,6 +1,7 @@
 #include "TFormSensore.h"
 
 #include "EcuLink.h"
+#include "FieldColumn.h"
 #include "Globals.h"
 
 #include "platform/Controls.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr int ClientWidth = 536;
 constexpr int ClientHeight = 340;
 constexpr int FontPixels = 13;
-constexpr int FieldLength = 3;
 
 constexpr int CaptionLeft = 24;
 constexpr int CaptionWidth = 168;
@@ -149,38 +149,30 @@ void TFormSensore::buildForm()
 
 void TFormSensore::buildFields()
 {
-    static const char* const fieldNames[FieldCount] = {"Edit1", "Edit2", "Edit3",
-                                                       "Edit4", "Edit5", "Edit6"};
-    static const char* const captionNames[FieldCount] = {"LabelLivVuoto", "LabelLivRiserva",
-                                                         "LabelLiv1_4",   "LabelLiv2_4",
-                                                         "LabelLiv3_4",   "LabelLivPieno"};
-    static const char* const captionTexts[FieldCount] = {
-        "Livello di vuoto", "Riserva", "1/4", "2/4", "3/4", "Livello di pieno"};
-    std::array<QLabel*, FieldCount> captions{};
-    for (int row = 0; row < FieldCount; ++row) {
-        const int top = RowTop + row * RowSpacing;
-        captions[size_t(row)] =
-            Platform::makeLabel(this, captionNames[row], QString::fromLatin1(captionTexts[row]),
-                                QRect(CaptionLeft, top, CaptionWidth, RowHeight));
-        auto* field = new QLineEdit(this);
-        field->setObjectName(QLatin1String(fieldNames[row]));
-        field->setGeometry(FieldLeft, top, FieldWidth, RowHeight);
-        field->setMaxLength(FieldLength);
-        field->installEventFilter(this);
-        m_fields[size_t(row)] = field;
-    }
-    Edit1 = m_fields[0];
-    Edit2 = m_fields[1];
-    Edit3 = m_fields[2];
-    Edit4 = m_fields[3];
-    Edit5 = m_fields[4];
-    Edit6 = m_fields[5];
-    LabelLivVuoto = captions[0];
-    LabelLivRiserva = captions[1];
-    LabelLiv1_4 = captions[2];
-    LabelLiv2_4 = captions[3];
-    LabelLiv3_4 = captions[4];
-    LabelLivPieno = captions[5];
+    m_column = std::make_unique<FieldColumn>(
+        this, FieldColumn::Design{
+                  CaptionLeft,
+                  CaptionWidth,
+                  FieldLeft,
+                  FieldWidth,
+                  RowTop,
+                  RowSpacing,
+                  RowHeight,
+                  {"LabelLivVuoto", "LabelLivRiserva", "LabelLiv1_4", "LabelLiv2_4", "LabelLiv3_4",
+                   "LabelLivPieno"},
+                  {"Livello di vuoto", "Riserva", "1/4", "2/4", "3/4", "Livello di pieno"}});
+    Edit1 = m_column->field(0);
+    Edit2 = m_column->field(1);
+    Edit3 = m_column->field(2);
+    Edit4 = m_column->field(3);
+    Edit5 = m_column->field(4);
+    Edit6 = m_column->field(5);
+    LabelLivVuoto = m_column->caption(0);
+    LabelLivRiserva = m_column->caption(1);
+    LabelLiv1_4 = m_column->caption(2);
+    LabelLiv2_4 = m_column->caption(3);
+    LabelLiv3_4 = m_column->caption(4);
+    LabelLivPieno = m_column->caption(5);
 }
 
 void TFormSensore::buildButtons()
@@ -243,13 +235,13 @@ void TFormSensore::done(int result)
 void TFormSensore::setThresholds(const int values[6])
 {
     for (int i = 0; i < FieldCount; ++i)
-        m_fields[size_t(i)]->setText(QString::number(values[i]));
+        m_column->field(i)->setText(QString::number(values[i]));
 }
 
 void TFormSensore::thresholds(int values[6]) const
 {
     for (int i = 0; i < FieldCount; ++i)
-        values[i] = wholeNumber(m_fields[size_t(i)]->text()).value_or(0);
+        values[i] = wholeNumber(m_column->field(i)->text()).value_or(0);
 }
 
 void TFormSensore::setCalculateVisible(bool visible)
@@ -272,7 +264,7 @@ void TFormSensore::Timer1Timer()
 int TFormSensore::firstInvalidField() const
 {
     for (int i = 0; i < FieldCount; ++i) {
-        if (!isReading(wholeNumber(m_fields[size_t(i)]->text())))
+        if (!isReading(wholeNumber(m_column->field(i)->text())))
             return i;
     }
     return -1;
@@ -288,7 +280,7 @@ void TFormSensore::ButtonOkClick()
     const int invalid = firstInvalidField();
     if (invalid >= 0) {
         showInvalidValue();
-        Platform::focusSelected(m_fields[size_t(invalid)]);
+        Platform::focusSelected(m_column->field(invalid));
         return;
     }
     std::array<int, FieldCount> values{};
@@ -315,43 +307,23 @@ void TFormSensore::ButtonCalcolaClick()
     // A falling sensor gives a negative step; both ways it truncates toward zero.
     const int step = (*empty - *full) / SpanDivisions;
     for (size_t i = 0; i < InnerSteps.size(); ++i)
-        m_fields[i + 1]->setText(QString::number(*empty - InnerSteps[i] * step));
+        m_column->field(int(i) + 1)->setText(QString::number(*empty - InnerSteps[i] * step));
 }
 
 // ---------------------------------------------------------------- keys
 
-QLineEdit* TFormSensore::fieldOf(QObject* object) const
-{
-    const auto found = std::find(m_fields.begin(), m_fields.end(), object);
-    return found == m_fields.end() ? nullptr : *found;
-}
-
 QLineEdit* TFormSensore::focusedField() const
 {
-    return fieldOf(focusWidget());
+    return m_column->fieldOf(focusWidget());
 }
 
 // Buttons do not press themselves on Enter (they are not auto-default), so
 // the focused one is pressed here: the keyboard alone works the window.
 bool TFormSensore::previewKey(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        EscapePressed();
-        return true;
-    }
-    if (focusedField())
-        return EditKeyDown(event) || EditKeyPress(event);
-    return Platform::pressFocusedButton(event);
-}
-
-bool TFormSensore::EditKeyDown(QKeyEvent* event)
-{
-    return Platform::stepFieldFocus(event);
-}
-
-bool TFormSensore::EditKeyPress(QKeyEvent* event)
-{
-    return Platform::refuseNonDigit(event);
+    return FieldColumn::previewKey(
+        event, focusedField(), [this] { EscapePressed(); },
+        [](QLineEdit*, QKeyEvent* key) { return Platform::stepFieldFocus(key); });
 }
 
 void TFormSensore::EscapePressed()
@@ -370,7 +342,7 @@ void TFormSensore::EscapePressed()
 
 bool TFormSensore::eventFilter(QObject* watched, QEvent* event)
 {
-    QLineEdit* field = fieldOf(watched);
+    QLineEdit* field = m_column->fieldOf(watched);
     if (field && event->type() == QEvent::FocusIn)
         EditEnter(field, static_cast<QFocusEvent*>(event));
     else if (field && event->type() == QEvent::FocusOut)

@@ -5,9 +5,10 @@
 #include <QDialog>
 #include <QTimer>
 
-#include <array>
+#include <memory>
 
 class EcuLink;
+class FieldColumn;
 class QFocusEvent;
 class QKeyEvent;
 class QShowEvent;
@@ -87,14 +88,11 @@ private:
     void translate();
 
     bool previewKey(QKeyEvent* event);
-    bool EditKeyDown(QKeyEvent* event);
-    bool EditKeyPress(QKeyEvent* event);
     void EscapePressed();
     void EditEnter(QLineEdit* field, const QFocusEvent* event);
     void EditExit(QLineEdit* field, const QFocusEvent* event);
     void takeFocusBack(QLineEdit* field);
 
-    QLineEdit* fieldOf(QObject* object) const;
     QLineEdit* focusedField() const;
     int firstInvalidField() const;
     void showInvalidValue();
@@ -103,7 +101,7 @@ private:
     EcuLink* m_link = nullptr;
     QTimer Timer1;
     KeptTexts m_keptTexts;
-    std::array<QLineEdit*, FieldCount> m_fields{};
+    std::unique_ptr<FieldColumn> m_column;
 
     // The value of the field being edited when it was entered: what Esc
     // and a refused value give back.

@@ -1,6 +1,5 @@
 #include "TFormVettura.h"
 
-#include "EditorWindow.h"
 #include "RowEditor.h"
 #include "TFormEmulazione.h"
 #include "TFormSensore.h"
@@ -9,7 +8,6 @@
 #include "EcuLink.h"
 #include "EditorOptions.h"
 #include "EmulationWave.h"
-#include "Globals.h"
 #include "files/Backups.h"
 #include "files/EcuOverwrite.h"
 #include "lang/DictionarySession.h"
@@ -23,8 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShowEvent>
-#include <QStyle>
 #include <QTimer>
 
 #include <cmath>
@@ -34,20 +30,6 @@ namespace {
 // The size of the start-up's wait window.
 constexpr int WaitTextWidth = 391;
 constexpr int WaitTextHeight = 68;
-
-const EditorRows::Window& vehicleTable()
-{
-    return EditorRows::window(EditorRows::WindowName::Vehicle);
-}
-
-constexpr EditorVariations VehicleVariations{
-    /*visibleRowsOnly*/ true,
-    /*pageKeysForWindow*/ false,
-    /*editLengthLimit*/ 4,
-    /*fillLastToFirst*/ false,
-    /*unitCaptionWhenEnabled*/ false,
-    /*restoreCaptionOnLeave*/ false,
-};
 
 // Kept texts.
 const char* const KeySovrappos = "LabelSovrappos";
@@ -108,18 +90,18 @@ using WriteSequence::Write;
 } // namespace
 
 TFormVettura::TFormVettura(QWidget* owner, ConfCar* confCar, EcuLink* link)
-    : QDialog(owner), m_confCar(confCar ? confCar : Globals::confCar()),
-      m_link(link ? link : Globals::link())
+    : EditorWindow(owner,
+                   {"TFormVettura", "Parametri di configurazione della vettura",
+                    EditorRows::WindowName::Vehicle, &EditorProfile::ScrolledColumn,
+                    &TFormVettura::translationTable, VehicleErrorCode, Filling::EveryShowing},
+                   confCar, link)
 {
-    setObjectName(QStringLiteral("TFormVettura"));
-    m_editor = new RowEditor(this, vehicleTable(), VehicleVariations, m_confCar, m_link);
     m_editor->setHandler(RowCambio, this, &TFormVettura::ComboBoxCambioHandler);
     m_editor->setHandler(RowSensore, this, &TFormVettura::ComboBoxSensoreHandler);
     m_editor->setHandler(RowEmulazione, this, &TFormVettura::ComboBoxEmulazioneHandler);
     m_editor->setHandler(RowGialli, this, &TFormVettura::ComboBoxGialliHandler);
     buildForm();
-    Platform::scaleToScreen(this);
-    m_editor->activate();
+    finishConstruction();
 }
 
 TFormVettura::~TFormVettura() = default;
@@ -127,7 +109,8 @@ TFormVettura::~TFormVettura() = default;
 const TranslationTable& TFormVettura::translationTable()
 {
     static const TranslationTable table = [] {
-        TranslationTable entries = RowEditor::translationEntries(vehicleTable());
+        TranslationTable entries =
+            RowEditor::translationEntries(EditorRows::window(EditorRows::WindowName::Vehicle));
         const TranslationTable own = {
             captionOf("LabelConfVettura", 50),
             captionOf("LabelLimiti", 45),
@@ -158,8 +141,6 @@ const TranslationTable& TFormVettura::translationTable()
 
 void TFormVettura::buildForm()
 {
-    frameEditorWindow(this, QStringLiteral("Parametri di configurazione della vettura"));
-
     LabelConfVettura = new QLabel(QStringLiteral("Configurazione Vettura"), this);
     LabelConfVettura->setObjectName(QStringLiteral("LabelConfVettura"));
     QFont titleFont = font();
@@ -198,13 +179,7 @@ void TFormVettura::buildForm()
     m_editor->control(RowCommutatore)->hide();
     m_editor->control(RowCommutatore)->setEnabled(false);
 
-    const EditorFooter footer =
-        EditorFooter::create(this, *m_editor, 486, true, QStringLiteral("&ESCI"));
-    Image1 = footer.Image1;
-    LabelNonConnesso = footer.LabelNonConnesso;
-    LabelLimiti = footer.LabelLimiti;
-    LabelGoVis = footer.LabelGoVis;
-    ButtonEsci = footer.ButtonEsci;
+    createFooter(486, true, QStringLiteral("&ESCI"));
 
     ButtonAzzera = new QPushButton(QStringLiteral("&Cancellazione EEprom (Alt-C)"), this);
     ButtonAzzera->setObjectName(QStringLiteral("ButtonAzzera"));
@@ -217,13 +192,6 @@ void TFormVettura::buildForm()
     };
 }
 
-void TFormVettura::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        fillWindow();
-}
-
 // ---------------------------------------------------------------------------
 // Showing
 
@@ -232,8 +200,11 @@ void TFormVettura::fillWindow()
     applySecondKind();
     layoutRows();
     translate();
+    // The translated texts may be longer than the design's.
+    for (int row = 0; row < RowTotal; ++row)
+        m_editor->caption(row)->adjustSize();
     m_editor->fillRows();
-    m_editor->showConnectionState(m_link && m_link->IsConnected() != 0);
+    showConnectionState();
     m_editor->moveToFirstRow();
 }
 
@@ -267,15 +238,6 @@ void TFormVettura::layoutRows()
         top += height + gap;
     }
     ScrollContents->resize(ScrollContents->width(), std::max(ScrollContents->height(), top));
-}
-
-void TFormVettura::translate()
-{
-    runTranslationBlock(this, translationTable(), VehicleErrorCode, &m_keptTexts);
-    // The translated texts may be longer than the design's.
-    for (int row = 0; row < RowTotal; ++row)
-        m_editor->caption(row)->adjustSize();
-    m_editor->setKeptTexts(m_keptTexts);
 }
 
 QString TFormVettura::kept(const char* key) const
@@ -347,10 +309,13 @@ void TFormVettura::applySensorEntry(int entry)
     switch (entry) {
     case SensorVkt:
     case SensorOhm:
-        storeSensor({Write::parameter(59, entry), Write::opticalSensor(false)}, false);
+        storeSensor(
+            {Write::parameter(ParameterId::LevelSensorType, entry), Write::opticalSensor(false)},
+            false);
         break;
     case SensorReserve:
-        storeSensor({Write::parameter(59, ReserveType), Write::array(60, ReserveThresholds),
+        storeSensor({Write::parameter(ParameterId::LevelSensorType, ReserveType),
+                     Write::array(ParameterId::LevelSensorThresholds, ReserveThresholds),
                      Write::opticalSensor(false)},
                     false);
         break;
@@ -382,14 +347,14 @@ void TFormVettura::storeSensor(const std::vector<Write>& writes, bool calibrated
 void TFormVettura::calibrate(int entry)
 {
     int read[6];
-    if (!m_confCar->ReadArray(60, read)) {
+    if (!m_confCar->ReadArray(ParameterId::LevelSensorThresholds, read)) {
         // The store's thresholds may not be this sensor's: no calibration
         // over them.
         showLinkStateAfterFailure();
         Platform::showError(this, kept(KeyThresholdsNotRead), windowTitle());
         return;
     }
-    const int type = int(std::floor(m_confCar->GetParameter(59)));
+    const int type = int(std::floor(m_confCar->GetParameter(ParameterId::LevelSensorType)));
     std::array<int, 6> thresholds;
     for (int i = 0; i < 6; ++i)
         thresholds[size_t(i)] = (type == 0 || type == NonStandardFalling) ? 255 - read[i] : read[i];
@@ -404,8 +369,9 @@ void TFormVettura::calibrate(int entry)
     if (falling)
         for (int& value : thresholds)
             value = 255 - value;
-    const Write sensorType = Write::parameter(59, falling ? NonStandardFalling : NonStandardRising);
-    const Write array = Write::array(60, thresholds);
+    const Write sensorType = Write::parameter(ParameterId::LevelSensorType,
+                                              falling ? NonStandardFalling : NonStandardRising);
+    const Write array = Write::array(ParameterId::LevelSensorThresholds, thresholds);
     if (entry == SensorOptical)
         storeSensor({sensorType, Write::opticalSensor(true), array}, true);
     else
@@ -436,10 +402,11 @@ int TFormVettura::emulationEntryOf(const EmulationValues& values)
 EmulationValues TFormVettura::emulationValuesOfStore() const
 {
     EmulationValues values;
-    values.highMs = int(std::floor(m_confCar->GetParameter(5)));
-    values.lowMs = int(std::floor(m_confCar->GetParameter(6)));
-    values.tristateSeconds = int(std::floor(m_confCar->GetParameter(7)));
-    values.waves = int(std::floor(m_confCar->GetParameter(8)));
+    values.highMs = int(std::floor(m_confCar->GetParameter(ParameterId::EmulationHighTime)));
+    values.lowMs = int(std::floor(m_confCar->GetParameter(ParameterId::EmulationLowTime)));
+    values.tristateSeconds =
+        int(std::floor(m_confCar->GetParameter(ParameterId::EmulationTristateTime)));
+    values.waves = int(std::floor(m_confCar->GetParameter(ParameterId::EmulationWaveCount)));
     return values;
 }
 
@@ -482,11 +449,12 @@ void TFormVettura::storeEmulation(const EmulationValues& values, bool withTrista
 {
     // In this order, up to the first write the ECU does not take: the rest
     // of the wave would only mix with the one it holds.
-    std::vector<Write> writes = {Write::parameter(5, values.highMs),
-                                 Write::parameter(6, values.lowMs)};
+    std::vector<Write> writes = {Write::parameter(ParameterId::EmulationHighTime, values.highMs),
+                                 Write::parameter(ParameterId::EmulationLowTime, values.lowMs)};
     if (withTristate)
-        writes.push_back(Write::parameter(7, values.tristateSeconds));
-    writes.push_back(Write::parameter(8, values.waves));
+        writes.push_back(
+            Write::parameter(ParameterId::EmulationTristateTime, values.tristateSeconds));
+    writes.push_back(Write::parameter(ParameterId::EmulationWaveCount, values.waves));
     const WriteSequence::Outcome outcome =
         WriteSequence::send(*m_confCar, writes, WriteSequence::OnRefusal::Stop);
     if (!outcome.complete()) {

@@ -1,22 +1,12 @@
 #pragma once
 
-#include "EditorRows.h"
+#include "EditorWindow.h"
 #include "WriteSequence.h"
-#include "lang/TranslationBlock.h"
 
-#include <QDialog>
-
-#include <array>
 #include <vector>
 
-class ConfCar;
-class EcuLink;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QScrollArea;
 class QWidget;
-class RowEditor;
 enum class HandlerMode;
 struct EmulationValues;
 
@@ -24,8 +14,9 @@ struct EmulationValues;
 // speed signal, change-over, level sensor, TPS, lambda probe and its
 // emulation, yellow wires), edited row by row, and the erasing of the ECU's
 // stored configuration. The rows are the core's table (VehicleWindowRows);
-// the window gives their layout and its list handlers.
-class TFormVettura : public QDialog, public VehicleWindowRows
+// the window gives their layout and its list handlers, and fills itself on
+// every showing.
+class TFormVettura : public EditorWindow, public VehicleWindowRows
 {
     Q_OBJECT
 
@@ -60,11 +51,8 @@ public:
     int eraseWaitMilliseconds = 3000;
     int visibleRowCount() const { return m_visibleRows; }
 
-    RowEditor& editor() { return *m_editor; }
-    const KeptTexts& keptTexts() const { return m_keptTexts; }
-
     // Every showing: layout, texts, values, connection and the first row.
-    void fillWindow();
+    void fillWindow() override;
     void ButtonAzzeraClick();
 
     // Row handlers.
@@ -78,14 +66,10 @@ public:
     int sensorEntryOfStore();
     static int emulationEntryOf(const EmulationValues& values);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void buildForm();
     void applySecondKind();
     void layoutRows();
-    void translate();
     void greyRow(int row, bool grey);
     void applyYellowWires();
 
@@ -109,10 +93,6 @@ private:
     void waitWithoutInput();
     QString kept(const char* key) const;
 
-    ConfCar* m_confCar = nullptr;
-    EcuLink* m_link = nullptr;
-    RowEditor* m_editor = nullptr;
-    KeptTexts m_keptTexts;
     int m_visibleRows = 11;
 
 public:
@@ -120,10 +100,5 @@ public:
     QLabel* LabelConfVettura = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     QWidget* ScrollContents = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* LabelNonConnesso = nullptr;
-    QLabel* LabelLimiti = nullptr;
-    QLabel* LabelGoVis = nullptr;
     QPushButton* ButtonAzzera = nullptr;
-    QPushButton* ButtonEsci = nullptr;
 };

@@ -114,7 +114,7 @@ bool runEntry(QWidget* owner, ConfCar& store)
     }
     if (!value)
         return false;
-    store.SetParameter(ParameterId, *value);
+    store.SetParameter(ParameterId::CustomerCode, *value);
     return true;
 }
 

@@ -43,16 +43,13 @@ private:
 
 namespace CustomerCode {
 
-// The ECU parameter that receives the code.
-constexpr int ParameterId = 72;
-
 // The customer code in a typed text: the text must be the access code
 // followed by exactly three more characters that read as an integer. No
 // value when no access code is set or the text is anything else.
 std::optional<int> fromEntry(const QString& typed);
 
 // The main window's ActionCliExecute: asks for the code with TPasswordDlg
-// (over owner) and writes it with SetParameter(72, code); Esc writes
+// (over owner) and writes it with SetParameter(ParameterId::CustomerCode, code); Esc writes
 // nothing. The ECU's answer is not reported. Returns whether a code was
 // sent.
 bool runEntry(QWidget* owner, ConfCar& store);

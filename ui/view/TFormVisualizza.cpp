@@ -40,20 +40,6 @@ using namespace LiveDecoding;
 
 namespace {
 
-// Identifiers of the store's parameters that the view reads.
-enum : int
-{
-    IdLambdaProbeType = 4,
-    IdJustOffIdleSteps = 19,
-    IdLambdaOffset = 30,
-    IdIdleStepsUp = 31,
-    IdIdleStepsDown = 32,
-    IdOffIdleStepsUp = 33,
-    IdOffIdleStepsDown = 34,
-    IdLowerLimit = 35,
-    IdUpperLimit = 36,
-};
-
 // The classic system colours the window was designed with.
 const QColor PetrolColour(0x00, 0x80, 0x00);
 const QColor GasColour(Qt::red);
@@ -420,16 +406,16 @@ void TFormVisualizza::readStoreValues()
 {
     if (!m_confCar)
         return;
-    m_lambdaRange = lambdaRange(int(m_confCar->GetParameter(IdLambdaProbeType)),
-                                m_confCar->GetParameter(IdLambdaOffset));
+    m_lambdaRange = lambdaRange(int(m_confCar->GetParameter(ParameterId::LambdaProbeType)),
+                                m_confCar->GetParameter(ParameterId::LambdaOffset));
 
-    m_upperLimit = int(m_confCar->GetParameter(IdUpperLimit));
-    m_lowerLimit = int(m_confCar->GetParameter(IdLowerLimit));
-    m_idleStepsUp = int(m_confCar->GetParameter(IdIdleStepsUp));
-    m_idleStepsDown = int(m_confCar->GetParameter(IdIdleStepsDown));
-    m_offIdleStepsUp = int(m_confCar->GetParameter(IdOffIdleStepsUp));
-    m_offIdleStepsDown = int(m_confCar->GetParameter(IdOffIdleStepsDown));
-    m_justOffIdleSteps = int(m_confCar->GetParameter(IdJustOffIdleSteps));
+    m_upperLimit = int(m_confCar->GetParameter(ParameterId::ActuatorUpperLimit));
+    m_lowerLimit = int(m_confCar->GetParameter(ParameterId::ActuatorLowerLimit));
+    m_idleStepsUp = int(m_confCar->GetParameter(ParameterId::IdleStepsUp));
+    m_idleStepsDown = int(m_confCar->GetParameter(ParameterId::IdleStepsDown));
+    m_offIdleStepsUp = int(m_confCar->GetParameter(ParameterId::OffIdleStepsUp));
+    m_offIdleStepsDown = int(m_confCar->GetParameter(ParameterId::OffIdleStepsDown));
+    m_justOffIdleSteps = int(m_confCar->GetParameter(ParameterId::JustOffIdleSteps));
     LabelLimInf->setText(QString::number(m_lowerLimit));
     LabelLimSup->setText(QString::number(m_upperLimit));
 }
