@@ -40,6 +40,15 @@ QLineEdit* FieldColumn::fieldOf(const QObject* object) const
     return index < 0 ? nullptr : m_fields[size_t(index)];
 }
 
+void FieldColumn::name(const std::array<QLineEdit**, Count>& fields,
+                       const std::array<QLabel**, Count>& captions) const
+{
+    for (size_t index = 0; index < size_t(Count); ++index) {
+        *fields[index] = m_fields[index];
+        *captions[index] = m_captions[index];
+    }
+}
+
 bool FieldColumn::previewKey(QKeyEvent* event, QLineEdit* focused,
                              const std::function<void()>& escape,
                              const std::function<bool(QLineEdit*, QKeyEvent*)>& fieldKey)

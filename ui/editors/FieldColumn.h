@@ -42,6 +42,10 @@ public:
     int indexOf(const QObject* object) const;
     // The field itself, or null for anything else.
     QLineEdit* fieldOf(const QObject* object) const;
+    // Hands the fields and captions, from empty to full, to the window's
+    // own named pointers.
+    void name(const std::array<QLineEdit**, Count>& fields,
+              const std::array<QLabel**, Count>& captions) const;
 
     // The column's keys: Esc belongs to the window (escape); in a field,
     // the window's own field keys come first, then only digits are typed;

@@ -131,18 +131,9 @@ void TFormIndicatore::buildFields()
         m_column->field(index)->setReadOnly(true);
         Platform::setTag(m_column->field(index), index);
     }
-    Edit1 = m_column->field(0);
-    Edit2 = m_column->field(1);
-    Edit3 = m_column->field(2);
-    Edit4 = m_column->field(3);
-    Edit5 = m_column->field(4);
-    Edit6 = m_column->field(5);
-    LabelIndicVuoto = m_column->caption(0);
-    LabelLivRiserva = m_column->caption(1);
-    LabelLiv1_4 = m_column->caption(2);
-    LabelLiv2_4 = m_column->caption(3);
-    LabelLiv3_4 = m_column->caption(4);
-    LabelIndicPieno = m_column->caption(5);
+    m_column->name({&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6},
+                   {&LabelIndicVuoto, &LabelLivRiserva, &LabelLiv1_4, &LabelLiv2_4, &LabelLiv3_4,
+                    &LabelIndicPieno});
 }
 
 void TFormIndicatore::buildEditingControls()

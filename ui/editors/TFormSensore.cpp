@@ -161,18 +161,9 @@ void TFormSensore::buildFields()
                   {"LabelLivVuoto", "LabelLivRiserva", "LabelLiv1_4", "LabelLiv2_4", "LabelLiv3_4",
                    "LabelLivPieno"},
                   {"Livello di vuoto", "Riserva", "1/4", "2/4", "3/4", "Livello di pieno"}});
-    Edit1 = m_column->field(0);
-    Edit2 = m_column->field(1);
-    Edit3 = m_column->field(2);
-    Edit4 = m_column->field(3);
-    Edit5 = m_column->field(4);
-    Edit6 = m_column->field(5);
-    LabelLivVuoto = m_column->caption(0);
-    LabelLivRiserva = m_column->caption(1);
-    LabelLiv1_4 = m_column->caption(2);
-    LabelLiv2_4 = m_column->caption(3);
-    LabelLiv3_4 = m_column->caption(4);
-    LabelLivPieno = m_column->caption(5);
+    m_column->name({&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6},
+                   {&LabelLivVuoto, &LabelLivRiserva, &LabelLiv1_4, &LabelLiv2_4, &LabelLiv3_4,
+                    &LabelLivPieno});
 }
 
 void TFormSensore::buildButtons()
