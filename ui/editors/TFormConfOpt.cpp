@@ -7,7 +7,6 @@
 #include "ConfCar.h"
 #include "EcuLink.h"
 #include "EditorOptions.h"
-#include "Globals.h"
 #include "platform/Platform.h"
 
 #include <QCheckBox>
@@ -42,8 +41,7 @@ constexpr int MonoBoschTps = 4;
 } // namespace
 
 TFormConfOpt::TFormConfOpt(QWidget* owner, ConfCar* confCar, EcuLink* link)
-    : QDialog(owner), m_confCar(confCar ? confCar : Globals::confCar()),
-      m_link(link ? link : Globals::link())
+    : QDialog(owner), m_confCar(confCar), m_link(link)
 {
     setObjectName(QStringLiteral("TFormConfOpt"));
     m_editor = new RowEditor(this, optionalTable(), OptionalVariations, m_confCar, m_link);

@@ -7,7 +7,6 @@
 #include "ConfCar.h"
 #include "EcuLink.h"
 #include "EditorOptions.h"
-#include "Globals.h"
 #include "platform/Platform.h"
 
 #include <QComboBox>
@@ -42,8 +41,7 @@ constexpr double IdleExitTicked = 5;
 } // namespace
 
 TFormConfSw::TFormConfSw(QWidget* owner, ConfCar* confCar, EcuLink* link)
-    : QDialog(owner), m_confCar(confCar ? confCar : Globals::confCar()),
-      m_link(link ? link : Globals::link())
+    : QDialog(owner), m_confCar(confCar), m_link(link)
 {
     setObjectName(QStringLiteral("TFormConfSw"));
     m_editor = new RowEditor(this, softwareTable(), SoftwareVariations, m_confCar, m_link);

@@ -30,8 +30,9 @@ public:
     static constexpr int EnableMaskId = 52;
     static constexpr int FaultFlagsId = 53;
 
-    // Null confCar or link: the process-wide ones (the store must exist).
-    explicit TFormDiagnosi(QWidget* owner, ConfCar* confCar = nullptr, EcuLink* link = nullptr);
+    // The store (which must exist) and the link the window works on, as its
+    // opener has them.
+    explicit TFormDiagnosi(QWidget* owner, ConfCar* confCar, EcuLink* link);
     ~TFormDiagnosi() override;
 
     // The translation block's entries, in order (error code 5).

@@ -9,7 +9,6 @@
 #include "EcuLink.h"
 #include "EditorOptions.h"
 #include "EmulationWave.h"
-#include "Globals.h"
 #include "files/Backups.h"
 #include "files/EcuOverwrite.h"
 #include "lang/DictionarySession.h"
@@ -108,8 +107,7 @@ using WriteSequence::Write;
 } // namespace
 
 TFormVettura::TFormVettura(QWidget* owner, ConfCar* confCar, EcuLink* link)
-    : QDialog(owner), m_confCar(confCar ? confCar : Globals::confCar()),
-      m_link(link ? link : Globals::link())
+    : QDialog(owner), m_confCar(confCar), m_link(link)
 {
     setObjectName(QStringLiteral("TFormVettura"));
     m_editor = new RowEditor(this, vehicleTable(), VehicleVariations, m_confCar, m_link);
@@ -556,6 +554,6 @@ void TFormVettura::waitWithoutInput()
     wait.raise();
     wait.repaint();
     QEventLoop loop;
-    QTimer::singleShot(eraseWaitMilliseconds, &loop, &QEventLoop::quit);
+    QTimer::singleShot(m_eraseWaitMilliseconds, &loop, &QEventLoop::quit);
     loop.exec();
 }

@@ -991,15 +991,13 @@ void TestFileWindows::openCommandTellsWhatReachedTheEcu()
             m_link->refuseAll = true;
         }
     };
-    ConfigurationFiles::setDemoMode(demo);
     if (connected)
         answerReport(ReportAnswer::Yes);
     if (!messageParts.isEmpty())
         m_platform.messages.expect(QMessageBox::Ok);
     ConfigurationFileDialog dialog;
     m_platform.files.nextFileName(path);
-    const std::optional<QString> name = ConfigurationFiles::openWithDialog(nullptr, dialog);
-    ConfigurationFiles::setDemoMode(false);
+    const std::optional<QString> name = ConfigurationFiles::openWithDialog(nullptr, dialog, demo);
 
     // The status bar names the file only when the ECU took all of it.
     QCOMPARE(name, messageParts.isEmpty() ? std::optional<QString>("golf.mrv") : std::nullopt);
