@@ -1,6 +1,7 @@
 #include "TFormMain.h"
 
 #include "ConnectionController.h"
+#include "MainWindowLanguages.h"
 #include "TAboutBox.h"
 #include "TPasswordDlg.h"
 
@@ -102,7 +103,8 @@ using Platform::setTextColour;
 // ---------------------------------------------------------------------------
 // Construction
 
-TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
+TFormMain::TFormMain(QWidget* parent)
+    : QMainWindow(parent), m_languages(*this, translationTable(), m_keptTexts)
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("VKT Miravo"));
@@ -132,7 +134,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
 TFormMain::~TFormMain()
 {
     Backups::setFailureReporter({});
-    delete m_dictionary.data();
+    m_languages.freeDictionary();
 }
 
 void TFormMain::createControls()
@@ -276,13 +278,7 @@ void TFormMain::createMenuBar()
     });
 
     MenuLingue = addMenu("MenuLingue", "&Lingua");
-    // The items live in the dictionary module, which also shows them as the
-    // context menu; they are gathered each time the menu opens.
-    connect(MenuLingue, &QMenu::aboutToShow, this, [this]() {
-        MenuLingue->clear();
-        if (m_dictionary)
-            MenuLingue->addActions(m_dictionary->PopupMenuLingue()->actions());
-    });
+    connect(MenuLingue, &QMenu::aboutToShow, this, [this]() { m_languages.fillMenu(*MenuLingue); });
 
     MenuAiuto = addMenu("MenuAiuto", "&Aiuto");
     MenuAbout = addItem(MenuAiuto, "MenuAbout", "Informazioni su...");
@@ -332,8 +328,7 @@ void TFormMain::createStatusBar()
 
 void TFormMain::attachDictionary(TModuloLingua* module)
 {
-    m_dictionary = module;
-    module->SetLanguageApplier([this](QAction* item) { ApplyLanguage(item); });
+    m_languages.attach(module, [this](QAction* item) { ApplyLanguage(item); });
 }
 
 void TFormMain::setFileDialogFilter(const QString& filter)
@@ -346,11 +341,6 @@ void TFormMain::requestTermination()
 {
     m_terminateRequested = true;
     emit terminationRequested();
-}
-
-TModuloLingua* TFormMain::dictionary() const
-{
-    return m_dictionary.data();
 }
 
 // ---------------------------------------------------------------------------
@@ -734,22 +724,17 @@ QString TFormMain::keptText(KeptText which) const
 
 void TFormMain::ApplyLanguage(QAction* item)
 {
-    TModuloLingua* module = dictionary();
-    if (!module || !module->DictionaryReady || !item)
+    const std::optional<TranslationOutcome> outcome = m_languages.retranslate(item);
+    if (!outcome)
         return;
-    module->OpenDictionary();
-    module->SetCurrentLanguage(item->objectName());
-    const TranslationOutcome outcome =
-        applyTranslationTable(*module, this, translationTable(), &m_keptTexts);
-    if (outcome.ok) {
+    if (outcome->ok) {
         setStatusText(2, TModuloLingua::WithoutFirstAmpersand(item->text()));
         setStatusText(0, keptText(m_connection->isLinkConnected() ? KeptMessConn : KeptMessNoConn));
     }
-    module->CloseDictionary();
     centreMenu();
-    if (!outcome.ok) {
-        qWarning("Main window not translated at %s: %s", qPrintable(outcome.failedKey),
-                 qPrintable(outcome.reason));
+    if (!outcome->ok) {
+        qWarning("Main window not translated at %s: %s", qPrintable(outcome->failedKey),
+                 qPrintable(outcome->reason));
         Platform::showError(this, QString::fromUtf8(FatalLanguageMessage),
                             Platform::applicationTitle());
         requestTermination();
@@ -758,8 +743,7 @@ void TFormMain::ApplyLanguage(QAction* item)
 
 void TFormMain::LanguageItemClick(QAction* item)
 {
-    if (TModuloLingua* module = dictionary())
-        module->LanguageItemClick(item);
+    m_languages.itemClicked(item);
 }
 
 // ---------------------------------------------------------------------------
@@ -863,7 +847,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
     if (event->isAccepted())
         m_connection->stopWatching(ReconnectionWatch::Event::Stop);
     if (event->isAccepted())
-        delete m_dictionary.data();
+        m_languages.freeDictionary();
 }
 
 int TFormMain::showEntryWindow(QDialog& window)

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ConnectionSequence.h"
+#include "MainWindowLanguages.h"
 #include "ReconnectionWatch.h"
 #include "ScreenFit.h"
 #include "files/ConfigurationFiles.h"
 #include "lang/TranslationBlock.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -114,6 +114,7 @@ public:
     // The connection workflow, made with the store and the link the window
     // was given.
     ConnectionController& connection() const { return *m_connection; }
+    // The controller's, as the about box and the start-up's callers see them.
     const IdentificationBlock& identification() const;
     // Demo mode: the link is left alone and its state messages are ignored.
     bool demoMode() const;
@@ -192,7 +193,6 @@ private:
     // Where the exit entry goes, given the top the layout asks for.
     int exitEntryTop(int top) const;
     void requestTermination();
-    TModuloLingua* dictionary() const;
 
     // Handlers of the actions.
     void ActionVisualizzaExecute();
@@ -249,9 +249,9 @@ private:
     // The open and save dialogs' filter and folder, kept between uses.
     ConfigurationFileDialog OpenDialog1;
     ConfigurationFileDialog SaveDialog1;
-    QPointer<TModuloLingua> m_dictionary;
 
     KeptTexts m_keptTexts;
+    MainWindowLanguages m_languages;
     // The store and the link, as the program's entry installed them.
     ConfCar* m_store = nullptr;
     EcuLink* m_link = nullptr;
