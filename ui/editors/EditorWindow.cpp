@@ -5,7 +5,6 @@
 
 #include "ConfCar.h"
 #include "EcuLink.h"
-#include "Globals.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/DialogFrame.h"
@@ -31,8 +30,7 @@ constexpr int MonoBoschTps = 4;
 } // namespace
 
 EditorWindow::EditorWindow(QWidget* owner, const Design& design, ConfCar* confCar, EcuLink* link)
-    : QDialog(owner), m_confCar(confCar ? confCar : Globals::confCar()),
-      m_link(link ? link : Globals::link()), m_design(design)
+    : QDialog(owner), m_confCar(confCar), m_link(link), m_design(design)
 {
     setObjectName(QLatin1String(design.objectName));
     m_editor = new RowEditor(this, table(), *design.profile, m_confCar, m_link);

@@ -687,7 +687,7 @@ bool RowEditor::handleKey(QKeyEvent* event)
         return true;
     }
     if (key == Qt::Key_F12) {
-        TFormVisualizza::openModal(m_window);
+        TFormVisualizza::openModal(m_window, m_store, m_link);
         return true;
     }
     if (windowKeys && windowKeys(event))

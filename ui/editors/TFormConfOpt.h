@@ -15,8 +15,8 @@ class TFormConfOpt : public EditorWindow, public OptionalWindowRows
     Q_OBJECT
 
 public:
-    // Null confCar or link: the process-wide ones.
-    explicit TFormConfOpt(QWidget* owner, ConfCar* confCar = nullptr, EcuLink* link = nullptr);
+    // The store and the link the window works on, as its opener has them.
+    explicit TFormConfOpt(QWidget* owner, ConfCar* confCar, EcuLink* link);
     ~TFormConfOpt() override;
 
     static const TranslationTable& translationTable();

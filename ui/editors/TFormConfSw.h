@@ -18,8 +18,8 @@ class TFormConfSw : public EditorWindow, public SoftwareWindowRows
     Q_OBJECT
 
 public:
-    // Null confCar or link: the process-wide ones.
-    explicit TFormConfSw(QWidget* owner, ConfCar* confCar = nullptr, EcuLink* link = nullptr);
+    // The store and the link the window works on, as its opener has them.
+    explicit TFormConfSw(QWidget* owner, ConfCar* confCar, EcuLink* link);
     ~TFormConfSw() override;
 
     static const TranslationTable& translationTable();

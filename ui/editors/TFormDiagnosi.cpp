@@ -3,7 +3,6 @@
 #include "ConfCar.h"
 #include "ConnectionIndication.h"
 #include "EcuLink.h"
-#include "Globals.h"
 
 #include "platform/Beep.h"
 #include "platform/Colours.h"
@@ -62,8 +61,7 @@ int withBit(int value, int bit, bool on)
 } // namespace
 
 TFormDiagnosi::TFormDiagnosi(QWidget* owner, ConfCar* confCar, EcuLink* link)
-    : QDialog(owner), m_confCar(confCar ? confCar : Globals::confCar()),
-      m_link(link ? link : Globals::link())
+    : QDialog(owner), m_confCar(confCar), m_link(link)
 {
     buildForm();
     translate();

@@ -31,8 +31,9 @@ public:
     static constexpr int EnableMaskId = ParameterId::DiagnosisEnableBits;
     static constexpr int FaultFlagsId = ParameterId::DiagnosisFaultBits;
 
-    // Null confCar or link: the process-wide ones (the store must exist).
-    explicit TFormDiagnosi(QWidget* owner, ConfCar* confCar = nullptr, EcuLink* link = nullptr);
+    // The store (which must exist) and the link the window works on, as its
+    // opener has them.
+    explicit TFormDiagnosi(QWidget* owner, ConfCar* confCar, EcuLink* link);
     ~TFormDiagnosi() override;
 
     // The translation block's entries, in order (error code 5).

@@ -4,7 +4,6 @@
 #include "ConnectionIndication.h"
 #include "EcuLink.h"
 #include "FieldColumn.h"
-#include "Globals.h"
 
 #include "platform/Beep.h"
 #include "platform/Colours.h"
@@ -58,8 +57,7 @@ const char* const KeyNotStored = "MessIndicNonMemorizzato";
 } // namespace
 
 TFormIndicatore::TFormIndicatore(QWidget* owner, ConfCar* confCar, EcuLink* link)
-    : QDialog(owner), m_confCar(confCar ? confCar : Globals::confCar()),
-      m_link(link ? link : Globals::link())
+    : QDialog(owner), m_confCar(confCar), m_link(link)
 {
     m_marks.load(*m_confCar);
     buildForm();

@@ -36,8 +36,9 @@ public:
     // Width of the up-down control while a field is being edited.
     static constexpr int UpDownWidth = 30;
 
-    // Null confCar or link: the process-wide ones (the store must exist).
-    explicit TFormIndicatore(QWidget* owner, ConfCar* confCar = nullptr, EcuLink* link = nullptr);
+    // The store (which must exist) and the link the window works on, as its
+    // opener has them.
+    explicit TFormIndicatore(QWidget* owner, ConfCar* confCar, EcuLink* link);
     ~TFormIndicatore() override;
 
     // The translation block's entries, in order (error code 6).

@@ -2,7 +2,6 @@
 
 #include "EcuLink.h"
 #include "FieldColumn.h"
-#include "Globals.h"
 
 #include "platform/Controls.h"
 #include "platform/DialogFrame.h"
@@ -89,8 +88,7 @@ bool inOrder(const std::array<int, TFormSensore::FieldCount>& values, bool falli
 
 } // namespace
 
-TFormSensore::TFormSensore(QWidget* owner, EcuLink* link)
-    : QDialog(owner), m_link(link ? link : Globals::link())
+TFormSensore::TFormSensore(QWidget* owner, EcuLink* link) : QDialog(owner), m_link(link)
 {
     buildForm();
     translate();

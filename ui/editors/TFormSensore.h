@@ -32,8 +32,8 @@ public:
     static constexpr int FieldCount = 6;
     static constexpr int HighestReading = 255;
 
-    // Null link: Globals::link().
-    explicit TFormSensore(QWidget* owner, EcuLink* link = nullptr);
+    // The link the window works on, as its opener has it.
+    TFormSensore(QWidget* owner, EcuLink* link);
     ~TFormSensore() override;
 
     // The translation block's entries, in order (error code 2).

@@ -524,6 +524,6 @@ void TFormVettura::waitWithoutInput()
     wait.raise();
     wait.repaint();
     QEventLoop loop;
-    QTimer::singleShot(eraseWaitMilliseconds, &loop, &QEventLoop::quit);
+    QTimer::singleShot(m_eraseWaitMilliseconds, &loop, &QEventLoop::quit);
     loop.exec();
 }

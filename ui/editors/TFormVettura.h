@@ -39,8 +39,8 @@ public:
         EmulationBuiltWave
     };
 
-    // Null confCar or link: the process-wide ones.
-    explicit TFormVettura(QWidget* owner, ConfCar* confCar = nullptr, EcuLink* link = nullptr);
+    // The store and the link the window works on, as its opener has them.
+    explicit TFormVettura(QWidget* owner, ConfCar* confCar, EcuLink* link);
     ~TFormVettura() override;
 
     static const TranslationTable& translationTable();
@@ -48,7 +48,8 @@ public:
     // Set once the ECU's stored configuration was erased.
     bool eepromErased = false;
     // How long the ECU is left alone after an erase.
-    int eraseWaitMilliseconds = 3000;
+    int eraseWaitMilliseconds() const { return m_eraseWaitMilliseconds; }
+    void setEraseWaitMilliseconds(int milliseconds) { m_eraseWaitMilliseconds = milliseconds; }
     int visibleRowCount() const { return m_visibleRows; }
 
     // Every showing: layout, texts, values, connection and the first row.
@@ -94,6 +95,7 @@ private:
     QString kept(const char* key) const;
 
     int m_visibleRows = 11;
+    int m_eraseWaitMilliseconds = 3000;
 
 public:
     // Controls, named as their object names.

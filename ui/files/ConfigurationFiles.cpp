@@ -145,12 +145,6 @@ QString withNote(const QString& text, const QString& note)
     return note.isEmpty() ? text : text + QLatin1String("\n\n") + note;
 }
 
-bool& demoModeFlag()
-{
-    static bool demo = false;
-    return demo;
-}
-
 // The store's path changes only when the operation succeeded.
 template <class Operation>
 bool runOnPath(const Operation& operation, const QString& path, QString* errorText)
@@ -276,20 +270,20 @@ LoadResult confirmOverwrite(QWidget* parent, const QString& caption, const QStri
     return LoadResult::Sent;
 }
 
-bool overwritesAnEcu()
+bool overwritesAnEcu(bool demoMode)
 {
     EcuLink* link = Globals::link();
-    return !demoModeFlag() && link && link->IsConnected() && Globals::confCar();
+    return !demoMode && link && link->IsConnected() && Globals::confCar();
 }
 
 } // namespace
 
 LoadResult loadAndSend(QWidget* parent, const QString& caption, const QString& path,
-                       const QString& failureTemplate)
+                       const QString& failureTemplate, bool demoMode)
 {
     if (parent)
         parent->repaint();
-    const bool overwrites = overwritesAnEcu();
+    const bool overwrites = overwritesAnEcu(demoMode);
     if (overwrites) {
         const LoadResult confirmed =
             confirmOverwrite(parent, caption, path, failureTemplate, *Globals::confCar());
@@ -318,11 +312,6 @@ LoadResult loadAndSend(QWidget* parent, const QString& caption, const QString& p
     return LoadResult::NotSent;
 }
 
-void setDemoMode(bool on)
-{
-    demoModeFlag() = on;
-}
-
 void reportFailure(QWidget* parent, const QString& caption, const QString& messageTemplate,
                    const QString& path, const QString& reason)
 {
@@ -335,7 +324,8 @@ void reportFailure(QWidget* parent, const QString& caption, const QString& messa
     Platform::showError(parent, text, caption);
 }
 
-std::optional<QString> openWithDialog(QWidget* mainWindow, ConfigurationFileDialog& openDialog)
+std::optional<QString> openWithDialog(QWidget* mainWindow, ConfigurationFileDialog& openDialog,
+                                      bool demoMode)
 {
     takeConfigurationsFolder(mainWindow, openDialog);
     const QString path = Platform::getOpenFileName(mainWindow, dialogOptions(openDialog));
@@ -344,8 +334,9 @@ std::optional<QString> openWithDialog(QWidget* mainWindow, ConfigurationFileDial
     openDialog.fileName = path;
     // The status bar names the file only when the ECU took all of it, or
     // when it is being worked on without an ECU.
-    const LoadResult result = loadAndSend(mainWindow, Platform::applicationTitle(), path,
-                                          messageText("MessErrCaricaFile", DesignLoadFailureText));
+    const LoadResult result =
+        loadAndSend(mainWindow, Platform::applicationTitle(), path,
+                    messageText("MessErrCaricaFile", DesignLoadFailureText), demoMode);
     if (result != LoadResult::Sent && result != LoadResult::Kept)
         return std::nullopt;
     return fileNameOf(path);
@@ -367,12 +358,12 @@ std::optional<QString> saveWithDialog(QWidget* mainWindow, ConfigurationFileDial
     return fileNameOf(path);
 }
 
-std::optional<QString> manageFiles(QWidget* mainWindow)
+std::optional<QString> manageFiles(QWidget* mainWindow, bool demoMode)
 {
     // The window works inside that folder only.
     if (reportedConfigurationsFolder(mainWindow).isEmpty())
         return std::nullopt;
-    TFormFile window(mainWindow);
+    TFormFile window(mainWindow, demoMode);
     if (Platform::execModal(window) != QDialog::Accepted)
         return std::nullopt;
     const ConfCar* store = Globals::confCar();

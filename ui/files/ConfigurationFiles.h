@@ -32,7 +32,9 @@ namespace ConfigurationFiles {
 // "Apri" (ActionApriExecute): the open dialog, then the store loads the chosen
 // file and sends it to the ECU. The dialog starts in the configurations
 // folder; one that cannot be created is reported before the dialog opens.
-std::optional<QString> openWithDialog(QWidget* mainWindow, ConfigurationFileDialog& openDialog);
+// demoMode: as loadAndSend.
+std::optional<QString> openWithDialog(QWidget* mainWindow, ConfigurationFileDialog& openDialog,
+                                      bool demoMode = false);
 
 // "Salva" (ActionSalvaExecute): the save dialog (it asks before overwriting),
 // then the store writes the chosen file.
@@ -41,8 +43,8 @@ std::optional<QString> saveWithDialog(QWidget* mainWindow, ConfigurationFileDial
 // "Gestione File" (ActionGestioneFileExecute): the file management window
 // TFormFile, modal; when it loaded or saved a file, the name of the store's
 // current file. A configurations folder that cannot be created is reported
-// instead, and the window does not open.
-std::optional<QString> manageFiles(QWidget* mainWindow);
+// instead, and the window does not open. demoMode: as loadAndSend.
+std::optional<QString> manageFiles(QWidget* mainWindow, bool demoMode = false);
 
 // Loads path into the store (which sends it to the ECU) or saves the store to
 // path. On failure the store keeps its previous path and errorText says why,
@@ -77,15 +79,13 @@ enum class LoadResult
 // ECU is not connected, a file partly sent because the line broke off (with
 // the counts: the ECU must be read again), or which values a connected ECU
 // refused, by their captions; in that last case the whole configuration is
-// read back from the ECU. In demo mode, with no
-// ECU by design, a file that was read counts as sent. An older, shorter
-// file is told after the load (with the message of the load, if any): how
-// many records it held, and that the others stay as the ECU has them.
+// read back from the ECU. In demo mode (demoMode, as the main window's
+// connection has it), with no ECU by design, a file that was read counts as
+// sent. An older, shorter file is told after the load (with the message of
+// the load, if any): how many records it held, and that the others stay as
+// the ECU has them.
 LoadResult loadAndSend(QWidget* parent, const QString& caption, const QString& path,
-                       const QString& failureTemplate);
-
-// Set once at start-up by "/demo".
-void setDemoMode(bool on);
+                       const QString& failureTemplate, bool demoMode);
 
 // The error box of a failed load or save: messageTemplate with %1 replaced
 // by the file's path (the path is added when the text has no %1), then the

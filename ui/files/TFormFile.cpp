@@ -67,7 +67,7 @@ const TranslationTable& TFormFile::translationTable()
     return table;
 }
 
-TFormFile::TFormFile(QWidget* parent) : QDialog(parent)
+TFormFile::TFormFile(QWidget* parent, bool demoMode) : QDialog(parent), m_demoMode(demoMode)
 {
     setObjectName(QStringLiteral("FormFile"));
     ConfigFolder = ConfigurationFiles::configurationsFolder();
@@ -203,7 +203,8 @@ void TFormFile::loadChosenFile(const QString& path)
 {
     if (path.isEmpty())
         return;
-    switch (ConfigurationFiles::loadAndSend(this, windowTitle(), path, MessErrCaricaFile)) {
+    switch (
+        ConfigurationFiles::loadAndSend(this, windowTitle(), path, MessErrCaricaFile, m_demoMode)) {
     case ConfigurationFiles::LoadResult::NotRead:
     case ConfigurationFiles::LoadResult::Unchanged:
     case ConfigurationFiles::LoadResult::Declined:

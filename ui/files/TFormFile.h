@@ -20,7 +20,9 @@ public:
     static const TranslationTable& translationTable();
     static constexpr const char* FileExtension = "mrv";
 
-    explicit TFormFile(QWidget* parent = nullptr);
+    // demoMode: a file loaded here is sent as ConfigurationFiles::loadAndSend
+    // does in demo mode.
+    explicit TFormFile(QWidget* parent = nullptr, bool demoMode = false);
     ~TFormFile() override;
 
     void ButtonCaricaConfClick();
@@ -63,4 +65,6 @@ private:
     void buildControls();
     void applyTranslation();
     void loadChosenFile(const QString& path);
+
+    bool m_demoMode = false;
 };

@@ -1,5 +1,6 @@
 #include "StartupSequence.h"
 
+#include "ConnectionController.h"
 #include "TFormAttendere.h"
 #include "TFormAttesa.h"
 #include "TFormMain.h"
@@ -9,7 +10,6 @@
 #include "EcuLink.h"
 #include "GlobalData.h"
 #include "Globals.h"
-#include "files/ConfigurationFiles.h"
 #include "lang/TModuloLingua.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
@@ -50,7 +50,8 @@ CommandLine CommandLine::parse(const QStringList& arguments)
 
 StartupSequence::StartupSequence(TFormMain& window, const QStringList& arguments,
                                  const QString& programFolder)
-    : m_window(window), m_arguments(arguments), m_programFolder(QDir::cleanPath(programFolder))
+    : m_window(window), m_connection(window.connection()), m_arguments(arguments),
+      m_programFolder(QDir::cleanPath(programFolder))
 {
 }
 
@@ -82,16 +83,15 @@ QString StartupSequence::editionFilter()
 
 void StartupSequence::readCommandLine()
 {
-    ConfCar* store = Globals::confCar();
+    ConfCar* store = m_connection.store();
     if (store)
         store->secondKind = false;
     m_commandLine = CommandLine::parse(m_arguments);
-    m_window.setDemoMode(m_commandLine.demoMode);
-    ConfigurationFiles::setDemoMode(m_commandLine.demoMode);
+    m_connection.setDemoMode(m_commandLine.demoMode);
     if (m_commandLine.noComm) {
         if (store)
             store->secondKind = true;
-        m_window.OptPage = 1;
+        m_window.setOptPage(1);
     }
 }
 
@@ -175,16 +175,16 @@ void StartupSequence::showWaitWindow()
         return;
     }
     auto* progress = new TFormAttesa(&m_window);
-    m_window.prepareReadProgress(*progress);
-    m_window.showProgressWindow(*progress);
+    m_connection.prepareReadProgress(*progress);
+    m_connection.showProgressWindow(*progress);
     m_progress = progress;
     m_waitWindow = progress;
 }
 
 bool StartupSequence::connectAndLoad()
 {
-    EcuLink* link = Globals::link();
-    ConfCar* store = Globals::confCar();
+    EcuLink* link = m_connection.link();
+    ConfCar* store = m_connection.store();
     if (m_commandLine.demoMode) {
         if (store && store->secondKind)
             m_window.applyEcuKind(true);
@@ -199,44 +199,45 @@ bool StartupSequence::connectAndLoad()
     }
     if (!outcome.accepted()) {
         // The program opens without a connection, over the values it holds.
-        Platform::showError(&m_window,
-                            m_window.keptText(TFormMain::connectionFailureText(outcome.result)),
-                            Platform::applicationTitle());
-        m_window.refreshLinkState();
+        Platform::showError(
+            &m_window,
+            m_window.keptText(ConnectionController::connectionFailureText(outcome.result)),
+            Platform::applicationTitle());
+        m_connection.refreshLinkState();
         return true;
     }
-    loadFromEcu(*store, outcome.identification);
+    loadFromEcu(outcome.identification);
     return true;
 }
 
 void StartupSequence::refuseEcu(const IdentificationBlock& identification)
 {
-    m_window.keepIdentification(identification);
+    m_connection.keepIdentification(identification);
     Platform::showError(&m_window, m_window.keptText(TFormMain::KeptMessCpuErrata),
                         m_window.keptText(TFormMain::KeptLabelStatoErrore) + QLatin1Char(' ') +
                             QString::number(identification[0]));
 }
 
-void StartupSequence::loadFromEcu(ConfCar& store, const IdentificationBlock& identification)
+void StartupSequence::loadFromEcu(const IdentificationBlock& identification)
 {
-    m_window.acceptEcu(identification);
+    m_connection.acceptEcu(identification);
     if (m_progress) {
         m_progress->setWindowTitle(m_progress->windowTitle() +
                                    QStringLiteral(" (%1)").arg(identification[0]));
-        m_window.showProgressWindow(*m_progress);
+        m_connection.showProgressWindow(*m_progress);
     }
-    m_window.readWholeConfiguration(store, m_progress, Platform::applicationTitle());
+    m_connection.readWholeConfiguration(m_progress, Platform::applicationTitle());
     // The link reports the new connection to whichever window is active,
     // which at start-up is the progress window: take the state from the link.
-    m_window.refreshLinkState();
+    m_connection.refreshLinkState();
 }
 
 void StartupSequence::handOverWhenIdle()
 {
-    TFormMain* window = &m_window;
-    QTimer::singleShot(0, window, [window, wait = m_waitWindow, progress = m_progress]() {
+    ConnectionController* connection = &m_connection;
+    QTimer::singleShot(0, connection, [connection, wait = m_waitWindow, progress = m_progress]() {
         if (progress)
-            window->closeProgressWindow(*progress);
+            connection->closeProgressWindow(*progress);
         delete wait.data();
     });
 }

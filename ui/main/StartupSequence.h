@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class ConfCar;
+class ConnectionController;
 class QWidget;
 class TFormAttesa;
 class TFormMain;
@@ -86,9 +87,10 @@ public:
 private:
     int storedLanguage() const;
     void refuseEcu(const IdentificationBlock& identification);
-    void loadFromEcu(ConfCar& store, const IdentificationBlock& identification);
+    void loadFromEcu(const IdentificationBlock& identification);
 
     TFormMain& m_window;
+    ConnectionController& m_connection;
     QStringList m_arguments;
     QString m_programFolder;
     CommandLine m_commandLine;

@@ -68,7 +68,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    friend class TFormMain;
+    friend class ConnectionController;
     // Only the owner's code closes the window (Esc and the system close are refused).
     void closeByOwner();
     bool m_closingByOwner = false;

@@ -1,11 +1,11 @@
 #include "TFormMain.h"
 
+#include "ConnectionController.h"
+#include "MainWindowLanguages.h"
 #include "TAboutBox.h"
-#include "TFormAttesa.h"
 #include "TPasswordDlg.h"
 
 #include "ConfCar.h"
-#include "EcuLink.h"
 #include "Globals.h"
 #include "editors/TFormConfOpt.h"
 #include "editors/TFormConfSw.h"
@@ -13,14 +13,12 @@
 #include "editors/TFormIndicatore.h"
 #include "editors/TFormVettura.h"
 #include "files/Backups.h"
-#include "files/UnsentChanges.h"
 #include "lang/TModuloLingua.h"
 #include "platform/Platform.h"
 #include "view/TFormGrafico.h"
 #include "view/TFormVisualizza.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -100,23 +98,13 @@ const KeptTextDesign KeptTextDesigns[TFormMain::KeptTextCount] = {
 
 using Platform::setTextColour;
 
-// WM_PROGRESS goes to the active window: make the window active now, without
-// waiting for the window system to report the activation.
-void makeActive(QWidget& window)
-{
-    window.activateWindow();
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    QApplication::setActiveWindow(&window);
-    QT_WARNING_POP
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Construction
 
-TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
+TFormMain::TFormMain(QWidget* parent)
+    : QMainWindow(parent), m_languages(*this, translationTable(), m_keptTexts)
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("VKT Miravo"));
@@ -128,100 +116,25 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
     createControls();
     createMenuBar();
     createStatusBar();
-    m_watchTimer = new QTimer(this);
-    m_watchTimer->setObjectName(QStringLiteral("TimerRiconnessione"));
-    m_watchTimer->setInterval(1000);
-    connect(m_watchTimer, &QTimer::timeout, this, &TFormMain::watchTick);
+    // The one place the window reaches the process-wide objects: it hands
+    // them down to the connection workflow and to the windows it opens.
+    m_store = Globals::confCar();
+    m_link = Globals::link();
+    m_connection = new ConnectionController(*this, m_store, m_link);
+    connect(m_connection, &ConnectionController::linkStateShown, this, &TFormMain::showLinkState);
+    connect(m_connection, &ConnectionController::ecuAccepted, this,
+            [this](const IdentificationBlock& identification) {
+                applyEcuLayout(ConnectionSequence::layoutFor(identification, ecuLayout()));
+            });
+    connect(m_connection, &ConnectionController::unsentChangesMayHaveChanged, this,
+            &TFormMain::refreshUnsentChanges);
     Platform::installKeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
-}
-
-void TFormMain::setDemoMode(bool on)
-{
-    m_demoMode = on;
-    if (on)
-        stopWatching(ReconnectionWatch::Event::Stop);
-}
-
-void TFormMain::stopWatching(ReconnectionWatch::Event why)
-{
-    m_watch.handle(why);
-    m_watchTimer->stop();
-}
-
-void TFormMain::watchTick()
-{
-    using Event = ReconnectionWatch::Event;
-    using Action = ReconnectionWatch::Action;
-    EcuLink* link = Globals::link();
-    ConfCar* store = Globals::confCar();
-    if (!link || !store || m_watch.handle(Event::Tick) != Action::Probe) {
-        m_watchTimer->stop();
-        return;
-    }
-    if (!link->Probe()) {
-        m_watch.handle(Event::ProbeSilent);
-        return;
-    }
-    if (m_watch.handle(Event::ProbeAnswered) != Action::RunConnection)
-        return;
-    const ConnectionSequence::Outcome outcome = ConnectionSequence::run(*link);
-    const Event event = ReconnectionWatch::outcomeEvent(outcome, store->acceptedEcu);
-    const Action action = m_watch.handle(event);
-    refreshLinkState();
-    if (event == Event::BackRefused && m_lastRefused != outcome.identification) {
-        // Said once for this ECU; the watch goes on.
-        m_lastRefused = outcome.identification;
-        Platform::showError(this, keptText(KeptMessCpuErrata), windowTitle());
-    }
-    if (action != Action::None)
-        reconnected(outcome, action);
-}
-
-void TFormMain::reconnected(const ConnectionSequence::Outcome& outcome,
-                            ReconnectionWatch::Action action)
-{
-    m_watchTimer->stop();
-    m_lastRefused.reset();
-    m_backIsAnotherEcu = action == ReconnectionWatch::Action::NewConnection;
-    acceptEcu(outcome.identification);
-    if (m_backIsAnotherEcu)
-        Platform::showInformation(this, keptText(KeptMessAltraCentralina), windowTitle());
-    m_settlePending = true;
-    settleAfterReconnection();
-}
-
-void TFormMain::settleAfterReconnection()
-{
-    ConfCar* store = Globals::confCar();
-    if (!m_settlePending || !store)
-        return;
-    const QString caption = windowTitle();
-    if (m_backIsAnotherEcu) {
-        // Another car: at once, and an open window shows its values.
-        m_settlePending = false;
-        readWholeConfiguration(*store, nullptr, caption);
-        if (QWidget* open = QApplication::activeModalWidget())
-            QCoreApplication::postEvent(
-                open, new Platform::WindowMessage(Platform::WM_STORECHANGED, 0, 0));
-        return;
-    }
-    // The same ECU: a window open over the main one keeps the store it
-    // shows until it closes, and the comparison waits for it.
-    if (QApplication::activeModalWidget())
-        return;
-    m_settlePending = false;
-    // The same ECU: what it holds now is compared with the store, which may
-    // hold changes, or the ECU may have been changed in between.
-    const bool read = UnsentChanges::settle(this, caption, *store, {});
-    refreshUnsentChanges();
-    if (!read)
-        reportIncompleteRead(nullptr, caption);
 }
 
 TFormMain::~TFormMain()
 {
     Backups::setFailureReporter({});
-    delete m_dictionary.data();
+    m_languages.freeDictionary();
 }
 
 void TFormMain::createControls()
@@ -365,13 +278,7 @@ void TFormMain::createMenuBar()
     });
 
     MenuLingue = addMenu("MenuLingue", "&Lingua");
-    // The items live in the dictionary module, which also shows them as the
-    // context menu; they are gathered each time the menu opens.
-    connect(MenuLingue, &QMenu::aboutToShow, this, [this]() {
-        MenuLingue->clear();
-        if (m_dictionary)
-            MenuLingue->addActions(m_dictionary->PopupMenuLingue()->actions());
-    });
+    connect(MenuLingue, &QMenu::aboutToShow, this, [this]() { m_languages.fillMenu(*MenuLingue); });
 
     MenuAiuto = addMenu("MenuAiuto", "&Aiuto");
     MenuAbout = addItem(MenuAiuto, "MenuAbout", "Informazioni su...");
@@ -421,8 +328,7 @@ void TFormMain::createStatusBar()
 
 void TFormMain::attachDictionary(TModuloLingua* module)
 {
-    m_dictionary = module;
-    module->SetLanguageApplier([this](QAction* item) { ApplyLanguage(item); });
+    m_languages.attach(module, [this](QAction* item) { ApplyLanguage(item); });
 }
 
 void TFormMain::setFileDialogFilter(const QString& filter)
@@ -437,40 +343,32 @@ void TFormMain::requestTermination()
     emit terminationRequested();
 }
 
-TModuloLingua* TFormMain::dictionary() const
-{
-    return m_dictionary.data();
-}
-
 // ---------------------------------------------------------------------------
 // Connection
 
-bool TFormMain::IsIdentificationAccepted() const
+const IdentificationBlock& TFormMain::identification() const
 {
-    return ConnectionSequence::isAcceptedKind(m_identification[1]);
+    return m_connection->identification();
 }
 
-TFormMain::KeptText TFormMain::connectionFailureText(ConnectionSequence::Result result)
+bool TFormMain::demoMode() const
 {
-    switch (result) {
-    case ConnectionSequence::Result::NoIdentification:
-        return KeptMessErrVersioneCpu;
-    case ConnectionSequence::Result::Refused:
-        return KeptMessCpuErrata;
-    default:
-        return KeptMessErrConn;
-    }
+    return m_connection->demoMode();
 }
 
-void TFormMain::acceptEcu(const IdentificationBlock& identification)
+const ReconnectionWatch& TFormMain::reconnectionWatch() const
 {
-    m_watch.handle(ReconnectionWatch::Event::Accepted);
-    m_watchTimer->stop();
-    keepIdentification(identification);
-    // The backups of what is read from now on name this ECU.
-    if (ConfCar* store = Globals::confCar())
-        store->acceptEcu(identification);
-    applyEcuLayout(ConnectionSequence::layoutFor(identification, ecuLayout()));
+    return m_connection->reconnectionWatch();
+}
+
+QTimer* TFormMain::reconnectionTimer() const
+{
+    return m_connection->reconnectionTimer();
+}
+
+void TFormMain::watchTick()
+{
+    m_connection->watchTick();
 }
 
 void TFormMain::applyEcuKind(bool secondKind)
@@ -482,9 +380,9 @@ void TFormMain::applyEcuKind(bool secondKind)
 ConnectionSequence::Layout TFormMain::ecuLayout() const
 {
     ConnectionSequence::Layout current;
-    if (const ConfCar* store = Globals::confCar())
-        current.secondKind = store->secondKind;
-    current.optPage = OptPage;
+    if (m_store)
+        current.secondKind = m_store->secondKind;
+    current.optPage = m_optPage;
     current.diagnosisShown = !isEntryHidden(EntryDiagnosi);
     current.indicatorShown = !isEntryHidden(EntryIndicatore);
     return current;
@@ -492,9 +390,9 @@ ConnectionSequence::Layout TFormMain::ecuLayout() const
 
 void TFormMain::applyEcuLayout(const ConnectionSequence::Layout& layout)
 {
-    if (ConfCar* store = Globals::confCar())
-        store->secondKind = layout.secondKind;
-    OptPage = layout.optPage;
+    if (m_store)
+        m_store->secondKind = layout.secondKind;
+    m_optPage = layout.optPage;
     // The indicator first: when only the diagnosis goes, its highlight
     // moves on to the indicator shown just before.
     setEntryShown(EntryIndicatore, layout.indicatorShown);
@@ -514,124 +412,23 @@ void TFormMain::setEntryShown(int index, bool shown)
 
 void TFormMain::ActionConnettiExecute()
 {
-    EcuLink* link = Globals::link();
-    ConfCar* store = Globals::confCar();
-    if (!link || !store)
-        return;
-    const QString caption = windowTitle();
-    const ConnectionSequence::Outcome outcome = ConnectionSequence::run(*link);
-    if (!outcome.accepted()) {
-        // The link's own report may have gone to another window: the
-        // status bar and the menu follow the link before the box says why.
-        refreshLinkState();
-        Platform::showError(this, keptText(connectionFailureText(outcome.result)), caption);
-        return;
-    }
-    acceptEcu(outcome.identification);
-    repaint();
-    TFormAttesa progress(this);
-    prepareReadProgress(progress);
-    progress.setWindowTitle(progress.windowTitle() +
-                            QStringLiteral(" (%1)").arg(m_identification[0]));
-    showProgressWindow(progress);
-    if (readWholeConfiguration(*store, &progress, caption))
-        closeProgressWindow(progress);
-}
-
-void TFormMain::prepareReadProgress(TFormAttesa& progress) const
-{
-    progress.setWindowTitle(keptText(KeptFinestraCaricaDati));
-    progress.setMessage(keptText(KeptLabelCaricaDati));
-    progress.CompletedText = keptText(KeptMessCompletato);
-}
-
-bool TFormMain::readWholeConfiguration(ConfCar& store, TFormAttesa* progress,
-                                       const QString& caption)
-{
-    // Changes made without the ECU are never read over: the ECU's
-    // configuration goes into a copy, and the user decides.
-    if (store.hasUnsentChanges()) {
-        const bool read = UnsentChanges::settle(this, caption, store, [this, progress] {
-            if (progress)
-                closeProgressWindow(*progress);
-        });
-        refreshUnsentChanges();
-        if (read)
-            return true;
-    } else if (Backups::readAllAndKeep(store)) {
-        refreshUnsentChanges();
-        return true;
-    }
-    reportIncompleteRead(progress, caption);
-    return false;
-}
-
-void TFormMain::reportIncompleteRead(TFormAttesa* progress, const QString& caption)
-{
-    if (progress) {
-        progress->markIncomplete();
-        closeProgressWindow(*progress);
-    }
-    // A read that broke off may have lost the line on the way.
-    refreshLinkState();
-    Platform::showError(this, keptText(KeptMessLetturaIncompleta), caption);
+    m_connection->connectAndRead();
 }
 
 void TFormMain::ActionDisconnettiExecute()
 {
-    // The user's own disconnection is no loss to watch for.
-    stopWatching(ReconnectionWatch::Event::UserDisconnect);
-    if (EcuLink* link = Globals::link())
-        link->Disconnect();
+    m_connection->disconnect();
     setStatusText(0, keptText(KeptMessNoConn));
 }
 
-void TFormMain::OnLinkState(int lParam)
+void TFormMain::showLinkState(bool connected, const QString& port)
 {
-    if (m_demoMode)
-        return;
-    const bool connected = lParam != 0;
     ActionConnetti->setEnabled(!connected);
     ActionDisconnetti->setEnabled(connected);
-    if (connected) {
-        setStatusText(0, keptText(KeptMessConn));
-        EcuLink* link = Globals::link();
-        setStatusText(1, link ? ConnectionSequence::portName(*link) : QString());
-    } else {
-        setStatusText(0, keptText(KeptMessNoConn));
-        setStatusText(1, QString());
-        if (m_watch.state() == ReconnectionWatch::State::Connected) {
-            m_watch.handle(ReconnectionWatch::Event::LinkLost);
-            m_watchTimer->start();
-        }
-    }
-    MenuRileggi->setEnabled(ActionDisconnetti->isEnabled());
+    setStatusText(0, keptText(connected ? KeptMessConn : KeptMessNoConn));
+    setStatusText(1, port);
+    MenuRileggi->setEnabled(connected);
     repaint();
-}
-
-void TFormMain::refreshLinkState()
-{
-    EcuLink* link = Globals::link();
-    if (m_demoMode || !link)
-        return;
-    const bool connected = link->IsConnected() != 0;
-    if (connected != ActionDisconnetti->isEnabled())
-        OnLinkState(connected ? 1 : 0);
-}
-
-void TFormMain::showProgressWindow(TFormAttesa& window)
-{
-    window.show();
-    window.raise();
-    makeActive(window);
-    window.paintNow();
-}
-
-void TFormMain::closeProgressWindow(TFormAttesa& window)
-{
-    window.closeByOwner();
-    if (isVisible())
-        makeActive(*this);
 }
 
 // ---------------------------------------------------------------------------
@@ -927,23 +724,17 @@ QString TFormMain::keptText(KeptText which) const
 
 void TFormMain::ApplyLanguage(QAction* item)
 {
-    TModuloLingua* module = dictionary();
-    if (!module || !module->DictionaryReady || !item)
+    const std::optional<TranslationOutcome> outcome = m_languages.retranslate(item);
+    if (!outcome)
         return;
-    module->OpenDictionary();
-    module->SetCurrentLanguage(item->objectName());
-    const TranslationOutcome outcome =
-        applyTranslationTable(*module, this, translationTable(), &m_keptTexts);
-    if (outcome.ok) {
+    if (outcome->ok) {
         setStatusText(2, TModuloLingua::WithoutFirstAmpersand(item->text()));
-        EcuLink* link = Globals::link();
-        setStatusText(0, keptText(link && link->IsConnected() ? KeptMessConn : KeptMessNoConn));
+        setStatusText(0, keptText(m_connection->isLinkConnected() ? KeptMessConn : KeptMessNoConn));
     }
-    module->CloseDictionary();
     centreMenu();
-    if (!outcome.ok) {
-        qWarning("Main window not translated at %s: %s", qPrintable(outcome.failedKey),
-                 qPrintable(outcome.reason));
+    if (!outcome->ok) {
+        qWarning("Main window not translated at %s: %s", qPrintable(outcome->failedKey),
+                 qPrintable(outcome->reason));
         Platform::showError(this, QString::fromUtf8(FatalLanguageMessage),
                             Platform::applicationTitle());
         requestTermination();
@@ -952,8 +743,7 @@ void TFormMain::ApplyLanguage(QAction* item)
 
 void TFormMain::LanguageItemClick(QAction* item)
 {
-    if (TModuloLingua* module = dictionary())
-        module->LanguageItemClick(item);
+    m_languages.itemClicked(item);
 }
 
 // ---------------------------------------------------------------------------
@@ -988,14 +778,14 @@ void TFormMain::setConfigurationFileName(const QString& path)
 bool TFormMain::event(QEvent* event)
 {
     if (const auto* message = Platform::WindowMessage::match(event, Platform::WM_LINKSTATE)) {
-        OnLinkState(message->lParam() != 0 ? 1 : 0);
+        m_connection->linkStateReported(message->lParam() != 0);
         return true;
     }
     if (event->type() == QEvent::WindowActivate) {
-        refreshLinkState();
+        m_connection->refreshLinkState();
         // An editor that closed may have kept edits without the ECU.
         refreshUnsentChanges();
-        settleAfterReconnection();
+        m_connection->settleAfterReconnection();
     }
     return QMainWindow::event(event);
 }
@@ -1032,15 +822,14 @@ void TFormMain::resizeEvent(QResizeEvent* event)
 
 bool TFormMain::mayClose()
 {
-    ConfCar* store = Globals::confCar();
-    if (!store || !store->hasUnsavedChanges())
+    if (!m_store || !m_store->hasUnsavedChanges())
         return true;
     switch (Platform::showMessage(
         this, keptText(KeptMessSalvareModifiche), windowTitle(), QMessageBox::Warning,
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
     case QMessageBox::Yes:
         ActionSalvaExecute();
-        return !store->hasUnsavedChanges();
+        return !m_store->hasUnsavedChanges();
     case QMessageBox::No:
         return true;
     default:
@@ -1056,9 +845,9 @@ void TFormMain::closeEvent(QCloseEvent* event)
     }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
-        stopWatching(ReconnectionWatch::Event::Stop);
+        m_connection->stopWatching(ReconnectionWatch::Event::Stop);
     if (event->isAccepted())
-        delete m_dictionary.data();
+        m_languages.freeDictionary();
 }
 
 int TFormMain::showEntryWindow(QDialog& window)
@@ -1071,12 +860,12 @@ int TFormMain::showEntryWindow(QDialog& window)
 
 void TFormMain::ActionVisualizzaExecute()
 {
-    TFormVisualizza::openModal(this);
+    TFormVisualizza::openModal(this, m_store, m_link);
 }
 
 void TFormMain::ActionConfVettExecute()
 {
-    TFormVettura window(this);
+    TFormVettura window(this, m_store, m_link);
     showEntryWindow(window);
     // An erased ECU no longer holds the file named in the status bar.
     if (window.eepromErased)
@@ -1086,35 +875,35 @@ void TFormMain::ActionConfVettExecute()
 // Both windows open on the page they were last closed on.
 void TFormMain::ActionConfOpExecute()
 {
-    TFormConfOpt window(this);
-    window.Tag = OptPage;
+    TFormConfOpt window(this, m_store, m_link);
+    window.Tag = m_optPage;
     showEntryWindow(window);
-    OptPage = window.Tag;
+    m_optPage = window.Tag;
 }
 
 void TFormMain::ActionConfSoftwareExecute()
 {
-    TFormConfSw window(this);
-    window.Tag = SwPage;
+    TFormConfSw window(this, m_store, m_link);
+    window.Tag = m_swPage;
     showEntryWindow(window);
-    SwPage = window.Tag;
+    m_swPage = window.Tag;
 }
 
 void TFormMain::ActionDiagnosiExecute()
 {
-    TFormDiagnosi window(this);
+    TFormDiagnosi window(this, m_store, m_link);
     showEntryWindow(window);
 }
 
 void TFormMain::ActionIndicOrigExecute()
 {
-    TFormIndicatore window(this);
+    TFormIndicatore window(this, m_store, m_link);
     showEntryWindow(window);
 }
 
 void TFormMain::ActionGestioneFileExecute()
 {
-    if (const auto name = ConfigurationFiles::manageFiles(this))
+    if (const auto name = ConfigurationFiles::manageFiles(this, m_connection->demoMode()))
         configurationLoaded(*name);
     refreshUnsentChanges();
 }
@@ -1122,14 +911,12 @@ void TFormMain::ActionGestioneFileExecute()
 void TFormMain::configurationLoaded(const QString& name)
 {
     setStatusText(3, name);
-    ConfCar* store = Globals::confCar();
-    EcuLink* link = Globals::link();
-    if (store && store->origin() && (!link || !link->IsConnected()))
-        applyEcuKind(ConnectionSequence::isSecondKind((*store->origin())[1]));
+    if (m_store && m_store->origin() && !m_connection->isLinkConnected())
+        applyEcuKind(ConnectionSequence::isSecondKind((*m_store->origin())[1]));
     refreshUnsentChanges();
     // A load that went well is told as a failed one is: in a box that Enter
     // closes, naming the file and where its values went.
-    const bool kept = store && store->hasUnsentChanges();
+    const bool kept = m_store && m_store->hasUnsentChanges();
     Platform::showInformation(
         this, keptText(kept ? KeptMessFileNelProgramma : KeptMessFileInviato).arg(name),
         Platform::applicationTitle());
@@ -1137,9 +924,8 @@ void TFormMain::configurationLoaded(const QString& name)
 
 void TFormMain::refreshUnsentChanges()
 {
-    const ConfCar* store = Globals::confCar();
     StatusModifiche->setText(keptText(KeptMessModificheNonInviate));
-    StatusModifiche->setVisible(store && store->hasUnsentChanges());
+    StatusModifiche->setVisible(m_store && m_store->hasUnsentChanges());
 }
 
 void TFormMain::ActionEsciExecute()
@@ -1149,7 +935,8 @@ void TFormMain::ActionEsciExecute()
 
 void TFormMain::ActionApriExecute()
 {
-    if (const auto name = ConfigurationFiles::openWithDialog(this, OpenDialog1))
+    if (const auto name =
+            ConfigurationFiles::openWithDialog(this, OpenDialog1, m_connection->demoMode()))
         configurationLoaded(*name);
 }
 
@@ -1162,8 +949,8 @@ void TFormMain::ActionSalvaExecute()
 
 void TFormMain::ActionCliExecute()
 {
-    if (ConfCar* store = Globals::confCar())
-        CustomerCode::runEntry(this, *store);
+    if (m_store)
+        CustomerCode::runEntry(this, *m_store);
 }
 
 void TFormMain::MenuAboutClick()
@@ -1172,7 +959,7 @@ void TFormMain::MenuAboutClick()
     content.mainCaption = windowTitle();
     content.keptLabelVersione = keptText(KeptLabelVersione);
     content.keptLabelVersioneCpu = keptText(KeptLabelVersioneCpu);
-    content.demoMode = m_demoMode;
-    content.ecuVersion = m_identification[3];
+    content.demoMode = m_connection->demoMode();
+    content.ecuVersion = m_connection->identification()[3];
     TAboutBox::run(this, content);
 }

@@ -1,17 +1,16 @@
 #pragma once
 
 #include "ConnectionSequence.h"
+#include "MainWindowLanguages.h"
 #include "ReconnectionWatch.h"
 #include "ScreenFit.h"
 #include "files/ConfigurationFiles.h"
 #include "lang/TranslationBlock.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 
 #include <array>
-#include <optional>
 
 class QAction;
 class QDialog;
@@ -27,12 +26,14 @@ class QCloseEvent;
 class QMenu;
 class QStatusBar;
 class ConfCar;
-class TFormAttesa;
+class ConnectionController;
+class EcuLink;
 class TModuloLingua;
 
 // The application's main window and home screen: the menu entries, the menu
-// bar, the status bar and the connection workflow. Its construction builds
-// the widgets only; StartupSequence takes it through the start-up.
+// bar, the languages, the status bar and the commands; the connection
+// workflow is its ConnectionController's. Its construction builds the
+// widgets only; StartupSequence takes it through the start-up.
 class TFormMain : public QMainWindow
 {
     Q_OBJECT
@@ -110,52 +111,21 @@ public:
     bool terminateRequested() const { return m_terminateRequested; }
 
     // --- connection
-    bool IsIdentificationAccepted() const;
-    const IdentificationBlock& identification() const { return m_identification; }
-    void keepIdentification(const IdentificationBlock& identification)
-    {
-        m_identification = identification;
-    }
-    // After an accepted ECU: keeps its identification (here, and in the
-    // store for the backups) and fits the store's secondKind, OptPage and
-    // the entries to its kind and byte 2.
-    void acceptEcu(const IdentificationBlock& identification);
-    // The same without an ECU (demo mode), for the kind the command line set.
-    void applyEcuKind(bool secondKind);
+    // The connection workflow, made with the store and the link the window
+    // was given.
+    ConnectionController& connection() const { return *m_connection; }
+    // The controller's, as the about box and the start-up's callers see them.
+    const IdentificationBlock& identification() const;
     // Demo mode: the link is left alone and its state messages are ignored.
-    bool demoMode() const { return m_demoMode; }
-    void setDemoMode(bool on);
-
-    // Back on its own after the ECU was lost: once a second, while
-    // watching, the port is tried briefly; an ECU that answers goes through
-    // the connection sequence. The same ECU is compared with the store,
-    // another one read whole. What may ask the user waits until no other
-    // window is open over the main one.
-    const ReconnectionWatch& reconnectionWatch() const { return m_watch; }
-    QTimer* reconnectionTimer() const { return m_watchTimer; }
+    bool demoMode() const;
+    const ReconnectionWatch& reconnectionWatch() const;
+    QTimer* reconnectionTimer() const;
     void watchTick();
-    // The kept text that tells why a connection was not made.
-    static KeptText connectionFailureText(ConnectionSequence::Result result);
-    void ActionConnettiExecute();
-    void ActionDisconnettiExecute();
-    // WM_LINKSTATE: lParam nonzero = connected.
-    void OnLinkState(int lParam);
-    // Brings panel 0, panel 1 and the connection actions in line with the link.
-    void refreshLinkState();
+    // The same layout as an accepted ECU gives, for the kind the command
+    // line set or a loaded file's header names (no ECU to ask).
+    void applyEcuKind(bool secondKind);
     // Shows or hides the notice of changes not sent, as the store has them.
     void refreshUnsentChanges();
-    // A progress window, shown and made active so that WM_PROGRESS reaches
-    // it; closed by its owner, which becomes active again when visible.
-    void showProgressWindow(TFormAttesa& window);
-    void closeProgressWindow(TFormAttesa& window);
-    // The texts of the progress window of a whole read.
-    void prepareReadProgress(TFormAttesa& progress) const;
-    // Reads the whole configuration from the ECU: a complete read is kept as
-    // a backup; one that broke off is reported. True when complete.
-    bool readWholeConfiguration(ConfCar& store, TFormAttesa* progress, const QString& caption);
-    // A whole read that broke off: the progress window (if any) closes
-    // without claiming completion, and the user is told.
-    void reportIncompleteRead(TFormAttesa* progress, const QString& caption);
 
     // --- status bar: 0 connection, 1 port, 2 language, 3 configuration file
     static constexpr int StatusPanelCount = 4;
@@ -164,8 +134,9 @@ public:
     void setConfigurationFileName(const QString& path);
 
     // Pages the optional and software configuration windows open on.
-    int OptPage = 0;
-    int SwPage = 0;
+    int optPage() const { return m_optPage; }
+    void setOptPage(int page) { m_optPage = page; }
+    int swPage() const { return m_swPage; }
 
     // The filter of the open and save dialogs.
     QString fileDialogFilter() const { return OpenDialog1.filter; }
@@ -192,9 +163,6 @@ protected:
     // A configuration file was loaded: the status bar names it; without an
     // ECU its header gives the layout, as a connection would.
     void configurationLoaded(const QString& name);
-    void stopWatching(ReconnectionWatch::Event why);
-    void reconnected(const ConnectionSequence::Outcome& outcome, ReconnectionWatch::Action action);
-    void settleAfterReconnection();
 
 private:
     void createControls();
@@ -203,6 +171,8 @@ private:
     void createStatusBar();
     ConnectionSequence::Layout ecuLayout() const;
     void applyEcuLayout(const ConnectionSequence::Layout& layout);
+    // What the status bar and the menu show of the link.
+    void showLinkState(bool connected, const QString& port);
     void setEntryShown(int index, bool shown);
     void highlight(int index, bool on);
     void moveHighlightTo(int index);
@@ -223,7 +193,6 @@ private:
     // Where the exit entry goes, given the top the layout asks for.
     int exitEntryTop(int top) const;
     void requestTermination();
-    TModuloLingua* dictionary() const;
 
     // Handlers of the actions.
     void ActionVisualizzaExecute();
@@ -234,6 +203,8 @@ private:
     void ActionIndicOrigExecute();
     void ActionGestioneFileExecute();
     void ActionEsciExecute();
+    void ActionConnettiExecute();
+    void ActionDisconnettiExecute();
     void ActionApriExecute();
     void ActionSalvaExecute();
     void ActionCliExecute();
@@ -278,19 +249,15 @@ private:
     // The open and save dialogs' filter and folder, kept between uses.
     ConfigurationFileDialog OpenDialog1;
     ConfigurationFileDialog SaveDialog1;
-    QPointer<TModuloLingua> m_dictionary;
 
-    IdentificationBlock m_identification{};
     KeptTexts m_keptTexts;
-    bool m_demoMode = false;
-    ReconnectionWatch m_watch;
-    QTimer* m_watchTimer = nullptr;
-    // An ECU came back while another window was open: its configuration is
-    // settled once the main window is active again.
-    bool m_settlePending = false;
-    bool m_backIsAnotherEcu = false;
-    // The refused ECU last told about, so that the watch says it once.
-    std::optional<IdentificationBlock> m_lastRefused;
+    MainWindowLanguages m_languages;
+    // The store and the link, as the program's entry installed them.
+    ConfCar* m_store = nullptr;
+    EcuLink* m_link = nullptr;
+    ConnectionController* m_connection = nullptr;
+    int m_optPage = 0;
+    int m_swPage = 0;
     bool m_terminateRequested = false;
     bool m_scaled = false;
     // The factor the window was scaled by when first shown.

@@ -7,7 +7,6 @@
 
 #include "ConfCar.h"
 #include "EcuLink.h"
-#include "Globals.h"
 
 #include "files/ConfigurationFiles.h"
 
@@ -126,8 +125,7 @@ QColor limitColour(bool atLimit)
 } // namespace
 
 TFormVisualizza::TFormVisualizza(QWidget* owner, ConfCar* confCar, EcuLink* link)
-    : QDialog(owner), m_confCar(confCar ? confCar : Globals::confCar()),
-      m_link(link ? link : Globals::link())
+    : QDialog(owner), m_confCar(confCar), m_link(link)
 {
     Platform::setDialogFrameFlags(*this);
     m_keptTexts.insert(QLatin1String(KeyPetrol), QStringLiteral("BENZINA"));
@@ -180,9 +178,9 @@ TFormVisualizza::TFormVisualizza(QWidget* owner, ConfCar* confCar, EcuLink* link
 
 TFormVisualizza::~TFormVisualizza() = default;
 
-void TFormVisualizza::openModal(QWidget* owner)
+void TFormVisualizza::openModal(QWidget* owner, ConfCar* confCar, EcuLink* link)
 {
-    auto form = std::make_unique<TFormVisualizza>(owner);
+    auto form = std::make_unique<TFormVisualizza>(owner, confCar, link);
     form->move(0, 0);
     Platform::execModal(*form);
 }

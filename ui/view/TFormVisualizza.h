@@ -35,14 +35,14 @@ public:
     // sets to this: one block-1 read every eleventh tick.
     static constexpr int SlowBlockCountdown = LivePoller::SlowBlockCountdown;
 
-    // Null confCar or link: the process-wide ones (Globals).
-    explicit TFormVisualizza(QWidget* owner, ConfCar* confCar = nullptr, EcuLink* link = nullptr);
+    // The store and the link the window works on, as its opener has them.
+    explicit TFormVisualizza(QWidget* owner, ConfCar* confCar, EcuLink* link);
     ~TFormVisualizza() override;
 
     // Opens the view over owner at the screen's top left, modally, and frees
     // it when it closes. The main window's first entry and F12 in the editors
-    // call this.
-    static void openModal(QWidget* owner);
+    // call this, with the store and the link they work on.
+    static void openModal(QWidget* owner, ConfCar* confCar, EcuLink* link);
 
     static const TranslationTable& translationTable();
 

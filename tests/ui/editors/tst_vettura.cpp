@@ -134,7 +134,7 @@ void TestVettura::cleanup()
 void TestVettura::openWindow()
 {
     m_window = std::make_unique<TFormVettura>(nullptr, m_store.get(), &m_link);
-    m_window->eraseWaitMilliseconds = 20;
+    m_window->setEraseWaitMilliseconds(20);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     m_link.clearCalls();
@@ -838,7 +838,7 @@ void TestVettura::eraseReadsTheEcuBack()
 void TestVettura::eraseWaitTakesNoInput()
 {
     openWindow();
-    m_window->eraseWaitMilliseconds = 300;
+    m_window->setEraseWaitMilliseconds(300);
     bool pressedDuringTheWait = false;
     m_link.onCall = [this, &pressedDuringTheWait](const QString& call) {
         if (call != QLatin1String("WriteElement(0,0,0)"))

@@ -190,6 +190,8 @@ private slots:
     void manageFilesReturnsTheFileName_data();
     void manageFilesReturnsTheFileName();
     void managedLoadNotTakenByTheEcuNamesNoFile();
+    void demoSendsAFileWithoutAsking_data();
+    void demoSendsAFileWithoutAsking();
 
     void reportDecidesWhatIsSent_data();
     void reportDecidesWhatIsSent();
@@ -991,15 +993,13 @@ void TestFileWindows::openCommandTellsWhatReachedTheEcu()
             m_link->refuseAll = true;
         }
     };
-    ConfigurationFiles::setDemoMode(demo);
     if (connected)
         answerReport(ReportAnswer::Yes);
     if (!messageParts.isEmpty())
         m_platform.messages.expect(QMessageBox::Ok);
     ConfigurationFileDialog dialog;
     m_platform.files.nextFileName(path);
-    const std::optional<QString> name = ConfigurationFiles::openWithDialog(nullptr, dialog);
-    ConfigurationFiles::setDemoMode(false);
+    const std::optional<QString> name = ConfigurationFiles::openWithDialog(nullptr, dialog, demo);
 
     // The status bar names the file only when the ECU took all of it.
     QCOMPARE(name, messageParts.isEmpty() ? std::optional<QString>("golf.mrv") : std::nullopt);
@@ -1108,6 +1108,41 @@ void TestFileWindows::managedLoadNotTakenByTheEcuNamesNoFile()
     QVERIFY(m_platform.messages.last().text.contains(QStringLiteral("1 valori")));
     // The store holds what the ECU gave back, not the refused file value.
     QVERIFY(!m_link->callsStartingWith("ReadParameter").isEmpty());
+}
+
+// Demo mode, which the main window hands to both commands, loads a file over
+// a connected ECU as over none: sent, with nothing read to compare and no
+// question (an unexpected report or box fails the test).
+void TestFileWindows::demoSendsAFileWithoutAsking_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("open dialog") << "open";
+    QTest::newRow("file management") << "manage";
+}
+
+void TestFileWindows::demoSendsAFileWithoutAsking()
+{
+    QFETCH(QString, command);
+    QDir().mkpath(configFolder());
+    const QString path = configFile("golf.mrv");
+    QVERIFY(writeFile(path, configurationWith(66)));
+    connectEcu({0, 0, 1, 31});
+    m_link->clearCalls();
+    std::optional<QString> name;
+    if (command == "open") {
+        ConfigurationFileDialog dialog;
+        m_platform.files.nextFileName(path);
+        name = ConfigurationFiles::openWithDialog(nullptr, dialog, true);
+    } else {
+        m_platform.modals.expectWindow<TFormFile>(
+            [](TFormFile& window) { window.ButtonCaricaConf->click(); });
+        m_platform.modals.expectWindow<TFormApriFile>(
+            [](TFormApriFile& list) { list.ButtonCarica->click(); });
+        name = ConfigurationFiles::manageFiles(nullptr, true);
+    }
+    QCOMPARE(name, std::optional<QString>("golf.mrv"));
+    QVERIFY(!m_link->callsStartingWith("Write").isEmpty());
+    QCOMPARE(cellOf2(), 66);
 }
 
 // --- before a file overwrites a connected ECU

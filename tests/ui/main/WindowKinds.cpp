@@ -2,6 +2,7 @@
 
 #include "ConfCar.h"
 #include "Datalog.h"
+#include "Globals.h"
 #include "editors/TFormConfOpt.h"
 #include "editors/TFormConfSw.h"
 #include "editors/TFormDiagnosi.h"
@@ -27,14 +28,23 @@
 
 namespace {
 
-template <class Window> WindowKind maximised()
-{
-    return {true, [](QWidget* owner) { return std::make_unique<Window>(owner); }};
-}
-
 template <class Window> WindowKind dialog()
 {
     return {false, [](QWidget* owner) { return std::make_unique<Window>(owner); }};
+}
+
+// A window of the store and the link, opened as the main window opens it:
+// with the ones the test installed.
+template <class Window> WindowKind onStore(bool maximised)
+{
+    return {maximised, [](QWidget* owner) {
+                return std::make_unique<Window>(owner, Globals::confCar(), Globals::link());
+            }};
+}
+
+template <class Window> WindowKind onLink()
+{
+    return {false, [](QWidget* owner) { return std::make_unique<Window>(owner, Globals::link()); }};
 }
 
 } // namespace
@@ -42,13 +52,13 @@ template <class Window> WindowKind dialog()
 const std::map<QString, WindowKind>& windowKinds()
 {
     static const std::map<QString, WindowKind> kinds = {
-        {"live view", maximised<TFormVisualizza>()},
-        {"vehicle configuration", maximised<TFormVettura>()},
-        {"optional configuration", maximised<TFormConfOpt>()},
-        {"software configuration", maximised<TFormConfSw>()},
-        {"diagnosis", dialog<TFormDiagnosi>()},
-        {"original indicator", dialog<TFormIndicatore>()},
-        {"level sensor", dialog<TFormSensore>()},
+        {"live view", onStore<TFormVisualizza>(true)},
+        {"vehicle configuration", onStore<TFormVettura>(true)},
+        {"optional configuration", onStore<TFormConfOpt>(true)},
+        {"software configuration", onStore<TFormConfSw>(true)},
+        {"diagnosis", onStore<TFormDiagnosi>(false)},
+        {"original indicator", onStore<TFormIndicatore>(false)},
+        {"level sensor", onLink<TFormSensore>()},
         {"lambda emulation",
          {false,
           [](QWidget* owner) {

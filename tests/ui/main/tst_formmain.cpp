@@ -412,7 +412,7 @@ void TestFormMain::saveAndOpenThroughTheDialogs()
 void TestFormMain::configurationWindowsReopenOnTheirLastPage()
 {
     auto window = fixture.mainWindowShown();
-    QCOMPARE(window->OptPage, 0);
+    QCOMPARE(window->optPage(), 0);
     int openedOn = -1;
     fixture.platform.modals.expectWindow<TFormConfOpt>([&openedOn](TFormConfOpt& optional) {
         openedOn = optional.pages()->currentIndex();
@@ -421,7 +421,7 @@ void TestFormMain::configurationWindowsReopenOnTheirLastPage()
     });
     actionNamed(*window, "ActionConfOp")->trigger();
     QCOMPARE(openedOn, 0);
-    QCOMPARE(window->OptPage, int(TFormConfOpt::PageCutOff));
+    QCOMPARE(window->optPage(), int(TFormConfOpt::PageCutOff));
 
     fixture.platform.modals.expectWindow<TFormConfSw>([&openedOn](TFormConfSw& software) {
         openedOn = software.pages()->currentIndex();
@@ -430,7 +430,7 @@ void TestFormMain::configurationWindowsReopenOnTheirLastPage()
     });
     actionNamed(*window, "ActionConfSoftware")->trigger();
     QCOMPARE(openedOn, 0);
-    QCOMPARE(window->SwPage, int(TFormConfSw::PageCrociera));
+    QCOMPARE(window->swPage(), int(TFormConfSw::PageCrociera));
 
     fixture.platform.modals.expectWindow<TFormConfOpt>([&openedOn](TFormConfOpt& optional) {
         openedOn = optional.pages()->currentIndex();
@@ -454,7 +454,7 @@ void TestFormMain::vehicleEntryEmptiesTheFileNameAfterAnErase()
     window->setConfigurationFileName(QStringLiteral("golf.mrv"));
     QCOMPARE(window->statusText(3), QStringLiteral("golf.mrv"));
     fixture.platform.modals.expectWindow<TFormVettura>([erase](TFormVettura& vehicle) {
-        vehicle.eraseWaitMilliseconds = 0;
+        vehicle.setEraseWaitMilliseconds(0);
         if (erase)
             vehicle.ButtonAzzeraClick();
         vehicle.reject();
@@ -503,7 +503,7 @@ void TestFormMain::eraseStartsFromWhatTheEcuHolds()
     }
     QString waitText;
     fixture.platform.modals.expectWindow<TFormVettura>([this, &waitText](TFormVettura& vehicle) {
-        vehicle.eraseWaitMilliseconds = 200;
+        vehicle.setEraseWaitMilliseconds(200);
         // What the window shows while the ECU resets itself.
         fixture.link->onCall = [&vehicle, &waitText](const QString& call) {
             if (call != QLatin1String("WriteElement(0,0,0)"))

@@ -219,7 +219,7 @@ void TestStartup::demoWithNoComm()
     auto window = fixture.start({"/demo", "/nocomm"});
     QVERIFY(window->demoMode());
     QVERIFY(fixture.store->secondKind);
-    QCOMPARE(window->OptPage, 1);
+    QCOMPARE(window->optPage(), 1);
     QVERIFY(window->isEntryHidden(TFormMain::EntryDiagnosi));
     QVERIFY(window->isEntryHidden(TFormMain::EntryIndicatore));
     QVERIFY(!window->isEntryHidden(TFormMain::EntryConfOpt));
@@ -234,7 +234,7 @@ void TestStartup::noCommOutsideDemoIsReplacedByTheEcu()
     auto window = fixture.start({"x", "/nocomm"});
     QVERIFY(!window->demoMode());
     QVERIFY(!fixture.store->secondKind);
-    QCOMPARE(window->OptPage, 0);
+    QCOMPARE(window->optPage(), 0);
     QVERIFY(!window->isEntryHidden(TFormMain::EntryDiagnosi));
 
     // Without an identification the flag of the command line stays.
@@ -244,7 +244,7 @@ void TestStartup::noCommOutsideDemoIsReplacedByTheEcu()
     auto second = fixture.start({"x", "/nocomm"});
     QCOMPARE(fixture.platform.messages.last().text, shippedText("MessErrVersioneCpu"));
     QVERIFY(fixture.store->secondKind);
-    QCOMPARE(second->OptPage, 1);
+    QCOMPARE(second->optPage(), 1);
 }
 
 // --- start-up screen
@@ -529,7 +529,7 @@ void TestStartup::startupConnection()
         QVERIFY(!link.connected);
     }
     QCOMPARE(fixture.store->secondKind, secondKind);
-    QCOMPARE(window->OptPage, secondKind ? 1 : 0);
+    QCOMPARE(window->optPage(), secondKind ? 1 : 0);
     QCOMPARE(window->isEntryHidden(TFormMain::EntryDiagnosi), secondKind);
     QCOMPARE(window->isEntryHidden(TFormMain::EntryIndicatore), !indicator);
     // The status bar follows the link, whichever window it reported to.
@@ -752,7 +752,7 @@ void TestStartup::menuConnectionFitsTheKind()
     setIdentification(*fixture.link, 1, startKind, startByte2, 0);
     auto window = fixture.startShown({});
     QCOMPARE(fixture.store->secondKind, startKind == 2);
-    window->OptPage = TFormConfOpt::PageCutOff;
+    window->setOptPage(TFormConfOpt::PageCutOff);
     for (int presses = 0;
          presses < TFormMain::EntryCount && window->highlightedEntry() != highlighted; ++presses)
         QTest::keyClick(window.get(), Qt::Key_Down);
@@ -763,7 +763,7 @@ void TestStartup::menuConnectionFitsTheKind()
     actionNamed(*window, "MenuRileggi")->trigger();
     QVERIFY(!fixture.link->callsStartingWith("ReadIdentification").isEmpty());
     QCOMPARE(fixture.store->secondKind, secondKind);
-    QCOMPARE(window->OptPage, optPage);
+    QCOMPARE(window->optPage(), optPage);
     QCOMPARE(window->isEntryHidden(TFormMain::EntryDiagnosi), !diagnosis);
     QCOMPARE(window->entryAction(TFormMain::EntryDiagnosi)->isVisible(), diagnosis);
     QCOMPARE(window->isEntryHidden(TFormMain::EntryIndicatore), !indicator);
@@ -785,7 +785,7 @@ void TestStartup::refusedEcuKeepsTheLayout()
     actionNamed(*window, "MenuRileggi")->trigger();
     QCOMPARE(fixture.platform.messages.last().text, shippedText("MessCpuErrata"));
     QVERIFY(fixture.store->secondKind);
-    QCOMPARE(window->OptPage, 1);
+    QCOMPARE(window->optPage(), 1);
     QVERIFY(window->isEntryHidden(TFormMain::EntryDiagnosi));
     QVERIFY(window->isEntryHidden(TFormMain::EntryIndicatore));
     QCOMPARE(window->identification()[1], static_cast<unsigned char>(2));

@@ -876,7 +876,7 @@ void TestLiveView::opensModallyAtTheTopLeftAndCloses()
         QWidget* focused = dialog.focusWidget();
         QTest::keyClick(focused ? focused : &dialog, Qt::Key(key));
     });
-    TFormVisualizza::openModal(&owner);
+    TFormVisualizza::openModal(&owner, m_confCar.get(), &m_link);
     QVERIFY(answered);
     QCOMPARE(shownAt, QPoint(0, 0));
     // Freed when it closed.
