@@ -228,10 +228,12 @@ QStringList overlaps(const QLabel* label)
 QStringList cutTexts(const QWidget& window)
 {
     QStringList cuts;
-    // A window title shares its bar with the window system's icon and buttons.
+    // A window title shares its bar with the window system's icon and
+    // buttons; a frameless window shows none.
     const int titleNeeded = TextMeasure::titleNeeded(window);
     const int titleRoom = TextMeasure::titleRoom(window);
-    if (!window.windowTitle().isEmpty() && !window.isMaximized() && titleNeeded > titleRoom)
+    if (!window.windowTitle().isEmpty() && !window.isMaximized() &&
+        !window.windowFlags().testFlag(Qt::FramelessWindowHint) && titleNeeded > titleRoom)
         cuts << cut(&window, window.windowTitle(), titleNeeded, titleRoom);
     const auto widgets = window.findChildren<QWidget*>();
     for (const QWidget* widget : widgets) {
