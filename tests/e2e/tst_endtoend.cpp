@@ -40,11 +40,15 @@ struct EcuChange
     int element;
     int raw;
 };
+// clang-format off
 const EcuChange EarlierChanges[] = {
-    {2, -1, 22},  // six cylinders
-    {56, -1, 40}, // 3000 rpm for the change to gas
-    {31, -1, 33}, {61, 0, 30}, {61, 5, 240},
+    { 2, -1,  22}, // six cylinders
+    {56, -1,  40}, // 3000 rpm for the change to gas
+    {31, -1,  33},
+    {61,  0,  30},
+    {61,  5, 240},
 };
+// clang-format on
 
 // Makes those changes in the ECU on port through the real link library.
 bool changeEcu(const QString& port, QString* errorText)

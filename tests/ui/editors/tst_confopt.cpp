@@ -1,12 +1,10 @@
 // The optional configuration window: its pages, the second kind, and its
 // option boxes from the key to the wire and back to the governed rows.
 #include "ConfCar.h"
+#include "EditorFixture.h"
 #include "EditorRules.h"
-#include "FakeLink.h"
 #include "Globals.h"
-#include "PlatformAnswerers.h"
 #include "RowEditor.h"
-#include "ShippedDictionary.h"
 #include "TFormConfOpt.h"
 #include "platform/Platform.h"
 
@@ -19,7 +17,7 @@
 
 using W = TFormConfOpt;
 
-class TestConfOpt : public QObject
+class TestConfOpt : public QObject, protected EditorFixture
 {
     Q_OBJECT
 
@@ -49,11 +47,6 @@ private:
     std::unique_ptr<TFormConfOpt> open(int page = 0);
     void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     QStringList writes() const { return m_link.callsStartingWith(QStringLiteral("Write")); }
-
-    FakeLink m_link;
-    std::unique_ptr<ConfCar> m_store;
-    std::unique_ptr<ShippedDictionary> m_dictionary;
-    PlatformAnswerers m_platform;
 };
 
 void TestConfOpt::initTestCase()
@@ -63,18 +56,14 @@ void TestConfOpt::initTestCase()
 
 void TestConfOpt::init()
 {
-    m_platform.reset();
-    m_dictionary = std::make_unique<ShippedDictionary>();
-    QVERIFY(m_dictionary->loaded());
-    m_link = FakeLink();
-    m_link.connected = true;
-    m_store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), &m_link);
+    reset();
+    QVERIFY(loadDictionary());
     Globals::install(m_store.get(), nullptr, &m_link);
 }
 
 void TestConfOpt::cleanup()
 {
-    QVERIFY(m_platform.verifyAllUsed());
+    QVERIFY(verifyAnswers());
     Globals::clear();
     m_store.reset();
     m_dictionary.reset();

@@ -2,11 +2,9 @@
 // the deceleration band list, the captions kept from the design, and its
 // option boxes from the key to the wire.
 #include "ConfCar.h"
-#include "FakeLink.h"
+#include "EditorFixture.h"
 #include "Globals.h"
-#include "PlatformAnswerers.h"
 #include "RowEditor.h"
-#include "ShippedDictionary.h"
 #include "TFormConfSw.h"
 #include "platform/Platform.h"
 
@@ -20,7 +18,7 @@
 
 using W = TFormConfSw;
 
-class TestConfSw : public QObject
+class TestConfSw : public QObject, protected EditorFixture
 {
     Q_OBJECT
 
@@ -49,11 +47,6 @@ private:
     std::unique_ptr<TFormConfSw> open(int page = 0);
     void type(QLineEdit* field, const QString& text);
     QStringList writes() const { return m_link.callsStartingWith(QStringLiteral("Write")); }
-
-    FakeLink m_link;
-    std::unique_ptr<ConfCar> m_store;
-    std::unique_ptr<ShippedDictionary> m_dictionary;
-    PlatformAnswerers m_platform;
 };
 
 void TestConfSw::initTestCase()
@@ -63,18 +56,14 @@ void TestConfSw::initTestCase()
 
 void TestConfSw::init()
 {
-    m_platform.reset();
-    m_dictionary = std::make_unique<ShippedDictionary>();
-    QVERIFY(m_dictionary->loaded());
-    m_link = FakeLink();
-    m_link.connected = true;
-    m_store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), &m_link);
+    reset();
+    QVERIFY(loadDictionary());
     Globals::install(m_store.get(), nullptr, &m_link);
 }
 
 void TestConfSw::cleanup()
 {
-    QVERIFY(m_platform.verifyAllUsed());
+    QVERIFY(verifyAnswers());
     Globals::clear();
     m_store.reset();
     m_dictionary.reset();

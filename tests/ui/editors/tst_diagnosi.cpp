@@ -4,9 +4,7 @@
 #include "TFormDiagnosi.h"
 
 #include "ConfCar.h"
-#include "FakeLink.h"
-#include "PlatformAnswerers.h"
-#include "ShippedDictionary.h"
+#include "EditorFixture.h"
 #include "platform/Colours.h"
 #include "platform/Tag.h"
 
@@ -14,7 +12,6 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QtTest/QtTest>
 
 #include <array>
@@ -67,7 +64,7 @@ Flags bitsOf(int value)
 
 Q_DECLARE_METATYPE(Press)
 
-class TestDiagnosi : public QObject
+class TestDiagnosi : public QObject, protected EditorFixture
 {
     Q_OBJECT
 
@@ -76,10 +73,9 @@ private slots:
     void init();
     void cleanup();
 
-    void captionsComeFromTheDictionary();
-    void missingDictionaryShowsCodeFive();
+    void keptTextsComeFromTheDictionary();
+    void withoutTheDictionaryTheStatusesStillRead();
     void looksAsDesigned();
-    void opensCentredOnTheScreen();
 
     void opensWithTheStoredChecksAndTheEcuFaults_data();
     void opensWithTheStoredChecksAndTheEcuFaults();
@@ -105,35 +101,25 @@ private:
     std::unique_ptr<TFormDiagnosi> makeWindow(int mask, int flags);
     void showActive(TFormDiagnosi& window);
     void press(TFormDiagnosi& window, QAbstractButton* control, Press how);
-    QString dictionaryText(const char* key, int maxLength) const;
     void verifyStatuses(TFormDiagnosi& window, const Flags& faults);
     static QCheckBox* box(TFormDiagnosi& window, int bit);
     static QLabel* status(TFormDiagnosi& window, int bit);
-
-    FakeLink m_link;
-    std::unique_ptr<ConfCar> m_store;
-    PlatformAnswerers m_platform;
-    std::unique_ptr<ShippedDictionary> m_dictionary;
 };
 
 void TestDiagnosi::initTestCase()
 {
-    m_dictionary = std::make_unique<ShippedDictionary>(QStringLiteral("Italiano"));
-    QVERIFY(m_dictionary->loaded());
+    QVERIFY(loadDictionary());
 }
 
 void TestDiagnosi::init()
 {
-    m_link = FakeLink();
-    m_link.connected = true;
-    m_store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), &m_link);
+    reset();
     m_store->LoadDefaults();
-    m_platform.reset();
 }
 
 void TestDiagnosi::cleanup()
 {
-    QVERIFY(m_platform.verifyAllUsed());
+    QVERIFY(verifyAnswers());
 }
 
 std::unique_ptr<TFormDiagnosi> TestDiagnosi::makeWindow(int mask, int flags)
@@ -163,11 +149,6 @@ void TestDiagnosi::press(TFormDiagnosi& window, QAbstractButton* control, Press 
     QTest::keyClick(control, how == Press::Space ? Qt::Key_Space : Qt::Key_Return);
 }
 
-QString TestDiagnosi::dictionaryText(const char* key, int maxLength) const
-{
-    return m_dictionary->text(QLatin1String(key)).left(maxLength);
-}
-
 QCheckBox* TestDiagnosi::box(TFormDiagnosi& window, int bit)
 {
     QCheckBox* const boxes[] = {window.CheckBox1, window.CheckBox2, window.CheckBox3};
@@ -192,56 +173,27 @@ void TestDiagnosi::verifyStatuses(TFormDiagnosi& window, const Flags& faults)
 
 // ------------------------------------------------------------ set-up
 
-void TestDiagnosi::captionsComeFromTheDictionary()
+// The captions are checked with every other window's; the statuses' words
+// are the window's own.
+void TestDiagnosi::keptTextsComeFromTheDictionary()
 {
-    // English, so that a translated caption differs from the design text.
+    // English, so that a translated text differs from the design text.
     m_dictionary->setLanguage(QStringLiteral("English"));
     auto window = makeWindow(0, 1);
-
-    struct Caption
-    {
-        QWidget* control;
-        const char* key;
-        int maxLength;
-    };
-    const Caption captions[] = {
-        {window->LabelAbilDiagnosi, "LabelAbilDiagnosi", 30},
-        {window->LabelStatoDiagnosi, "LabelStatoDiagnosi", 30},
-        {window->ButtonEsci, "ButtonEsci", 20},
-        {window->ButtonReset, "ButtonReset", 20},
-        {window->LabelDLambdaGiusto, "LabelDLambdaGiusto", 50},
-        {window->LabelDLambdaMagro, "LabelDLambdaMagro", 50},
-        {window->LabelDLambdaRicco, "LabelDLambdaRicco", 50},
-    };
-    for (const Caption& caption : captions) {
-        QCOMPARE(caption.control->property("text").toString(),
-                 dictionaryText(caption.key, caption.maxLength));
-        QCOMPARE(window->findChild<QWidget*>(QLatin1String(caption.key)), caption.control);
-    }
-    QCOMPARE(window->windowTitle(), dictionaryText("FinestraDiagnosi", 50));
-    QCOMPARE(window->LabelDLambdaGiusto->text(), QStringLiteral("Lambda probe not working"));
     QCOMPARE(window->keptTexts().value("LabelStatoErrore"), dictionaryText("LabelStatoErrore", 15));
     QCOMPARE(window->keptTexts().value("LabelStatoOk"), dictionaryText("LabelStatoOk", 15));
     QCOMPARE(window->LabelStato1->text(), QStringLiteral("Error"));
     m_dictionary->setLanguage(QStringLiteral("Italiano"));
 }
 
-void TestDiagnosi::missingDictionaryShowsCodeFive()
+// The message and the design texts are checked with every other window's.
+void TestDiagnosi::withoutTheDictionaryTheStatusesStillRead()
 {
     m_dictionary.reset();
     m_platform.messages.expect(QMessageBox::Ok);
     auto window = makeWindow(0, 2);
-    m_dictionary = std::make_unique<ShippedDictionary>(QStringLiteral("Italiano"));
-
-    const Platform::MessageBoxRecord box = m_platform.messages.last();
-    QCOMPARE(box.text, QStringLiteral("Problemi col database multilingua (Codice 5)."));
-    QCOMPARE(box.caption, Platform::applicationTitle());
-    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY(loadDictionary());
     QCOMPARE(m_platform.messages.count(), 1);
-    // The design texts stay, and the statuses still read.
-    QCOMPARE(window->windowTitle(), QStringLiteral("Diagnosi di funzionamento"));
-    QCOMPARE(window->LabelDLambdaMagro->text(), QStringLiteral("Lambda troppo tempo in magro"));
-    QCOMPARE(window->ButtonReset->text(), QStringLiteral("&Azzera errori"));
     QCOMPARE(window->LabelStato1->text(), QStringLiteral("OK"));
     QCOMPARE(window->LabelStato2->text(), QStringLiteral("Errore"));
 }
@@ -263,7 +215,6 @@ void TestDiagnosi::looksAsDesigned()
     QVERIFY(window->timer()->isActive());
     QCOMPARE(window->timer()->interval(), 2000);
     QCOMPARE(window->minimumSize(), window->maximumSize());
-    QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     // The keyboard walks the boxes, then the buttons.
     QWidget* expected[] = {window->CheckBox2, window->CheckBox3, window->ButtonReset,
                            window->ButtonEsci, window->CheckBox1};
@@ -272,17 +223,6 @@ void TestDiagnosi::looksAsDesigned()
         QCOMPARE(nextTabStop(current), next);
         current = next;
     }
-}
-
-void TestDiagnosi::opensCentredOnTheScreen()
-{
-    auto window = makeWindow(0, 0);
-    showActive(*window);
-    const QRect screen = window->screen()->availableGeometry();
-    QVERIFY(screen.contains(window->frameGeometry()));
-    const QPoint offset = window->frameGeometry().center() - screen.center();
-    QVERIFY2(offset.manhattanLength() <= 2,
-             qPrintable(QStringLiteral("off centre by %1, %2").arg(offset.x()).arg(offset.y())));
 }
 
 // ------------------------------------------------------------ opening and ticking

@@ -2,9 +2,8 @@
 
 #include "TFormEmulazione.h"
 
+#include "EditorFixture.h"
 #include "EmulationWave.h"
-#include "PlatformAnswerers.h"
-#include "ShippedDictionary.h"
 #include "platform/Colours.h"
 
 #include <QApplication>
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -56,7 +54,7 @@ enum class Press
 Q_DECLARE_METATYPE(EmulationValues)
 Q_DECLARE_METATYPE(Press)
 
-class TestEmulazione : public QObject
+class TestEmulazione : public QObject, protected EditorFixture
 {
     Q_OBJECT
 
@@ -66,8 +64,8 @@ private slots:
     void init();
     void cleanup();
 
-    void captionsComeFromTheDictionary();
-    void translatedCaptions();
+    void keptTextsComeFromTheDictionary();
+    void translatedPanelText();
     void missingTranslationShowsCodeTwo();
     void looksAsDesigned();
 
@@ -104,18 +102,13 @@ private:
     static void retype(QLineEdit* edit, const QString& text);
     static void paste(QLineEdit* edit, const QString& text);
     static void press(TFormEmulazione& window, Press how);
-    QString dictionaryText(const char* key, int maxLength) const;
-
-    PlatformAnswerers m_platform;
-    std::unique_ptr<ShippedDictionary> m_dictionary;
 };
 
 void TestEmulazione::initTestCase()
 {
     // An Italian system: the decimal separator is a comma.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    m_dictionary = std::make_unique<ShippedDictionary>(QStringLiteral("Italiano"));
-    QVERIFY(m_dictionary->loaded());
+    QVERIFY(loadDictionary());
 }
 
 void TestEmulazione::cleanupTestCase()
@@ -125,13 +118,13 @@ void TestEmulazione::cleanupTestCase()
 
 void TestEmulazione::init()
 {
-    m_platform.reset();
+    reset();
     m_dictionary->setLanguage(QStringLiteral("Italiano"));
 }
 
 void TestEmulazione::cleanup()
 {
-    QVERIFY(m_platform.verifyAllUsed());
+    QVERIFY(verifyAnswers());
 }
 
 std::unique_ptr<TFormEmulazione> TestEmulazione::openWindow(const EmulationValues& start)
@@ -201,35 +194,21 @@ void TestEmulazione::press(TFormEmulazione& window, Press how)
     }
 }
 
-QString TestEmulazione::dictionaryText(const char* key, int maxLength) const
-{
-    return m_dictionary->text(QLatin1String(key)).left(maxLength);
-}
-
 // ---------------------------------------------------------------- looks
 
-void TestEmulazione::captionsComeFromTheDictionary()
+// The captions are checked with every other window's; the messages' words
+// are the window's own.
+void TestEmulazione::keptTextsComeFromTheDictionary()
 {
     TFormEmulazione window(nullptr, Standard);
-    QCOMPARE(window.windowTitle(), dictionaryText("FinestraEmulazione", 70));
-    QCOMPARE(window.LabelTempoAlto->text(), dictionaryText("LabelTempoAlto", 35));
-    QCOMPARE(window.LabelNOnde->text(), dictionaryText("LabelNOnde", 35));
-    QCOMPARE(window.LabelAnteprima->text(), dictionaryText("LabelAnteprima", 50));
-    QCOMPARE(window.ButtonDefault->text(), dictionaryText("ButtonDefault", 15));
-    for (QLabel* unit : {window.LabelS, window.LabelMs1, window.LabelMs2})
-        QCOMPARE(unit->text(), dictionaryText("UnitaSecondi", 5));
     QCOMPARE(window.keptTexts().value("MessNonDisp"), dictionaryText("MessNonDisp", 70));
     QCOMPARE(window.keptTexts().value("MessEmulIndef"), dictionaryText("MessEmulIndef", 70));
 }
 
-void TestEmulazione::translatedCaptions()
+void TestEmulazione::translatedPanelText()
 {
     m_dictionary->setLanguage(QStringLiteral("English"));
     TFormEmulazione window(nullptr, {15, 0, 0, 1});
-    QCOMPARE(window.windowTitle(), dictionaryText("FinestraEmulazione", 70));
-    QCOMPARE(window.LabelTempoTristate->text(), dictionaryText("LabelTempoTristate", 35));
-    QCOMPARE(window.ButtonAnnulla->text(), dictionaryText("ButtonAnnulla", 15));
-    QVERIFY(window.ButtonAnnulla->text() != QStringLiteral("&Annulla"));
     // The panel's text when nothing can be drawn is the translated one.
     QVERIFY(window.nonDisplayableShown());
     QCOMPARE(window.Panel1->text(), dictionaryText("MessNonDisp", 70));
@@ -262,9 +241,6 @@ void TestEmulazione::looksAsDesigned()
     QCOMPARE(window->Panel1->palette().color(QPalette::Window), Platform::Colour::InactiveCaption);
     for (QPushButton* button : {window->ButtonDefault, window->ButtonOk, window->ButtonAnnulla})
         QVERIFY(!button->autoDefault() && !button->isDefault());
-    const QRect available = window->screen()->availableGeometry();
-    QVERIFY(qAbs(window->frameGeometry().center().x() - available.center().x()) <= 1);
-    QVERIFY(qAbs(window->frameGeometry().center().y() - available.center().y()) <= 1);
     QTRY_VERIFY(window->EditAlto->hasFocus());
 }
 

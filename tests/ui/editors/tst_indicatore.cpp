@@ -4,10 +4,8 @@
 #include "TFormIndicatore.h"
 
 #include "ConfCar.h"
-#include "FakeLink.h"
+#include "EditorFixture.h"
 #include "GaugeMarks.h"
-#include "PlatformAnswerers.h"
-#include "ShippedDictionary.h"
 #include "platform/Tag.h"
 #include "platform/UpDown.h"
 
@@ -15,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 #include <QtTest/QtTest>
 
@@ -90,7 +87,7 @@ Q_DECLARE_METATYPE(Marks)
 Q_DECLARE_METATYPE(Way)
 Q_DECLARE_METATYPE(Direction)
 
-class TestIndicatore : public QObject
+class TestIndicatore : public QObject, protected EditorFixture
 {
     Q_OBJECT
 
@@ -107,10 +104,9 @@ private slots:
     void upDownSteps_data();
     void upDownSteps();
 
-    void captionsComeFromTheDictionary();
-    void missingDictionaryShowsCodeSix();
+    void keptTextsComeFromTheDictionary();
+    void withoutTheDictionaryTheClosingMessageHasItsWords();
     void looksAsDesigned();
-    void opensCentredOnTheScreen();
     void opensWithTheEcuMarks();
     void opensSayingWhatItCouldNotRead_data();
     void opensSayingWhatItCouldNotRead();
@@ -144,33 +140,23 @@ private:
     // Enter on field index: the edit starts.
     void startEdit(TFormIndicatore& window, int index);
     void verifyResting(TFormIndicatore& window, int index, int value);
-    QString dictionaryText(const char* key, int maxLength) const;
     static QLineEdit* field(TFormIndicatore& window, int index);
-
-    FakeLink m_link;
-    std::unique_ptr<ConfCar> m_store;
-    PlatformAnswerers m_platform;
-    std::unique_ptr<ShippedDictionary> m_dictionary;
 };
 
 void TestIndicatore::initTestCase()
 {
-    m_dictionary = std::make_unique<ShippedDictionary>(QStringLiteral("Italiano"));
-    QVERIFY(m_dictionary->loaded());
+    QVERIFY(loadDictionary());
 }
 
 void TestIndicatore::init()
 {
-    m_link = FakeLink();
-    m_link.connected = true;
-    m_store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), &m_link);
+    reset();
     std::copy(StoreMarks.begin(), StoreMarks.end(), m_store->SlotOf(GaugeMarks::Identifier));
-    m_platform.reset();
 }
 
 void TestIndicatore::cleanup()
 {
-    QVERIFY(m_platform.verifyAllUsed());
+    QVERIFY(verifyAnswers());
 }
 
 std::unique_ptr<TFormIndicatore> TestIndicatore::makeWindow(bool ecuAnswers)
@@ -215,11 +201,6 @@ void TestIndicatore::verifyResting(TFormIndicatore& window, int index, int value
          {static_cast<QWidget*>(window.UpDown1), static_cast<QWidget*>(window.ButtonOk),
           static_cast<QWidget*>(window.LabelInvio), static_cast<QWidget*>(window.LabelEsc)})
         QVERIFY2(control->isHidden(), qPrintable(control->objectName()));
-}
-
-QString TestIndicatore::dictionaryText(const char* key, int maxLength) const
-{
-    return m_dictionary->text(QLatin1String(key)).left(maxLength);
 }
 
 QLineEdit* TestIndicatore::field(TFormIndicatore& window, int index)
@@ -341,36 +322,13 @@ void TestIndicatore::upDownSteps()
 
 // ------------------------------------------------------------ set-up
 
-void TestIndicatore::captionsComeFromTheDictionary()
+// The captions are checked with every other window's; the closing message
+// is the window's own.
+void TestIndicatore::keptTextsComeFromTheDictionary()
 {
-    // English, so that a translated caption differs from the design text.
+    // English, so that a translated text differs from the design text.
     m_dictionary->setLanguage(QStringLiteral("English"));
     auto window = makeWindow();
-
-    struct Caption
-    {
-        QWidget* control;
-        const char* key;
-        int maxLength;
-    };
-    const Caption captions[] = {
-        {window->LabelIndicVuoto, "LabelIndicVuoto", 25},
-        {window->LabelIndicPieno, "LabelIndicPieno", 25},
-        {window->LabelLivRiserva, "LabelLivRiserva", 25},
-        {window->LabelLiv1_4, "LabelLiv1_4", 20},
-        {window->LabelLiv2_4, "LabelLiv2_4", 20},
-        {window->LabelLiv3_4, "LabelLiv3_4", 20},
-        {window->LabelInvio, "LabelInvio", 20},
-        {window->LabelEsc, "LabelEsc", 20},
-        {window->ButtonEsci, "ButtonEsci", 15},
-    };
-    for (const Caption& caption : captions) {
-        QCOMPARE(caption.control->property("text").toString(),
-                 dictionaryText(caption.key, caption.maxLength));
-        QCOMPARE(window->findChild<QWidget*>(QLatin1String(caption.key)), caption.control);
-    }
-    QCOMPARE(window->windowTitle(), dictionaryText("FinestraIndicatore", 70));
-    QCOMPARE(window->LabelIndicVuoto->text(), QStringLiteral("Empty reading"));
     QCOMPARE(window->keptTexts().value("MessIndicNonMemorizzato"),
              dictionaryText("MessIndicNonMemorizzato", 70));
     QVERIFY(!window->keptTexts().value("MessIndicNonMemorizzato").isEmpty());
@@ -379,22 +337,14 @@ void TestIndicatore::captionsComeFromTheDictionary()
     m_dictionary->setLanguage(QStringLiteral("Italiano"));
 }
 
-void TestIndicatore::missingDictionaryShowsCodeSix()
+// The message and the design texts are checked with every other window's.
+void TestIndicatore::withoutTheDictionaryTheClosingMessageHasItsWords()
 {
     m_dictionary.reset();
     m_platform.messages.expect(QMessageBox::Ok);
     auto window = makeWindow();
-    m_dictionary = std::make_unique<ShippedDictionary>(QStringLiteral("Italiano"));
-
-    const Platform::MessageBoxRecord box = m_platform.messages.last();
-    QCOMPARE(box.text, QStringLiteral("Problemi col database multilingua (Codice 6)."));
-    QCOMPARE(box.caption, Platform::applicationTitle());
-    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY(loadDictionary());
     QCOMPARE(m_platform.messages.count(), 1);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Impostazione Indicatore originale"));
-    QCOMPARE(window->LabelIndicVuoto->text(), QStringLiteral("Indicazione di vuoto"));
-    QCOMPARE(window->LabelInvio->text(), QStringLiteral("INVIO: conferma"));
-    QCOMPARE(window->ButtonEsci->text(), QStringLiteral("&Esci"));
     // The closing message still has its words.
     QVERIFY(!window->keptTexts().value("MessIndicNonMemorizzato").isEmpty());
 }
@@ -416,18 +366,6 @@ void TestIndicatore::looksAsDesigned()
     QVERIFY(!window->ButtonEsci->autoDefault());
     QCOMPARE(window->ButtonOk->text(), QStringLiteral("&OK"));
     QCOMPARE(window->minimumSize(), window->maximumSize());
-    QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-}
-
-void TestIndicatore::opensCentredOnTheScreen()
-{
-    auto window = makeWindow();
-    showActive(*window);
-    const QRect screen = window->screen()->availableGeometry();
-    QVERIFY(screen.contains(window->frameGeometry()));
-    const QPoint offset = window->frameGeometry().center() - screen.center();
-    QVERIFY2(offset.manhattanLength() <= 2,
-             qPrintable(QStringLiteral("off centre by %1, %2").arg(offset.x()).arg(offset.y())));
 }
 
 void TestIndicatore::opensWithTheEcuMarks()

@@ -40,12 +40,14 @@ constexpr Value Speed{56, -1, 0, 4000, 100, Unit::Giri};
 constexpr Value Volts{28, -1, 0, 5, 0.01, Unit::Volt};
 constexpr Value TpsType{3, -1, 0, 0, 1};
 
+// clang-format off
 const Row FixtureRows[] = {
-    {RowSpeed, "LabelGiriCambio", "Giri", 50, "EditGiri", RowKind::Edit, &Speed},
-    {RowVolts, "LabelVolt", "Volt", 0, "EditVolt", RowKind::Edit, &Volts},
-    {RowList, "LabelTps", "Tps", 50, "ComboTps", RowKind::List, &TpsType, TpsEntries, 3, 35},
-    {RowCheck, "LabelFlag", "Flag", 0, "CheckFlag", RowKind::Check, nullptr},
+    {RowSpeed, "LabelGiriCambio", "Giri", 50, "EditGiri",  RowKind::Edit,  &Speed},
+    {RowVolts, "LabelVolt",       "Volt", 0,  "EditVolt",  RowKind::Edit,  &Volts},
+    {RowList,  "LabelTps",        "Tps",  50, "ComboTps",  RowKind::List,  &TpsType, TpsEntries, 3, 35},
+    {RowCheck, "LabelFlag",       "Flag", 0,  "CheckFlag", RowKind::Check, nullptr},
 };
+// clang-format on
 
 class FixtureWindow : public QDialog
 {

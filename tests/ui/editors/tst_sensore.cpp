@@ -2,15 +2,12 @@
 
 #include "TFormSensore.h"
 
-#include "FakeLink.h"
-#include "PlatformAnswerers.h"
-#include "ShippedDictionary.h"
+#include "EditorFixture.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QtTest/QtTest>
 
 #include <array>
@@ -34,7 +31,7 @@ QByteArray blockWithGasLevel(int reading)
 
 Q_DECLARE_METATYPE(Thresholds)
 
-class TestSensore : public QObject
+class TestSensore : public QObject, protected EditorFixture
 {
     Q_OBJECT
 
@@ -43,10 +40,9 @@ private slots:
     void init();
     void cleanup();
 
-    void captionsComeFromTheDictionary();
+    void keptTextsComeFromTheDictionary();
     void looksAsDesigned();
-    void missingDictionaryShowsCodeTwo();
-    void opensCentredOnTheScreen();
+    void withoutTheDictionaryTheMessagesHaveTheirWords();
 
     void presentReadingIsByteOne_data();
     void presentReadingIsByteOne();
@@ -80,30 +76,23 @@ private:
     std::unique_ptr<TFormSensore> makeWindow(const Thresholds& values = {0, 0, 0, 0, 0, 0});
     // Shows the window and waits until it is active with the focus in Edit1.
     void showActive(TFormSensore& window);
-    QString dictionaryText(const char* key, int maxLength) const;
     static Thresholds thresholdsOf(const TFormSensore& window);
     static QLineEdit* field(TFormSensore& window, int index);
-
-    FakeLink m_link;
-    PlatformAnswerers m_platform;
-    std::unique_ptr<ShippedDictionary> m_dictionary;
 };
 
 void TestSensore::initTestCase()
 {
-    m_dictionary = std::make_unique<ShippedDictionary>(QStringLiteral("Italiano"));
-    QVERIFY(m_dictionary->loaded());
+    QVERIFY(loadDictionary());
 }
 
 void TestSensore::init()
 {
-    m_link = FakeLink();
-    m_platform.reset();
+    reset(false);
 }
 
 void TestSensore::cleanup()
 {
-    QVERIFY(m_platform.verifyAllUsed());
+    QVERIFY(verifyAnswers());
 }
 
 std::unique_ptr<TFormSensore> TestSensore::makeWindow(const Thresholds& values)
@@ -119,11 +108,6 @@ void TestSensore::showActive(TFormSensore& window)
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTRY_VERIFY(window.Edit1->hasFocus());
-}
-
-QString TestSensore::dictionaryText(const char* key, int maxLength) const
-{
-    return m_dictionary->text(QLatin1String(key)).left(maxLength);
 }
 
 Thresholds TestSensore::thresholdsOf(const TFormSensore& window)
@@ -142,36 +126,13 @@ QLineEdit* TestSensore::field(TFormSensore& window, int index)
 
 // ------------------------------------------------------------ set-up
 
-void TestSensore::captionsComeFromTheDictionary()
+// The captions are checked with every other window's; the messages' words
+// are the window's own.
+void TestSensore::keptTextsComeFromTheDictionary()
 {
-    // English, so that a translated caption differs from the design text.
+    // English, so that a translated text differs from the design text.
     m_dictionary->setLanguage(QStringLiteral("English"));
     auto window = makeWindow();
-
-    struct Caption
-    {
-        QWidget* control;
-        const char* key;
-        int maxLength;
-    };
-    const Caption captions[] = {
-        {window->LabelLivVuoto, "LabelLivVuoto", 20},
-        {window->LabelLivRiserva, "LabelLivRiserva", 20},
-        {window->LabelLiv1_4, "LabelLiv1_4", 20},
-        {window->LabelLiv2_4, "LabelLiv2_4", 20},
-        {window->LabelLiv3_4, "LabelLiv3_4", 20},
-        {window->LabelLivPieno, "LabelLivPieno", 20},
-        {window->LabelLettSens, "LabelLettSens", 30},
-        {window->ButtonOk, "ButtonOk", 15},
-        {window->ButtonAnnulla, "ButtonAnnulla", 15},
-    };
-    for (const Caption& caption : captions) {
-        QCOMPARE(caption.control->property("text").toString(),
-                 dictionaryText(caption.key, caption.maxLength));
-        QCOMPARE(window->findChild<QWidget*>(QLatin1String(caption.key)), caption.control);
-    }
-    QCOMPARE(window->windowTitle(), dictionaryText("FinestraSensore", 70));
-    QCOMPARE(window->LabelLivVuoto->text(), QStringLiteral("Empty level"));
     QCOMPARE(window->keptTexts().value("MessDatoNoValido"), dictionaryText("MessDatoNoValido", 70));
     QCOMPARE(window->keptTexts().value("MessOrdineNoValido"),
              dictionaryText("MessOrdineNoValido", 70));
@@ -205,37 +166,17 @@ void TestSensore::looksAsDesigned()
     QVERIFY(window->timer()->isActive());
     QCOMPARE(window->timer()->interval(), TFormSensore::TickMilliseconds);
     QCOMPARE(TFormSensore::TickMilliseconds, 2000);
-    QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 }
 
-void TestSensore::missingDictionaryShowsCodeTwo()
+// The message and the design texts are checked with every other window's.
+void TestSensore::withoutTheDictionaryTheMessagesHaveTheirWords()
 {
     m_dictionary.reset();
     m_platform.messages.expect(QMessageBox::Ok);
     auto window = makeWindow();
-    m_dictionary = std::make_unique<ShippedDictionary>(QStringLiteral("Italiano"));
-
-    const Platform::MessageBoxRecord box = m_platform.messages.last();
-    QCOMPARE(box.text, QStringLiteral("Problemi col database multilingua (Codice 2)."));
-    QCOMPARE(box.caption, Platform::applicationTitle());
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    // The design texts stay.
-    QCOMPARE(window->windowTitle(), QStringLiteral("Impostazione sensore di livello non standard"));
-    QCOMPARE(window->LabelLivVuoto->text(), QStringLiteral("Livello di vuoto"));
-    QCOMPARE(window->LabelLivPieno->text(), QStringLiteral("Livello di pieno"));
-    QCOMPARE(window->ButtonAnnulla->text(), QStringLiteral("&Annulla"));
+    QVERIFY(loadDictionary());
+    QCOMPARE(m_platform.messages.count(), 1);
     QVERIFY(!window->keptTexts().value("MessDatoNoValido").isEmpty());
-}
-
-void TestSensore::opensCentredOnTheScreen()
-{
-    auto window = makeWindow();
-    showActive(*window);
-    const QRect screen = window->screen()->availableGeometry();
-    QVERIFY(screen.contains(window->frameGeometry()));
-    const QPoint offset = window->frameGeometry().center() - screen.center();
-    QVERIFY2(offset.manhattanLength() <= 2,
-             qPrintable(QStringLiteral("off centre by %1, %2").arg(offset.x()).arg(offset.y())));
 }
 
 // ------------------------------------------------------------ present reading

@@ -3,12 +3,10 @@
 // and the erasing of the ECU.
 #include "ConfCar.h"
 #include "ConfigurationBackups.h"
+#include "EditorFixture.h"
 #include "EmulationWave.h"
-#include "FakeLink.h"
 #include "Globals.h"
-#include "PlatformAnswerers.h"
 #include "RowEditor.h"
-#include "ShippedDictionary.h"
 #include "TFormEmulazione.h"
 #include "TFormSensore.h"
 #include "TFormVettura.h"
@@ -28,7 +26,7 @@
 
 using Row = TFormVettura::Row;
 
-class TestVettura : public QObject
+class TestVettura : public QObject, protected EditorFixture
 {
     Q_OBJECT
 
@@ -38,7 +36,7 @@ private slots:
     void cleanup();
 
     void opensFilledWithoutWriting();
-    void captionsAndEntriesComeFromTheDictionary();
+    void keptTextsComeFromTheDictionary();
     void secondKindLayout();
     void changeOverAndYellowWires_data();
     void changeOverAndYellowWires();
@@ -81,14 +79,10 @@ private:
     // the link says so.
     void loseTheEcuFrom(const QString& prefix);
 
-    FakeLink m_link;
-    std::unique_ptr<ConfCar> m_store;
     std::unique_ptr<QTemporaryDir> m_backupFolder;
     // The backups kept so far, oldest first.
     QStringList backupTexts() const;
     std::unique_ptr<TFormVettura> m_window;
-    std::unique_ptr<ShippedDictionary> m_dictionary;
-    PlatformAnswerers m_platform;
 };
 
 void TestVettura::initTestCase()
@@ -98,12 +92,8 @@ void TestVettura::initTestCase()
 
 void TestVettura::init()
 {
-    m_platform.reset();
-    m_dictionary = std::make_unique<ShippedDictionary>();
-    QVERIFY(m_dictionary->loaded());
-    m_link = FakeLink();
-    m_link.connected = true;
-    m_store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), &m_link);
+    reset();
+    QVERIFY(loadDictionary());
     // The ECU on the line is the one the connection accepted.
     m_store->acceptedEcu = IdentificationBlock{};
     Globals::install(m_store.get(), nullptr, &m_link);
@@ -125,7 +115,7 @@ QStringList TestVettura::backupTexts() const
 void TestVettura::cleanup()
 {
     m_window.reset();
-    QVERIFY(m_platform.verifyAllUsed());
+    QVERIFY(verifyAnswers());
     Globals::clear();
     m_store.reset();
     m_dictionary.reset();
@@ -176,16 +166,14 @@ void TestVettura::opensFilledWithoutWriting()
     QVERIFY(m_window->frameGeometry().width() <= 800 || m_window->isMaximized());
 }
 
-void TestVettura::captionsAndEntriesComeFromTheDictionary()
+// The captions and entries are checked with every other window's; the
+// maker's name and the messages' words are the window's own.
+void TestVettura::keptTextsComeFromTheDictionary()
 {
     m_dictionary->setLanguage(QStringLiteral("English"));
     openWindow();
-    QCOMPARE(m_window->windowTitle(), m_dictionary->text(QStringLiteral("FinestraConfVettura")));
-    QCOMPARE(m_window->editor().caption(TFormVettura::RowTps)->text(),
-             m_dictionary->text(QStringLiteral("LabelTps")));
     QCOMPARE(list(TFormVettura::RowSensore)->itemText(0), QStringLiteral("V.K.T."));
-    QCOMPARE(list(TFormVettura::RowSensore)->itemText(3),
-             m_dictionary->text(QStringLiteral("ComboSensore3")));
+    // The change-over handler writes this caption from its kept text.
     QCOMPARE(m_window->editor().caption(TFormVettura::RowSovrappos)->text(),
              m_dictionary->text(QStringLiteral("LabelSovrappos")));
     for (const char* key :

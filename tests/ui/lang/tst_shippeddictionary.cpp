@@ -2,90 +2,21 @@
 // data/dictionary.tsv, checked against its source and against the key
 // tables of the windows.
 
-#include "ConfCar.h"
-#include "ControlText.h"
 #include "DictionarySource.h"
-#include "FakeLink.h"
-#include "GlobalData.h"
-#include "Globals.h"
-#include "PlatformAnswerers.h"
 #include "ShippedDictionary.h"
 #include "TemporarySettings.h"
 #include "TestPaths.h"
+#include "WindowKinds.h"
 #include "lang/DictionaryTable.h"
 #include "lang/TModuloLingua.h"
 #include "lang/TranslationBlock.h"
+#include "main/TFormMain.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QComboBox>
-#include <QDir>
-#include <QGroupBox>
 #include <QImage>
-#include <QLabel>
-#include <QMenu>
-#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
-#include <functional>
 #include <memory>
-#include <type_traits>
-
-// The windows. A window joins the checks once its header exists: add its
-// include here and one line to windowTables() below.
-#if __has_include("main/TFormMain.h")
-#include "main/TFormMain.h"
-#define HAVE_TFORMMAIN
-#endif
-#if __has_include("main/TFormSplash.h")
-#include "main/TFormSplash.h"
-#define HAVE_TFORMSPLASH
-#endif
-#if __has_include("main/TPasswordDlg.h")
-#include "main/TPasswordDlg.h"
-#define HAVE_TPASSWORDDLG
-#endif
-#if __has_include("view/TFormVisualizza.h")
-#include "view/TFormVisualizza.h"
-#define HAVE_TFORMVISUALIZZA
-#endif
-#if __has_include("editors/TFormVettura.h")
-#include "editors/TFormVettura.h"
-#define HAVE_TFORMVETTURA
-#endif
-#if __has_include("editors/TFormConfOpt.h")
-#include "editors/TFormConfOpt.h"
-#define HAVE_TFORMCONFOPT
-#endif
-#if __has_include("editors/TFormConfSw.h")
-#include "editors/TFormConfSw.h"
-#define HAVE_TFORMCONFSW
-#endif
-#if __has_include("editors/TFormDiagnosi.h")
-#include "editors/TFormDiagnosi.h"
-#define HAVE_TFORMDIAGNOSI
-#endif
-#if __has_include("editors/TFormIndicatore.h")
-#include "editors/TFormIndicatore.h"
-#define HAVE_TFORMINDICATORE
-#endif
-#if __has_include("editors/TFormSensore.h")
-#include "editors/TFormSensore.h"
-#define HAVE_TFORMSENSORE
-#endif
-#if __has_include("editors/TFormEmulazione.h")
-#include "editors/TFormEmulazione.h"
-#define HAVE_TFORMEMULAZIONE
-#endif
-#if __has_include("files/TFormFile.h")
-#include "files/TFormFile.h"
-#define HAVE_TFORMFILE
-#endif
-#if __has_include("view/TFormGrafico.h")
-#include "view/TFormGrafico.h"
-#define HAVE_TFORMGRAFICO
-#endif
 
 namespace {
 
@@ -95,98 +26,15 @@ const QStringList Languages = {"Italiano", "English", "Espanol", "Francais", "De
 // start-up screen's prompt.
 const QList<QPair<QString, int>> ModuleKeys = {{"MenuLingua", 12}, {"LabelAvvio", 70}};
 
-// Keys that stand for controls of the same name in several windows whose
-// design texts differ; the table holds one of them.
-const QMultiHash<QString, QString> OtherDesignTexts = {
-    {"ButtonEsci", "&ESCI"},
-    {"LabelIstMin", "Isteresi al minimo"},
-    {"LabelIstBosch", "Isteresi Bosch"},
-};
-
-struct WindowTable
+// The key tables: the main window's and every other window's.
+QVector<QPair<QString, const TranslationTable*>> windowTables()
 {
-    QString window;
-    const TranslationTable* table = nullptr; // null: the window exposes none
-};
-
-template <class Window, class = void> struct HasTranslationTable : std::false_type
-{
-};
-template <class Window>
-struct HasTranslationTable<Window, std::void_t<decltype(Window::translationTable())>>
-    : std::true_type
-{
-};
-
-template <class Window> WindowTable tableOf(const char* name)
-{
-    if constexpr (HasTranslationTable<Window>::value)
-        return {QString::fromLatin1(name), &Window::translationTable()};
-    else
-        return {QString::fromLatin1(name), nullptr};
-}
-
-QVector<WindowTable> windowTables()
-{
-    QVector<WindowTable> tables;
-#ifdef HAVE_TFORMMAIN
-    tables << tableOf<TFormMain>("TFormMain");
-#endif
-#ifdef HAVE_TFORMSPLASH
-    tables << tableOf<TFormSplash>("TFormSplash");
-#endif
-#ifdef HAVE_TPASSWORDDLG
-    tables << tableOf<TPasswordDlg>("TPasswordDlg");
-#endif
-#ifdef HAVE_TFORMVISUALIZZA
-    tables << tableOf<TFormVisualizza>("TFormVisualizza");
-#endif
-#ifdef HAVE_TFORMVETTURA
-    tables << tableOf<TFormVettura>("TFormVettura");
-#endif
-#ifdef HAVE_TFORMCONFOPT
-    tables << tableOf<TFormConfOpt>("TFormConfOpt");
-#endif
-#ifdef HAVE_TFORMCONFSW
-    tables << tableOf<TFormConfSw>("TFormConfSw");
-#endif
-#ifdef HAVE_TFORMDIAGNOSI
-    tables << tableOf<TFormDiagnosi>("TFormDiagnosi");
-#endif
-#ifdef HAVE_TFORMINDICATORE
-    tables << tableOf<TFormIndicatore>("TFormIndicatore");
-#endif
-#ifdef HAVE_TFORMSENSORE
-    tables << tableOf<TFormSensore>("TFormSensore");
-#endif
-#ifdef HAVE_TFORMEMULAZIONE
-    tables << tableOf<TFormEmulazione>("TFormEmulazione");
-#endif
-#ifdef HAVE_TFORMFILE
-    tables << tableOf<TFormFile>("TFormFile");
-#endif
-#ifdef HAVE_TFORMGRAFICO
-    tables << tableOf<TFormGrafico>("TFormGrafico");
-#endif
+    QVector<QPair<QString, const TranslationTable*>> tables = {
+        {QStringLiteral("main window"), &TFormMain::translationTable()}};
+    for (const auto& [name, kind] : windowKinds())
+        if (kind.translations)
+            tables.append({name, kind.translations});
     return tables;
-}
-
-// The text a translation entry would replace: the window's design text.
-std::optional<QString> designTextOf(QWidget* window, const TranslationEntry& entry)
-{
-    switch (entry.target) {
-    case TranslationTarget::WindowCaption:
-        return window->windowTitle();
-    case TranslationTarget::KeptText:
-        return std::nullopt;
-    case TranslationTarget::ListItem:
-        if (auto* list = window->findChild<QComboBox*>(entry.controlName()))
-            return list->itemText(entry.itemIndex);
-        return std::nullopt;
-    case TranslationTarget::Caption:
-        break;
-    }
-    return captionText(window->findChild<QObject*>(entry.controlName()));
 }
 
 } // namespace
@@ -206,14 +54,11 @@ private slots:
     void newMessagesNameTheFile();
     void everyWindowExposesItsKeyTable();
     void everyKeyOfEveryWindowIsInEveryLanguage();
-    void italianTextsAreTheWindowsDesignTexts();
     void languagePicturesAreFlags();
     void qtTextsFollowTheLanguage_data();
     void qtTextsFollowTheLanguage();
 
 private:
-    void checkDesignTexts(const QString& name, QWidget* window, const TranslationTable& table);
-
     TemporarySettings m_settings;
     QTemporaryDir m_programFolder;
     DictionarySource m_source;
@@ -325,11 +170,12 @@ void TestShippedDictionary::newMessagesNameTheFile()
         }
 }
 
+// A window that tells of a failed translation reads keys: it declares them.
 void TestShippedDictionary::everyWindowExposesItsKeyTable()
 {
-    for (const WindowTable& window : windowTables())
-        QVERIFY2(window.table,
-                 qPrintable(window.window + " has no static translationTable() to check"));
+    for (const auto& [name, kind] : windowKinds())
+        QVERIFY2(kind.translations || kind.dictionaryCode == 0,
+                 qPrintable(name + " has no static translationTable() to check"));
 }
 
 void TestShippedDictionary::everyKeyOfEveryWindowIsInEveryLanguage()
@@ -337,10 +183,9 @@ void TestShippedDictionary::everyKeyOfEveryWindowIsInEveryLanguage()
     QList<QPair<QString, QPair<QString, int>>> uses; // window, key, length
     for (const auto& key : ModuleKeys)
         uses.append({"TModuloLingua", key});
-    for (const WindowTable& window : windowTables())
-        if (window.table)
-            for (const TranslationEntry& entry : *window.table)
-                uses.append({window.window, {QString::fromLatin1(entry.key), entry.maxLength}});
+    for (const auto& [window, table] : windowTables())
+        for (const TranslationEntry& entry : *table)
+            uses.append({window, {QString::fromLatin1(entry.key), entry.maxLength}});
 
     QStringList problems;
     for (const auto& use : uses) {
@@ -356,109 +201,6 @@ void TestShippedDictionary::everyKeyOfEveryWindowIsInEveryLanguage()
         }
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
-}
-
-void TestShippedDictionary::checkDesignTexts(const QString& name, QWidget* window,
-                                             const TranslationTable& table)
-{
-    for (const TranslationEntry& entry : table) {
-        const std::optional<QString> design = designTextOf(window, entry);
-        if (!design)
-            continue;
-        const QString key = QString::fromLatin1(entry.key);
-        const QString italian = m_table.lookup(key, "Italiano").value_or("<none>");
-        if (italian == *design || OtherDesignTexts.contains(key, *design))
-            continue;
-        QFAIL(qPrintable(QString("%1: %2 is \"%3\" in the window, \"%4\" in the dictionary")
-                             .arg(name, key, *design, italian)));
-    }
-}
-
-void TestShippedDictionary::italianTextsAreTheWindowsDesignTexts()
-{
-    // Windows built with no dictionary keep their design texts (the
-    // translation block fails and says so once).
-    QVERIFY(!TModuloLingua::instance());
-    QTemporaryDir folder;
-    bool ok = false;
-    GlobalData globalData(ok, [](const QString&) { return true; });
-    globalData.SetPath(GlobalData::MainPathKind, folder.path());
-    ConfCar confCar;
-    FakeLink link;
-    Globals::install(&confCar, &globalData, &link);
-    MessageBoxAnswerer boxes;
-    int checked = 0;
-
-#ifdef HAVE_TFORMVISUALIZZA
-    boxes.expect(QMessageBox::Ok);
-    {
-        TFormVisualizza window(nullptr, &confCar, &link);
-        checkDesignTexts("TFormVisualizza", &window, TFormVisualizza::translationTable());
-        ++checked;
-    }
-#endif
-#ifdef HAVE_TFORMVETTURA
-    {
-        // Translated when shown: constructed, it holds its design texts.
-        TFormVettura window(nullptr, &confCar, &link);
-        checkDesignTexts("TFormVettura", &window, TFormVettura::translationTable());
-        ++checked;
-    }
-#endif
-#ifdef HAVE_TFORMSENSORE
-    boxes.expect(QMessageBox::Ok);
-    {
-        TFormSensore window(nullptr, &link);
-        checkDesignTexts("TFormSensore", &window, TFormSensore::translationTable());
-        ++checked;
-    }
-#endif
-#ifdef HAVE_TFORMDIAGNOSI
-    boxes.expect(QMessageBox::Ok);
-    {
-        TFormDiagnosi window(nullptr, &confCar, &link);
-        checkDesignTexts("TFormDiagnosi", &window, TFormDiagnosi::translationTable());
-        ++checked;
-    }
-#endif
-#ifdef HAVE_TFORMINDICATORE
-    boxes.expect(QMessageBox::Ok);
-    {
-        // Destroyed without closing: nothing is written.
-        TFormIndicatore window(nullptr, &confCar, &link);
-        checkDesignTexts("TFormIndicatore", &window, TFormIndicatore::translationTable());
-        ++checked;
-    }
-#endif
-#ifdef HAVE_TFORMEMULAZIONE
-    boxes.expect(QMessageBox::Ok);
-    {
-        TFormEmulazione window(nullptr, EmulationValues{});
-        checkDesignTexts("TFormEmulazione", &window, TFormEmulazione::translationTable());
-        ++checked;
-    }
-#endif
-#ifdef HAVE_TFORMFILE
-    boxes.expect(QMessageBox::Ok);
-    {
-        TFormFile window;
-        checkDesignTexts("TFormFile", &window, TFormFile::translationTable());
-        ++checked;
-    }
-#endif
-#ifdef HAVE_TPASSWORDDLG
-    boxes.expect(QMessageBox::Ok);
-    {
-        TPasswordDlg window;
-        checkDesignTexts("TPasswordDlg", &window, TPasswordDlg::translationTable());
-        ++checked;
-    }
-#endif
-    boxes.verifyAllUsed();
-    Globals::clear();
-    globalData.discard();
-    if (checked == 0)
-        QSKIP("no window to compare with yet");
 }
 
 void TestShippedDictionary::languagePicturesAreFlags()

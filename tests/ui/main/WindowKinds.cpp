@@ -1,8 +1,9 @@
 #include "WindowKinds.h"
 
+#include "Globals.h"
+
 #include "ConfCar.h"
 #include "Datalog.h"
-#include "Globals.h"
 #include "editors/TFormConfOpt.h"
 #include "editors/TFormConfSw.h"
 #include "editors/TFormDiagnosi.h"
@@ -26,99 +27,127 @@
 
 #include <QWidget>
 
+#include <type_traits>
+
 namespace {
 
-template <class Window> WindowKind dialog()
+template <class Window, class = void> struct HasTranslationTable : std::false_type
 {
-    return {false, [](QWidget* owner) { return std::make_unique<Window>(owner); }};
+};
+template <class Window>
+struct HasTranslationTable<Window, std::void_t<decltype(Window::translationTable())>>
+    : std::true_type
+{
+};
+
+// A window opened by opener, with the key table its class declares.
+template <class Window, class Opener>
+WindowKind kindOf(bool maximised, int dictionaryCode, Opener opener)
+{
+    const TranslationTable* translations = nullptr;
+    if constexpr (HasTranslationTable<Window>::value)
+        translations = &Window::translationTable();
+    return {maximised, opener, translations, dictionaryCode};
+}
+
+template <class Window> WindowKind dialog(int dictionaryCode = 0)
+{
+    return kindOf<Window>(false, dictionaryCode,
+                          [](QWidget* owner) { return std::make_unique<Window>(owner); });
 }
 
 // A window of the store and the link, opened as the main window opens it:
 // with the ones the test installed.
-template <class Window> WindowKind onStore(bool maximised)
+template <class Window> WindowKind onStore(bool maximised, int dictionaryCode)
 {
-    return {maximised, [](QWidget* owner) {
-                return std::make_unique<Window>(owner, Globals::confCar(), Globals::link());
-            }};
+    return kindOf<Window>(maximised, dictionaryCode, [](QWidget* owner) {
+        return std::make_unique<Window>(owner, Globals::confCar(), Globals::link());
+    });
 }
 
-template <class Window> WindowKind onLink()
+template <class Window> WindowKind onLink(int dictionaryCode)
 {
-    return {false, [](QWidget* owner) { return std::make_unique<Window>(owner, Globals::link()); }};
+    return kindOf<Window>(false, dictionaryCode, [](QWidget* owner) {
+        return std::make_unique<Window>(owner, Globals::link());
+    });
+}
+
+std::unique_ptr<QWidget> openEmulation(QWidget* owner)
+{
+    return std::make_unique<TFormEmulazione>(owner, EmulationValues{360, 360, 0, 1});
+}
+
+std::unique_ptr<QWidget> openBackups(QWidget* owner)
+{
+    const BackupEntry entry{QStringLiteral("/x/2026-12-16_143012_k0_v31.mrv"),
+                            QDateTime(QDate(2026, 12, 16), QTime(14, 30, 12)), 0, 31};
+    // The list reads the configuration only while it is built.
+    const ConfCar current;
+    return std::make_unique<BackupListWindow>(QVector<BackupEntry>{entry}, current, owner);
+}
+
+std::unique_ptr<QWidget> openDifferences(QWidget* owner)
+{
+    const ParameterDifference difference{56, -1, 2000, 2100, false};
+    // The report reads the configurations only while it is built.
+    const ConfCar ecu;
+    const ConfCar file;
+    return std::make_unique<DifferenceReportWindow>(QVector<ParameterDifference>{difference}, ecu,
+                                                    file, owner);
+}
+
+std::unique_ptr<QWidget> openAboutBox(QWidget* owner)
+{
+    auto box = std::make_unique<TAboutBox>(owner);
+    box->prepare(TAboutBox::Content{QStringLiteral("VKT Miravo"), QStringLiteral("Versione"),
+                                    QStringLiteral("Versione centralina"), false, 31});
+    return box;
+}
+
+std::unique_ptr<QWidget> openChart(QWidget* owner)
+{
+    QVector<Datalog::Row> rows(3);
+    for (int row = 0; row < rows.size(); ++row)
+        rows[row].milliseconds = row * 100;
+    return std::make_unique<TFormGrafico>(owner, rows, QStringLiteral("2026-12-16_143012.csv"));
+}
+
+std::unique_ptr<QWidget> openSplash(QWidget* owner)
+{
+    auto splash = std::make_unique<TFormSplash>(owner);
+    splash->LoadPicture();
+    // As the start-up shows it: the prompt in the stored language.
+    splash->SetPrompt(DictionarySession().text("LabelAvvio", TFormSplash::PromptLength, QString()));
+    return splash;
 }
 
 } // namespace
 
 const std::map<QString, WindowKind>& windowKinds()
 {
+    // clang-format off
     static const std::map<QString, WindowKind> kinds = {
-        {"live view", onStore<TFormVisualizza>(true)},
-        {"vehicle configuration", onStore<TFormVettura>(true)},
-        {"optional configuration", onStore<TFormConfOpt>(true)},
-        {"software configuration", onStore<TFormConfSw>(true)},
-        {"diagnosis", onStore<TFormDiagnosi>(false)},
-        {"original indicator", onStore<TFormIndicatore>(false)},
-        {"level sensor", onLink<TFormSensore>()},
-        {"lambda emulation",
-         {false,
-          [](QWidget* owner) {
-              return std::make_unique<TFormEmulazione>(owner, EmulationValues{360, 360, 0, 1});
-          }}},
-        {"file management", dialog<TFormFile>()},
-        {"file list", dialog<TFormApriFile>()},
-        {"file name", dialog<TFormFileSalva>()},
-        {"backups",
-         {false,
-          [](QWidget* owner) {
-              const BackupEntry entry{QStringLiteral("/x/2026-12-16_143012_k0_v31.mrv"),
-                                      QDateTime(QDate(2026, 12, 16), QTime(14, 30, 12)), 0, 31};
-              // The list reads the configuration only while it is built.
-              const ConfCar current;
-              return std::make_unique<BackupListWindow>(QVector<BackupEntry>{entry}, current,
-                                                        owner);
-          }}},
-        {"differences",
-         {false,
-          [](QWidget* owner) {
-              const ParameterDifference difference{56, -1, 2000, 2100, false};
-              // The report reads the configurations only while it is built.
-              const ConfCar ecu;
-              const ConfCar file;
-              return std::make_unique<DifferenceReportWindow>(
-                  QVector<ParameterDifference>{difference}, ecu, file, owner);
-          }}},
-        {"about box",
-         {false,
-          [](QWidget* owner) {
-              auto box = std::make_unique<TAboutBox>(owner);
-              box->prepare(TAboutBox::Content{QStringLiteral("VKT Miravo"),
-                                              QStringLiteral("Versione"),
-                                              QStringLiteral("Versione centralina"), false, 31});
-              return box;
-          }}},
-        {"datalog chart",
-         {false,
-          [](QWidget* owner) {
-              QVector<Datalog::Row> rows(3);
-              for (int row = 0; row < rows.size(); ++row)
-                  rows[row].milliseconds = row * 100;
-              return std::make_unique<TFormGrafico>(owner, rows,
-                                                    QStringLiteral("2026-12-16_143012.csv"));
-          }}},
-        {"customer code", dialog<TPasswordDlg>()},
-        {"progress", dialog<TFormAttesa>()},
-        {"wait", dialog<TFormAttendere>()},
-        {"start-up screen",
-         {false,
-          [](QWidget* owner) {
-              auto splash = std::make_unique<TFormSplash>(owner);
-              splash->LoadPicture();
-              // As the start-up shows it: the prompt in the stored language.
-              splash->SetPrompt(
-                  DictionarySession().text("LabelAvvio", TFormSplash::PromptLength, QString()));
-              return splash;
-          }}},
+        {"live view",              onStore<TFormVisualizza>(true, LiveViewErrorCode)},
+        {"vehicle configuration",  onStore<TFormVettura>(true, VehicleErrorCode)},
+        {"optional configuration", onStore<TFormConfOpt>(true, OptionalErrorCode)},
+        {"software configuration", onStore<TFormConfSw>(true, SoftwareErrorCode)},
+        {"diagnosis",              onStore<TFormDiagnosi>(false, DiagnosisErrorCode)},
+        {"original indicator",     onStore<TFormIndicatore>(false, IndicatorErrorCode)},
+        {"level sensor",           onLink<TFormSensore>(VehicleErrorCode)},
+        {"lambda emulation",       kindOf<TFormEmulazione>(false, VehicleErrorCode, openEmulation)},
+        {"file management",        dialog<TFormFile>(FileManagementErrorCode)},
+        {"file list",              dialog<TFormApriFile>()},
+        {"file name",              dialog<TFormFileSalva>()},
+        {"backups",                kindOf<BackupListWindow>(false, FileManagementErrorCode, openBackups)},
+        {"differences",            kindOf<DifferenceReportWindow>(false, FileManagementErrorCode, openDifferences)},
+        {"about box",              kindOf<TAboutBox>(false, 0, openAboutBox)},
+        {"datalog chart",          kindOf<TFormGrafico>(false, ChartErrorCode, openChart)},
+        {"customer code",          dialog<TPasswordDlg>(CustomerCodeErrorCode)},
+        {"progress",               dialog<TFormAttesa>()},
+        {"wait",                   dialog<TFormAttendere>()},
+        {"start-up screen",        kindOf<TFormSplash>(false, 0, openSplash)},
     };
+    // clang-format on
     return kinds;
 }
 

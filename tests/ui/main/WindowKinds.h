@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lang/TranslationBlock.h"
+
 #include <QSize>
 #include <QString>
 
@@ -9,16 +11,23 @@
 
 class QWidget;
 
-// How a window comes up: the full-screen ones are maximised, and the window
-// system gives them the whole available area.
+// How a window comes up and reads the dictionary: the full-screen ones are
+// maximised, and the window system gives them the whole available area.
 struct WindowKind
 {
     bool maximised;
     std::function<std::unique_ptr<QWidget>(QWidget* owner)> open;
+    // The keys the window reads; null when it reads none.
+    const TranslationTable* translations = nullptr;
+    // The code of "Problemi col database multilingua (Codice n)." when its
+    // translation fails; 0 when it tells nothing.
+    int dictionaryCode = 0;
 };
 
 // Every window the program opens besides the main window, by a name for the
 // tests' rows, each opened over owner with content that shows all its parts.
+// Without an owner a window takes the store, the settings and the link that
+// Globals holds.
 const std::map<QString, WindowKind>& windowKinds();
 
 // As the window system maximises a shown window: its frame fills the area.

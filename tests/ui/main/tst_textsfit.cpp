@@ -4,11 +4,11 @@
 // text runs into the control beside it.
 
 #include "MainWindowFixture.h"
+#include "TextMeasure.h"
 #include "WindowKinds.h"
 
 #include "platform/MessageBox.h"
 #include "platform/Scaling.h"
-#include "platform/TextFit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,8 +35,6 @@ const QStringList Languages = {"Italiano", "English", "Espanol", "Francais", "De
 // scales the fonts by 1.6.
 const QList<QSize> Screens = {{800, 600}, {1280, 1024}};
 
-// A window title has the window system's buttons and icon beside it.
-constexpr int TitleBarReserve = 120;
 // Arrows that point at a row or a mark: they stand right beside it.
 const QStringList Pointers = {"LabelFreccia", "LabelDef"};
 // Laid over other controls on purpose, for a while: the range hint beside
@@ -85,7 +83,7 @@ std::optional<QString> labelCut(const QLabel* label)
         document.setHtml(label->text());
         needed = int(std::ceil(document.idealWidth()));
     } else {
-        needed = Platform::widestLineWidth(label->fontMetrics(), label->text());
+        needed = TextMeasure::widestLine(label->fontMetrics(), label->text());
     }
     if (needed > room.width())
         return cut(label, label->text(), needed, room.width());
@@ -94,7 +92,7 @@ std::optional<QString> labelCut(const QLabel* label)
 
 std::optional<QString> buttonCut(const QAbstractButton* button)
 {
-    const QString text = Platform::withoutMnemonic(button->text());
+    const QString text = TextMeasure::readable(button->text());
     if (text.isEmpty() || qobject_cast<const QToolButton*>(button))
         return std::nullopt;
     // A check box or a radio button needs its mark as well: its size hint
@@ -102,7 +100,7 @@ std::optional<QString> buttonCut(const QAbstractButton* button)
     int needed = button->sizeHint().width();
     if (qobject_cast<const QPushButton*>(button)) {
         const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
-        needed = Platform::widestLineWidth(button->fontMetrics(), text) + margin +
+        needed = TextMeasure::widestLine(button->fontMetrics(), text) + margin +
                  (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
     }
     if (needed > button->width())
@@ -112,9 +110,9 @@ std::optional<QString> buttonCut(const QAbstractButton* button)
 
 std::optional<QString> groupCut(const QGroupBox* group)
 {
-    const QString title = Platform::withoutMnemonic(group->title());
+    const QString title = TextMeasure::readable(group->title());
     const int needed =
-        Platform::widestLineWidth(group->fontMetrics(), title) +
+        TextMeasure::widestLine(group->fontMetrics(), title) +
         (group->isCheckable() ? group->style()->pixelMetric(QStyle::PM_IndicatorWidth) : 0) + 16;
     if (!title.isEmpty() && needed > group->width())
         return cut(group, title, needed, group->width());
@@ -144,8 +142,8 @@ QStringList tabCuts(const QTabBar* tabs)
     QStringList cuts;
     const int padding = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
     for (int tab = 0; tab < tabs->count(); ++tab) {
-        const int needed = Platform::widestLineWidth(
-                               tabs->fontMetrics(), Platform::withoutMnemonic(tabs->tabText(tab))) +
+        const int needed = TextMeasure::widestLine(tabs->fontMetrics(),
+                                                   TextMeasure::readable(tabs->tabText(tab))) +
                            padding;
         if (tabs->isTabVisible(tab) && needed > tabs->tabRect(tab).width())
             cuts << cut(tabs, tabs->tabText(tab), needed, tabs->tabRect(tab).width());
@@ -161,7 +159,7 @@ QStringList headingCuts(const QHeaderView* header)
         if (header->isSectionHidden(section))
             continue;
         const QString text = header->model()->headerData(section, header->orientation()).toString();
-        const int needed = Platform::widestLineWidth(header->fontMetrics(), text) + margin;
+        const int needed = TextMeasure::widestLine(header->fontMetrics(), text) + margin;
         const int room = header->orientation() == Qt::Horizontal ? header->sectionSize(section)
                                                                  : header->width();
         if (needed > room)
@@ -180,9 +178,8 @@ QStringList headingCuts(const QHeaderView* header)
 QRect textArea(const QLabel* label)
 {
     const QRect room = label->contentsRect();
-    QSize size(
-        std::min(Platform::widestLineWidth(label->fontMetrics(), label->text()), room.width()),
-        room.height());
+    QSize size(std::min(TextMeasure::widestLine(label->fontMetrics(), label->text()), room.width()),
+               room.height());
     if (label->wordWrap())
         size.setWidth(room.width());
     const QRect drawn =
@@ -231,13 +228,13 @@ QStringList overlaps(const QLabel* label)
 QStringList cutTexts(const QWidget& window)
 {
     QStringList cuts;
-    QFont titleFont = QApplication::font();
-    titleFont.setBold(true);
-    const int titleNeeded =
-        QFontMetrics(titleFont).horizontalAdvance(window.windowTitle()) + TitleBarReserve;
+    // A window title shares its bar with the window system's icon and
+    // buttons; a frameless window shows none.
+    const int titleNeeded = TextMeasure::titleNeeded(window);
+    const int titleRoom = TextMeasure::titleRoom(window);
     if (!window.windowTitle().isEmpty() && !window.isMaximized() &&
-        titleNeeded > window.frameGeometry().width())
-        cuts << cut(&window, window.windowTitle(), titleNeeded, window.frameGeometry().width());
+        !window.windowFlags().testFlag(Qt::FramelessWindowHint) && titleNeeded > titleRoom)
+        cuts << cut(&window, window.windowTitle(), titleNeeded, titleRoom);
     const auto widgets = window.findChildren<QWidget*>();
     for (const QWidget* widget : widgets) {
         if (widget->window() != &window || !widget->isVisibleTo(&window) ||

@@ -1,6 +1,8 @@
 #include "PlatformAnswerers.h"
+#include "TextMeasure.h"
 #include "platform/Platform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -651,13 +653,80 @@ private slots:
         }
         fitTexts(&dialog);
         QCOMPARE(dialog.height(), 100);
+        // Qt's own title bar, at the dialog's width, holds the whole title.
+        QVERIFY2(TextMeasure::titleNeeded(dialog) <= TextMeasure::titleRoom(dialog),
+                 qPrintable(QStringLiteral("the title needs %1 px, has %2")
+                                .arg(TextMeasure::titleNeeded(dialog))
+                                .arg(TextMeasure::titleRoom(dialog))));
         if (widens)
-            QCOMPARE(dialog.width(), titleWidth(&dialog));
+            QVERIFY(dialog.width() > 200);
         else
             QCOMPARE(dialog.width(), 200);
-        QVERIFY(dialog.width() >= 200);
         if (fixedSize)
             QCOMPARE(dialog.minimumWidth(), dialog.maximumWidth());
+    }
+
+    // The program's own measures, on texts whose answer is known.
+    void widestLineIsMeasured_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("widestLine");
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("one line") << "Esci"
+                                  << "Esci";
+        QTest::newRow("widest first") << "Temperatura motore\nper gas"
+                                      << "Temperatura motore";
+        QTest::newRow("widest last") << "Passi\nin apertura al minimo"
+                                     << "in apertura al minimo";
+        QTest::newRow("widest between") << "il\nmmmmmm\niii"
+                                        << "mmmmmm";
+        QTest::newRow("only line breaks") << "\n\n"
+                                          << "";
+        QTest::newRow("line break at the end") << "Livello di vuoto\n"
+                                               << "Livello di vuoto";
+        QTest::newRow("line break first") << "\nLivello"
+                                          << "Livello";
+    }
+
+    void widestLineIsMeasured()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, widestLine);
+        const QFontMetrics metrics(QApplication::font());
+        QCOMPARE(Platform::widestLineWidth(metrics, text), metrics.horizontalAdvance(widestLine));
+    }
+
+    void captionReadsWithoutItsMnemonic_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("reads");
+        QTest::newRow("no mark") << "Valore di default"
+                                 << "Valore di default";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("first letter") << "&Esci"
+                                      << "Esci";
+        QTest::newRow("inside") << "Salva &con nome"
+                                << "Salva con nome";
+        QTest::newRow("doubled: one shown") << "Carica && salva"
+                                            << "Carica & salva";
+        QTest::newRow("doubled, then a mark") << "&&&Ok"
+                                              << "&Ok";
+        QTest::newRow("two doubled") << "a&&&&b"
+                                     << "a&&b";
+        QTest::newRow("mark at the end") << "Fine&"
+                                         << "Fine";
+        QTest::newRow("only doubled") << "&&"
+                                      << "&";
+    }
+
+    void captionReadsWithoutItsMnemonic()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, reads);
+        QCOMPARE(Platform::withoutMnemonic(caption), reads);
+        QCOMPARE(TextMeasure::readable(caption), reads);
     }
 
     // The start-up's boxes come before the main window shows: centred on the

@@ -106,7 +106,6 @@ private slots:
     void needleDirection();
     void onlyTheNeedleIsRepainted();
 
-    void missingDictionaryShowsCodeOne();
     void captionsComeFromTheDictionary();
     void opensModallyAtTheTopLeftAndCloses_data();
     void opensModallyAtTheTopLeftAndCloses();
@@ -794,20 +793,6 @@ void TestLiveView::onlyTheNeedleIsRepainted()
 }
 
 // ------------------------------------------------------------ dictionary, opening
-
-void TestLiveView::missingDictionaryShowsCodeOne()
-{
-    m_dictionary.reset();
-    m_platform->messages.expect(QMessageBox::Ok);
-    auto window = makeWindow();
-    QCOMPARE(m_platform->messages.count(), 1);
-    QCOMPARE(m_platform->messages.last().text,
-             QStringLiteral("Problemi col database multilingua (Codice 1)."));
-    QCOMPARE(m_platform->messages.last().icon, QMessageBox::Critical);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Visualizzazione parametri vettura"));
-    QCOMPARE(label(*window, "LabelVisDef2")->text(), QStringLiteral("Def"));
-    QCOMPARE(window->findChild<QPushButton*>("ButtonEsci")->text(), QStringLiteral("&ESCI"));
-}
 
 void TestLiveView::captionsComeFromTheDictionary()
 {

@@ -255,8 +255,7 @@ private slots:
     void secondStartOfTheProgramEndsAndBringsTheFirstForward()
     {
         const QString program = QStringLiteral(MIRAVO_BIN_DIR "/miravo");
-        if (!QFileInfo::exists(program))
-            QSKIP("the program is not built");
+        QVERIFY2(QFileInfo::exists(program), qPrintable(program + QStringLiteral(" is missing")));
         QTemporaryDir runtime;
         QTemporaryDir configuration;
         QVERIFY(QFile::setPermissions(runtime.path(),
