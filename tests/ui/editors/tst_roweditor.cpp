@@ -573,7 +573,7 @@ void TestRowEditor::navigationSkipsDisabledAndHiddenRows()
 
 void TestRowEditor::wheelMovesBetweenRows()
 {
-    auto wheel = [this](int delta) {
+    auto wheel = [](int delta) {
         QWidget* target = QApplication::focusWidget();
         const QPoint centre = target->rect().center();
         QWheelEvent event(centre, target->mapToGlobal(centre), QPoint(), QPoint(0, delta),
