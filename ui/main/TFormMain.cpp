@@ -3,8 +3,11 @@
 #include "TAboutBox.h"
 #include "TFormAttesa.h"
 #include "TPasswordDlg.h"
+#include "WindowOpeners.h"
 
 #include "ConfCar.h"
+#include "ConfigurationBackups.h"
+#include "ConfigurationPaths.h"
 #include "EcuLink.h"
 #include "Globals.h"
 #include "editors/TFormConfOpt.h"
@@ -12,8 +15,8 @@
 #include "editors/TFormDiagnosi.h"
 #include "editors/TFormIndicatore.h"
 #include "editors/TFormVettura.h"
-#include "files/Backups.h"
 #include "files/UnsentChanges.h"
+#include "lang/Messages.h"
 #include "lang/TModuloLingua.h"
 #include "platform/Platform.h"
 #include "view/TFormGrafico.h"
@@ -133,6 +136,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
     m_watchTimer->setInterval(1000);
     connect(m_watchTimer, &QTimer::timeout, this, &TFormMain::watchTick);
     Platform::installKeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
+    WindowOpeners::install();
 }
 
 void TFormMain::setDemoMode(bool on)
@@ -220,7 +224,7 @@ void TFormMain::settleAfterReconnection()
 
 TFormMain::~TFormMain()
 {
-    Backups::setFailureReporter({});
+    Globals::backups().setObserver({});
     delete m_dictionary.data();
 }
 
@@ -379,6 +383,20 @@ void TFormMain::createMenuBar()
     connect(MenuAbout, &QAction::triggered, this, &TFormMain::MenuAboutClick);
 }
 
+namespace {
+
+// The status bar's text of a backup that could not be written.
+QString backupFailureText(const QString& reason)
+{
+    constexpr int MessageLength = 70;
+    return Messages::withNumber(Messages::messageText(BackupOutcome::KeyFailed,
+                                                      "Copia di sicurezza non salvata: %1",
+                                                      MessageLength),
+                                reason);
+}
+
+} // namespace
+
 void TFormMain::createStatusBar()
 {
     StatusBarMain = new QStatusBar(this);
@@ -406,7 +424,8 @@ void TFormMain::createStatusBar()
     setTextColour(StatusModifiche, Qt::red);
     StatusModifiche->hide();
     StatusBarMain->addPermanentWidget(StatusModifiche);
-    Backups::setFailureReporter([this](const QString& text) {
+    Globals::backups().setObserver([this](const BackupOutcome& outcome) {
+        const QString text = outcome.failed() ? backupFailureText(outcome.reason) : QString();
         StatusBackup->setText(text);
         StatusBackup->setToolTip(text);
         StatusBackup->setVisible(!text.isEmpty());
@@ -558,7 +577,7 @@ bool TFormMain::readWholeConfiguration(ConfCar& store, TFormAttesa* progress,
         refreshUnsentChanges();
         if (read)
             return true;
-    } else if (Backups::readAllAndKeep(store)) {
+    } else if (Globals::backups().readAllAndKeep(store)) {
         refreshUnsentChanges();
         return true;
     }
@@ -979,7 +998,7 @@ void TFormMain::fitStatusPanel(QLabel* label, int panel) const
 
 void TFormMain::setConfigurationFileName(const QString& path)
 {
-    setStatusText(3, ConfigurationFiles::fileNameOf(path));
+    setStatusText(3, ConfigurationPaths::fileNameOf(path));
 }
 
 // ---------------------------------------------------------------------------
