@@ -2,6 +2,7 @@
 
 #include "ConfCar.h"
 #include "ConfigurationComparison.h"
+#include "EcuLink.h"
 #include "SettingsStore.h"
 #include "UnusedPath.h"
 
@@ -216,4 +217,32 @@ ConfigurationBackups::Result ConfigurationBackups::save(const ConfCar& store, co
     if (writtenPath)
         *writtenPath = path;
     return Result::Written;
+}
+
+QString BackupKeeper::folder() const
+{
+    return m_folder.isEmpty() ? ConfigurationBackups::defaultFolder() : m_folder;
+}
+
+BackupOutcome BackupKeeper::keep(const ConfCar& store) const
+{
+    BackupOutcome outcome;
+    EcuLink* link = store.link();
+    if (!link || !link->IsConnected())
+        return outcome;
+    const bool failed =
+        ConfigurationBackups(folder()).save(store, QDateTime::currentDateTime(), &outcome.reason) ==
+        ConfigurationBackups::Result::Failed;
+    outcome.kind = failed ? BackupOutcome::Kind::Failed : BackupOutcome::Kind::Kept;
+    if (m_observer)
+        m_observer(outcome);
+    return outcome;
+}
+
+bool BackupKeeper::readAllAndKeep(ConfCar& store) const
+{
+    if (!store.ReadAllFromEcu())
+        return false;
+    keep(store);
+    return true;
 }

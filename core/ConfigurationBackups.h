@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 class ConfCar;
@@ -65,4 +66,53 @@ public:
 
 private:
     QString m_folder;
+};
+
+// What keeping a copy of the store came to.
+struct BackupOutcome
+{
+    // The dictionary key of the text a failure is shown with ("%1": the
+    // reason).
+    static constexpr const char* KeyFailed = "MessBackupFallito";
+
+    enum class Kind
+    {
+        NotConnected, // no ECU is connected: a configuration that came from
+                      // no ECU is no backup, so nothing was to be kept
+        Kept,         // written, or the newest copy already held it
+        Failed
+    };
+    Kind kind = Kind::NotConnected;
+    QString reason; // why it failed
+
+    bool failed() const { return kind == Kind::Failed; }
+};
+
+// The program's automatic copies of ECU configurations: taken after every
+// complete read and before a load or an erase changes a connected ECU. The
+// observer (the main window, which shows in its status bar why a copy could
+// not be written) hears of every copy taken or failed.
+class BackupKeeper
+{
+public:
+    using Observer = std::function<void(const BackupOutcome& outcome)>;
+
+    // The folder of the copies: ConfigurationBackups::defaultFolder() until
+    // set otherwise (tests keep theirs in a temporary folder).
+    QString folder() const;
+    void setFolder(const QString& folder) { m_folder = folder; }
+
+    void setObserver(Observer observer) { m_observer = std::move(observer); }
+
+    // Keeps a copy of the store's configuration when an ECU is connected,
+    // named after the ECU the connection accepted; the ECU is asked nothing.
+    BackupOutcome keep(const ConfCar& store) const;
+
+    // Reads the whole configuration from the ECU and keeps a copy when the
+    // read was complete. True when it was.
+    bool readAllAndKeep(ConfCar& store) const;
+
+private:
+    QString m_folder;
+    Observer m_observer;
 };

@@ -1,5 +1,7 @@
 #include "Globals.h"
 
+#include "ConfigurationBackups.h"
+
 namespace {
 ConfCar* theConfCar = nullptr;
 GlobalData* theGlobalData = nullptr;
@@ -18,6 +20,11 @@ GlobalData* globalData()
 EcuLink* link()
 {
     return theLink;
+}
+BackupKeeper& backups()
+{
+    static BackupKeeper keeper;
+    return keeper;
 }
 
 void install(ConfCar* confCar, GlobalData* globalData, EcuLink* link)

@@ -28,7 +28,6 @@
 #include "Startup.h"
 #include "TemporarySettings.h"
 #include "TestPaths.h"
-#include "files/Backups.h"
 #include "main/StartupSequence.h"
 #include "main/TFormAttesa.h"
 #include "main/TFormMain.h"
@@ -249,7 +248,7 @@ Figures startOnce(int copies)
         figures.failure = QStringLiteral("the backup folder cannot be filled");
         return figures;
     }
-    Backups::setFolder(backupFolder);
+    Globals::backups().setFolder(backupFolder);
 
     TFormMain window;
     StartupSequence startup(window, {QStringLiteral("miravo")}, QStringLiteral(MIRAVO_BIN_DIR));

@@ -2,6 +2,7 @@
 #include "ConfCar.h"
 #include "ConfigurationBackups.h"
 #include "ConfigurationComparison.h"
+#include "FakeLink.h"
 #include "Temperature.h"
 
 #include <QtTest>
@@ -68,6 +69,10 @@ private slots:
     void onlyTheNewestCopyOfTheEcuCounts();
     void listIsNewestFirstAndSkipsOtherFiles();
     void failedBackupSaysWhy();
+    void keeperTellsWhatHappened_data();
+    void keeperTellsWhatHappened();
+    void keeperKeepsOnlyACompleteRead_data();
+    void keeperKeepsOnlyACompleteRead();
     void backupDifferencesFromTheStore_data();
     void backupDifferencesFromTheStore();
 };
@@ -349,6 +354,85 @@ void TestConfigurationComparison::failedBackupSaysWhy()
     QCOMPARE(ConfigurationBackups(blocked).save(store, QDateTime::currentDateTime(), &why),
              ConfigurationBackups::Result::Failed);
     QVERIFY(!why.isEmpty());
+}
+
+void TestConfigurationComparison::keeperTellsWhatHappened_data()
+{
+    QTest::addColumn<bool>("withLink");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("folderBlocked");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("copies");
+
+    const int notConnected = int(BackupOutcome::Kind::NotConnected);
+    const int kept = int(BackupOutcome::Kind::Kept);
+    const int failed = int(BackupOutcome::Kind::Failed);
+    // A configuration that came from no ECU is no backup.
+    QTest::newRow("no link") << false << false << false << notConnected << 0;
+    QTest::newRow("link not connected") << true << false << false << notConnected << 0;
+    QTest::newRow("connected") << true << true << false << kept << 1;
+    QTest::newRow("folder cannot be made") << true << true << true << failed << 0;
+}
+
+void TestConfigurationComparison::keeperTellsWhatHappened()
+{
+    QFETCH(bool, withLink);
+    QFETCH(bool, connected);
+    QFETCH(bool, folderBlocked);
+    QFETCH(int, kind);
+    QFETCH(int, copies);
+
+    QTemporaryDir folder;
+    const QString backupFolder = folder.filePath(QStringLiteral("Backup"));
+    if (folderBlocked) {
+        QFile file(backupFolder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    FakeLink link;
+    link.connected = connected;
+    ConfCar store(QStringLiteral("default.vkt"), withLink ? &link : nullptr);
+    BackupKeeper keeper;
+    keeper.setFolder(backupFolder);
+    QVector<BackupOutcome> heard;
+    keeper.setObserver([&heard](const BackupOutcome& outcome) { heard << outcome; });
+
+    const BackupOutcome outcome = keeper.keep(store);
+    QCOMPARE(int(outcome.kind), kind);
+    QCOMPARE(outcome.failed(), folderBlocked);
+    QCOMPARE(outcome.reason.isEmpty(), !folderBlocked);
+    // The observer hears of every copy taken or failed, and of nothing else.
+    if (kind == int(BackupOutcome::Kind::NotConnected)) {
+        QVERIFY(heard.isEmpty());
+    } else {
+        QCOMPARE(heard.size(), 1);
+        QCOMPARE(int(heard.first().kind), kind);
+        QCOMPARE(heard.first().reason, outcome.reason);
+    }
+    QCOMPARE(ConfigurationBackups(keeper.folder()).list().size(), copies);
+    // No link is touched: the copy is of the store.
+    QVERIFY(link.callsStartingWith(QStringLiteral("Read")).isEmpty());
+}
+
+void TestConfigurationComparison::keeperKeepsOnlyACompleteRead_data()
+{
+    QTest::addColumn<bool>("readFails");
+    QTest::newRow("complete read") << false;
+    QTest::newRow("a read fails") << true;
+}
+
+void TestConfigurationComparison::keeperKeepsOnlyACompleteRead()
+{
+    QFETCH(bool, readFails);
+    QTemporaryDir folder;
+    FakeLink link;
+    link.connected = true;
+    link.failAllReads = readFails;
+    ConfCar store(QStringLiteral("default.vkt"), &link);
+    BackupKeeper keeper;
+    keeper.setFolder(folder.path());
+    QCOMPARE(keeper.readAllAndKeep(store), !readFails);
+    QVERIFY(!link.callsStartingWith(QStringLiteral("Read")).isEmpty());
+    QCOMPARE(ConfigurationBackups(folder.path()).list().size(), readFails ? 0 : 1);
 }
 
 void TestConfigurationComparison::backupDifferencesFromTheStore_data()

@@ -5,7 +5,6 @@
 #include "EcuLink.h"
 #include "EditorRules.h"
 #include "platform/Platform.h"
-#include "view/TFormVisualizza.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -39,7 +38,18 @@ bool wholeTextSelected(const QLineEdit* edit)
     return edit->selectedText() == edit->text();
 }
 
+RowEditor::LiveViewOpener& liveViewOpener()
+{
+    static RowEditor::LiveViewOpener opener;
+    return opener;
+}
+
 } // namespace
+
+void RowEditor::setLiveViewOpener(LiveViewOpener opener)
+{
+    liveViewOpener() = std::move(opener);
+}
 
 RowEditor::RowEditor(QDialog* window, const EditorRows::Row* rows, int rowCount,
                      const EditorVariations& variations, ConfCar* store, EcuLink* link)
@@ -687,7 +697,8 @@ bool RowEditor::handleKey(QKeyEvent* event)
         return true;
     }
     if (key == Qt::Key_F12) {
-        TFormVisualizza::openModal(m_window, m_store, m_link);
+        if (liveViewOpener())
+            liveViewOpener()(m_window, m_store, m_link);
         return true;
     }
     if (windowKeys && windowKeys(event))

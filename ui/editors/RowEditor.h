@@ -120,6 +120,12 @@ public:
     static TranslationTable translationEntries(const EditorRows::Row* rows, int rowCount);
     static TranslationTable translationEntries(const EditorRows::Window& table);
 
+    // Opens the live view over an editor for F12. The live view lies beside
+    // the editors, not below them: the main window's side sets the opener
+    // once, and without one F12 does nothing.
+    using LiveViewOpener = std::function<void(QWidget* owner, ConfCar* store, EcuLink* link)>;
+    static void setLiveViewOpener(LiveViewOpener opener);
+
     // A row's special behaviour: mode show after the row was filled, mode
     // apply after the user changed it.
     void setHandler(int row, RowHandler handler);

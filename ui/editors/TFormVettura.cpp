@@ -5,12 +5,13 @@
 #include "TFormSensore.h"
 
 #include "ConfCar.h"
+#include "ConfigurationBackups.h"
 #include "EcuLink.h"
 #include "EditorOptions.h"
 #include "EmulationWave.h"
-#include "files/Backups.h"
-#include "files/EcuOverwrite.h"
+#include "Globals.h"
 #include "lang/DictionarySession.h"
+#include "overwrite/EcuOverwrite.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -491,7 +492,7 @@ void TFormVettura::eraseEcu()
     }
     waitWithoutInput();
     m_confCar->LoadDefaults();
-    const bool complete = Backups::readAllAndKeep(*m_confCar);
+    const bool complete = Globals::backups().readAllAndKeep(*m_confCar);
     m_editor->restoreCurrentCaption();
     fillWindow();
     eepromErased = true;

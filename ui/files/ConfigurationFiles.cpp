@@ -2,16 +2,17 @@
 
 #include "TFormFile.h"
 
-#include "Backups.h"
 #include "ConfCar.h"
+#include "ConfigurationBackups.h"
 #include "ConfigurationComparison.h"
+#include "ConfigurationPaths.h"
 #include "DifferenceReportWindow.h"
 #include "EcuLink.h"
-#include "EcuOverwrite.h"
-#include "GlobalData.h"
 #include "Globals.h"
-#include "editors/ParameterWording.h"
 #include "lang/DictionarySession.h"
+#include "lang/Messages.h"
+#include "lang/ParameterWording.h"
+#include "overwrite/EcuOverwrite.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
@@ -38,51 +39,10 @@ const char* const DesignFolderFailureText =
 const char* const DesignShortFileText =
     "Il file contiene solo %1 dati: gli altri restano come li ha la centralina.";
 
-QString messageText(const char* key, const char* designText, int maxLength)
-{
-    return DictionarySession().text(key, maxLength, QString::fromUtf8(designText));
-}
-
-QString withNumber(const QString& text, const QString& value)
-{
-    return text.contains(QLatin1String("%1")) ? text.arg(value) : text + QLatin1Char(' ') + value;
-}
-
-QString withNumber(const QString& text, int number)
-{
-    return withNumber(text, QString::number(number));
-}
-
-QString reasonText(FileProblem::Kind kind, int record)
-{
-    switch (kind) {
-    case FileProblem::CannotOpen:
-        return messageText("MotivoApertura",
-                           "Il file non si può aprire: non esiste o non è leggibile.");
-    case FileProblem::CannotWrite:
-        return messageText("MotivoScrittura",
-                           "Il file non si può scrivere: cartella o disco non scrivibili.");
-    case FileProblem::NotAFile:
-        return messageText(
-            "MotivoNonFile",
-            "Il percorso indica una cartella o un dispositivo, non un file: non viene sostituito "
-            "nulla.");
-    case FileProblem::Empty:
-        return messageText("MotivoFileVuoto", "Il file è vuoto.");
-    case FileProblem::FirstLineTooLong:
-        return messageText("MotivoPrimaRiga", "La prima riga del file è troppo lunga.");
-    case FileProblem::BadHeader:
-        return messageText("MotivoIntestazione", "L'intestazione del file è danneggiata.");
-    case FileProblem::DamagedRecord:
-        return withNumber(
-            messageText("MotivoRecord", "Il dato %1 del file è danneggiato o incompleto."), record);
-    case FileProblem::NoRecords:
-        return messageText("MotivoNessunDato", "Il file non contiene dati di configurazione.");
-    case FileProblem::None:
-        break;
-    }
-    return QString();
-}
+using Messages::messageText;
+using Messages::reasonText;
+using Messages::reportFailure;
+using Messages::withNumber;
 
 namespace {
 
@@ -214,7 +174,7 @@ void reportUnsent(QWidget* parent, const QString& caption, bool wasConnected, co
                               int(write.notTaken.size()));
     text += QLatin1String("\n") + notTakenList(*store);
     Platform::WaitCursor waitCursor;
-    const bool readBack = Backups::readAllAndKeep(*store);
+    const bool readBack = Globals::backups().readAllAndKeep(*store);
     waitCursor.restore();
     if (!readBack)
         text += QLatin1String("\n\n") + messageText("MessConfNonRiletta", DesignNotReadBackText);
@@ -312,18 +272,6 @@ LoadResult loadAndSend(QWidget* parent, const QString& caption, const QString& p
     return LoadResult::NotSent;
 }
 
-void reportFailure(QWidget* parent, const QString& caption, const QString& messageTemplate,
-                   const QString& path, const QString& reason)
-{
-    const QString shownPath = QDir::toNativeSeparators(path);
-    QString text = messageTemplate.contains(QLatin1String("%1"))
-                       ? messageTemplate.arg(shownPath)
-                       : messageTemplate + QLatin1Char('\n') + shownPath;
-    if (!reason.isEmpty())
-        text += QLatin1String("\n\n") + reason;
-    Platform::showError(parent, text, caption);
-}
-
 std::optional<QString> openWithDialog(QWidget* mainWindow, ConfigurationFileDialog& openDialog,
                                       bool demoMode)
 {
@@ -339,7 +287,7 @@ std::optional<QString> openWithDialog(QWidget* mainWindow, ConfigurationFileDial
                     messageText("MessErrCaricaFile", DesignLoadFailureText), demoMode);
     if (result != LoadResult::Sent && result != LoadResult::Kept)
         return std::nullopt;
-    return fileNameOf(path);
+    return ConfigurationPaths::fileNameOf(path);
 }
 
 std::optional<QString> saveWithDialog(QWidget* mainWindow, ConfigurationFileDialog& saveDialog)
@@ -355,7 +303,7 @@ std::optional<QString> saveWithDialog(QWidget* mainWindow, ConfigurationFileDial
                       messageText("MessErrSalvaFile", DesignSaveFailureText), path, errorText);
         return std::nullopt;
     }
-    return fileNameOf(path);
+    return ConfigurationPaths::fileNameOf(path);
 }
 
 std::optional<QString> manageFiles(QWidget* mainWindow, bool demoMode)
@@ -367,29 +315,18 @@ std::optional<QString> manageFiles(QWidget* mainWindow, bool demoMode)
     if (Platform::execModal(window) != QDialog::Accepted)
         return std::nullopt;
     const ConfCar* store = Globals::confCar();
-    return fileNameOf(store ? store->FileName() : QString());
+    return ConfigurationPaths::fileNameOf(store ? store->FileName() : QString());
 }
 
 QString configurationsFolder(QString* errorText)
 {
-    const GlobalData* settings = Globals::globalData();
-    QString folder;
-    if (!settings || !settings->GetPath(GlobalData::ConfigurationsPathKind, folder) ||
-        folder.isEmpty())
-        return QString();
-    if (QDir().mkpath(folder))
-        return folder;
-    if (errorText)
+    QString notCreated;
+    const QString folder =
+        ConfigurationPaths::configurationsFolder(Globals::globalData(), &notCreated);
+    if (!notCreated.isEmpty() && errorText)
         *errorText = withNumber(messageText("MessErrCartellaConf", DesignFolderFailureText),
-                                QDir::toNativeSeparators(folder));
-    return QString();
-}
-
-QString fileNameOf(const QString& path)
-{
-    const int separator =
-        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(separator + 1);
+                                QDir::toNativeSeparators(notCreated));
+    return folder;
 }
 
 } // namespace ConfigurationFiles

@@ -75,7 +75,7 @@ enum class LoadResult
 // sends only on Yes, after a backup of what was read; a file the ECU
 // already holds is said so and not sent. It tells the user (boxes titled
 // caption) what went wrong: the failure of a file that cannot be read
-// (failureTemplate, as reportFailure), a file kept but not sent because the
+// (failureTemplate, as Messages::reportFailure), a file kept but not sent because the
 // ECU is not connected, a file partly sent because the line broke off (with
 // the counts: the ECU must be read again), or which values a connected ECU
 // refused, by their captions; in that last case the whole configuration is
@@ -87,12 +87,6 @@ enum class LoadResult
 LoadResult loadAndSend(QWidget* parent, const QString& caption, const QString& path,
                        const QString& failureTemplate, bool demoMode);
 
-// The error box of a failed load or save: messageTemplate with %1 replaced
-// by the file's path (the path is added when the text has no %1), then the
-// reason on its own line.
-void reportFailure(QWidget* parent, const QString& caption, const QString& messageTemplate,
-                   const QString& path, const QString& reason);
-
 // After a bulk write of the store (a file, or the changes made without the
 // ECU) that did not all reach the ECU: tells the user what happened, and
 // when the ECU is still there reads it back, so that the store and every
@@ -100,33 +94,14 @@ void reportFailure(QWidget* parent, const QString& caption, const QString& messa
 // the write began; note: a line added to the message, or empty.
 void reportUnsent(QWidget* parent, const QString& caption, bool wasConnected, const QString& note);
 
-// The message of a key in the current language, cut to maxLength; the
-// design text (UTF-8) when the dictionary has none. The default length is
-// long enough that a translation keeps its %1.
-QString messageText(const char* key, const char* designText, int maxLength = 100);
-
-// A message with a number, or any other value, in place of its %1 (or after
-// it, when a translation lost the %1).
-QString withNumber(const QString& text, int number);
-QString withNumber(const QString& text, const QString& value);
-
-// The user's words for why a file could not be read or written (empty for
-// FileProblem::None); record: the damaged record's number. Other windows
-// reading or writing files give the same reasons.
-QString reasonText(FileProblem::Kind kind, int record = 0);
-
 // Italian texts used while the dictionary gives none.
 extern const char* const DesignLoadFailureText; // "MessErrCaricaFile"
 extern const char* const DesignSaveFailureText; // "MessErrSalvaFile"
 
-// The configurations folder of the settings (GetPath kind 3: beside the
-// program, or in the user's data folder), created with any missing parents.
-// Empty when the settings are not installed, or when the folder cannot be
-// created; errorText then says so in the user's language, naming the folder.
+// The configurations folder of the settings, created with any missing
+// parents (ConfigurationPaths::configurationsFolder). Empty when the
+// settings are not installed, or when the folder cannot be created;
+// errorText then says so in the user's language, naming the folder.
 QString configurationsFolder(QString* errorText = nullptr);
-
-// The file name of a path, without its folder ("C:\a\b.mrv" and "/a/b.mrv"
-// both give "b.mrv").
-QString fileNameOf(const QString& path);
 
 } // namespace ConfigurationFiles

@@ -2,8 +2,8 @@
 
 #include "HeaderColumns.h"
 
-#include "editors/ParameterWording.h"
 #include "lang/DictionarySession.h"
+#include "lang/ParameterWording.h"
 #include "platform/DialogFrame.h"
 #include "platform/Modal.h"
 

@@ -1,21 +1,21 @@
 #include "TFormFile.h"
 
 #include "BackupListWindow.h"
-#include "Backups.h"
 #include "ConfigurationFiles.h"
 #include "TFormApriFile.h"
 #include "TFormFileSalva.h"
 
 #include "ConfCar.h"
+#include "ConfigurationBackups.h"
 #include "Globals.h"
 #include "SaveName.h"
+#include "lang/Messages.h"
 #include "platform/Colours.h"
 #include "platform/DialogFrame.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/WaitCursor.h"
-#include "view/TFormGrafico.h"
 
 #include <QDate>
 #include <QDir>
@@ -180,7 +180,7 @@ void TFormFile::ButtonCaricaConfClick()
 
 void TFormFile::ButtonBackupClick()
 {
-    const QVector<BackupEntry> backups = ConfigurationBackups(Backups::folder()).list();
+    const QVector<BackupEntry> backups = ConfigurationBackups(Globals::backups().folder()).list();
     if (backups.isEmpty()) {
         Platform::showInformation(this, MessNoBackup, windowTitle());
         return;
@@ -194,9 +194,25 @@ void TFormFile::ButtonBackupClick()
     loadChosenFile(list.selectedPath());
 }
 
+namespace {
+
+TFormFile::ChartOpener& chartOpener()
+{
+    static TFormFile::ChartOpener opener;
+    return opener;
+}
+
+} // namespace
+
+void TFormFile::setChartOpener(ChartOpener opener)
+{
+    chartOpener() = std::move(opener);
+}
+
 void TFormFile::ButtonDatalogClick()
 {
-    TFormGrafico::openWithDialog(this);
+    if (chartOpener())
+        chartOpener()(this);
 }
 
 void TFormFile::loadChosenFile(const QString& path)
@@ -249,7 +265,7 @@ void TFormFile::ButtonSalvaConfClick()
 
     QString errorText;
     if (!ConfigurationFiles::saveConfiguration(path, &errorText)) {
-        ConfigurationFiles::reportFailure(this, windowTitle(), MessErrSalvaFile, path, errorText);
+        Messages::reportFailure(this, windowTitle(), MessErrSalvaFile, path, errorText);
         return;
     }
     accept();

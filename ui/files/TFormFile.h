@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 
@@ -29,8 +31,14 @@ public:
     void ButtonSalvaConfClick();
     // The list of the backups; the chosen one loads as any file does.
     void ButtonBackupClick();
-    // A recorded datalog in the chart window.
+    // A recorded datalog in the chart window, through the opener.
     void ButtonDatalogClick();
+
+    // Opens the chart of a recording the user picks. The chart window lies
+    // beside this one, not below it: the main window's side sets the opener
+    // once, and without one the button does nothing.
+    using ChartOpener = std::function<void(QWidget* parent)>;
+    static void setChartOpener(ChartOpener opener);
     // The enter handler of the buttons: the arrow moves beside button.
     void ButtonCaricaConfEnter(QPushButton* button);
 

@@ -1,13 +1,15 @@
 #include "UnsentChanges.h"
 
-#include "Backups.h"
 #include "ConfCar.h"
+#include "ConfigurationBackups.h"
 #include "ConfigurationComparison.h"
 #include "ConfigurationFiles.h"
 #include "ConnectionSequence.h"
 #include "CurrentEcu.h"
 #include "DifferenceReportWindow.h"
-#include "EcuOverwrite.h"
+#include "Globals.h"
+#include "lang/Messages.h"
+#include "overwrite/EcuOverwrite.h"
 #include "platform/MessageBox.h"
 
 #include <QDateTime>
@@ -32,9 +34,8 @@ bool madeForOtherKind(const ConfCar& store)
 
 QString withPath(const char* key, const char* designText, const QString& path)
 {
-    return ConfigurationFiles::withNumber(
-        ConfigurationFiles::messageText(key, designText, MessageLength),
-        QDir::toNativeSeparators(path));
+    return Messages::withNumber(Messages::messageText(key, designText, MessageLength),
+                                QDir::toNativeSeparators(path));
 }
 
 // Saves the changes as a file of their own, then lets the store take what
@@ -43,7 +44,7 @@ QString withPath(const char* key, const char* designText, const QString& path)
 void saveThenTakeTheEcus(QWidget* parent, const QString& caption, const ConfCar& ecu,
                          ConfCar& store, const char* key, const char* designText)
 {
-    const QString folder = Backups::folder();
+    const QString folder = Globals::backups().folder();
     const QString path = QDir(folder).filePath(fileNameFor(folder));
     ConfCar edits = store.detachedCopy();
     edits.SetFileName(path);
@@ -59,7 +60,7 @@ void saveThenTakeTheEcus(QWidget* parent, const QString& caption, const ConfCar&
         return;
     }
     store.adoptValues(ecu);
-    Backups::keep(store);
+    Globals::backups().keep(store);
     Platform::showInformation(parent, withPath(key, designText, path), caption);
 }
 
@@ -75,7 +76,7 @@ bool sendTheChanges(QWidget* parent, const QString& caption, const ConfCar& ecu,
         ConfigurationFiles::reportUnsent(parent, caption, true, QString());
         return true;
     }
-    return Backups::readAllAndKeep(store);
+    return Globals::backups().readAllAndKeep(store);
 }
 
 } // namespace
@@ -108,7 +109,7 @@ bool settle(QWidget* parent, const QString& caption, ConfCar& store,
     const QVector<ParameterDifference> differences = ConfigurationComparison::compare(ecu, store);
     if (differences.isEmpty()) {
         store.adoptValues(ecu);
-        Backups::keep(store);
+        Globals::backups().keep(store);
         return true;
     }
     if (DifferenceReportWindow::confirm(parent, differences, ecu, store,

@@ -3,8 +3,9 @@
 #include "TFormAttesa.h"
 
 #include "ConfCar.h"
+#include "ConfigurationBackups.h"
 #include "EcuLink.h"
-#include "files/Backups.h"
+#include "Globals.h"
 #include "files/UnsentChanges.h"
 #include "platform/Platform.h"
 
@@ -167,7 +168,7 @@ bool ConnectionController::readWholeConfiguration(TFormAttesa* progress, const Q
         emit unsentChangesMayHaveChanged();
         if (read)
             return true;
-    } else if (Backups::readAllAndKeep(*m_store)) {
+    } else if (Globals::backups().readAllAndKeep(*m_store)) {
         emit unsentChangesMayHaveChanged();
         return true;
     }

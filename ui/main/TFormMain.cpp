@@ -4,15 +4,18 @@
 #include "MainWindowLanguages.h"
 #include "TAboutBox.h"
 #include "TPasswordDlg.h"
+#include "WindowOpeners.h"
 
 #include "ConfCar.h"
+#include "ConfigurationBackups.h"
+#include "ConfigurationPaths.h"
 #include "Globals.h"
 #include "editors/TFormConfOpt.h"
 #include "editors/TFormConfSw.h"
 #include "editors/TFormDiagnosi.h"
 #include "editors/TFormIndicatore.h"
 #include "editors/TFormVettura.h"
-#include "files/Backups.h"
+#include "lang/Messages.h"
 #include "lang/TModuloLingua.h"
 #include "platform/Platform.h"
 #include "view/TFormGrafico.h"
@@ -129,11 +132,12 @@ TFormMain::TFormMain(QWidget* parent)
     connect(m_connection, &ConnectionController::unsentChangesMayHaveChanged, this,
             &TFormMain::refreshUnsentChanges);
     Platform::installKeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
+    WindowOpeners::install();
 }
 
 TFormMain::~TFormMain()
 {
-    Backups::setFailureReporter({});
+    Globals::backups().setObserver({});
     m_languages.freeDictionary();
 }
 
@@ -286,6 +290,20 @@ void TFormMain::createMenuBar()
     connect(MenuAbout, &QAction::triggered, this, &TFormMain::MenuAboutClick);
 }
 
+namespace {
+
+// The status bar's text of a backup that could not be written.
+QString backupFailureText(const QString& reason)
+{
+    constexpr int MessageLength = 70;
+    return Messages::withNumber(Messages::messageText(BackupOutcome::KeyFailed,
+                                                      "Copia di sicurezza non salvata: %1",
+                                                      MessageLength),
+                                reason);
+}
+
+} // namespace
+
 void TFormMain::createStatusBar()
 {
     StatusBarMain = new QStatusBar(this);
@@ -313,7 +331,8 @@ void TFormMain::createStatusBar()
     setTextColour(StatusModifiche, Qt::red);
     StatusModifiche->hide();
     StatusBarMain->addPermanentWidget(StatusModifiche);
-    Backups::setFailureReporter([this](const QString& text) {
+    Globals::backups().setObserver([this](const BackupOutcome& outcome) {
+        const QString text = outcome.failed() ? backupFailureText(outcome.reason) : QString();
         StatusBackup->setText(text);
         StatusBackup->setToolTip(text);
         StatusBackup->setVisible(!text.isEmpty());
@@ -769,7 +788,7 @@ void TFormMain::fitStatusPanel(QLabel* label, int panel) const
 
 void TFormMain::setConfigurationFileName(const QString& path)
 {
-    setStatusText(3, ConfigurationFiles::fileNameOf(path));
+    setStatusText(3, ConfigurationPaths::fileNameOf(path));
 }
 
 // ---------------------------------------------------------------------------

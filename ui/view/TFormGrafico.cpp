@@ -1,7 +1,9 @@
 #include "TFormGrafico.h"
 
+#include "ConfigurationPaths.h"
 #include "Decimation.h"
-#include "files/ConfigurationFiles.h"
+#include "Globals.h"
+#include "lang/Messages.h"
 #include "platform/DialogFrame.h"
 #include "platform/FileDialogs.h"
 #include "platform/KeyPreview.h"
@@ -101,8 +103,8 @@ const KeptDesign KeptDesigns[] = {
     {"TestoLimiteInf", 10, "inf."},
 };
 
-using ConfigurationFiles::messageText;
-using ConfigurationFiles::withNumber;
+using Messages::messageText;
+using Messages::withNumber;
 
 // The user's words for why a file is no datalog, naming the line at fault;
 // a file that cannot be read is said so as for a configuration.
@@ -112,9 +114,9 @@ QString reasonOf(const Datalog::ReadResult& result)
     case Datalog::Problem::None:
         return QString();
     case Datalog::Problem::CannotOpen:
-        return ConfigurationFiles::reasonText(FileProblem::CannotOpen);
+        return Messages::reasonText(FileProblem::CannotOpen);
     case Datalog::Problem::Empty:
-        return ConfigurationFiles::reasonText(FileProblem::Empty);
+        return Messages::reasonText(FileProblem::Empty);
     case Datalog::Problem::NotADatalog:
         return messageText("MotivoDatalogIntestazione",
                            "La prima riga non è l'intestazione di un datalog.");
@@ -230,7 +232,8 @@ void TFormGrafico::openWithDialog(QWidget* parent)
 {
     Platform::FileDialogOptions options;
     options.caption = messageText("FinestraApriDatalog", "Apri un datalog", 70);
-    options.directory = Datalog::folderBeside(ConfigurationFiles::configurationsFolder());
+    options.directory =
+        Datalog::folderBeside(ConfigurationPaths::configurationsFolder(Globals::globalData()));
     options.nameFilters = QStringList{messageText("FiltroDatalog", "Datalog (*.csv)", 50)};
     options.defaultSuffix = QStringLiteral("csv");
     const QString path = Platform::getOpenFileName(parent, options);
@@ -243,7 +246,7 @@ void TFormGrafico::openWithDialog(QWidget* parent)
         read = Datalog::read(path);
     }
     if (!read.ok()) {
-        ConfigurationFiles::reportFailure(
+        Messages::reportFailure(
             parent, Platform::applicationTitle(),
             messageText("MessErrApriDatalog", "Impossibile aprire il datalog %1."), path,
             reasonOf(read));
@@ -255,7 +258,7 @@ void TFormGrafico::openWithDialog(QWidget* parent)
             Platform::applicationTitle());
         return;
     }
-    TFormGrafico window(parent, std::move(read.rows), ConfigurationFiles::fileNameOf(path));
+    TFormGrafico window(parent, std::move(read.rows), ConfigurationPaths::fileNameOf(path));
     Platform::execModal(window);
 }
 

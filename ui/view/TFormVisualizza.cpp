@@ -6,9 +6,10 @@
 #include "ColourCell.h"
 
 #include "ConfCar.h"
+#include "ConfigurationPaths.h"
 #include "EcuLink.h"
 
-#include "files/ConfigurationFiles.h"
+#include "lang/Messages.h"
 
 #include "platform/Colours.h"
 #include "platform/Fonts.h"
@@ -605,13 +606,13 @@ void TFormVisualizza::ButtonRegistraClick()
 
 void TFormVisualizza::startRecording()
 {
-    const QString folder = Datalog::folderBeside(ConfigurationFiles::configurationsFolder());
+    const QString folder =
+        Datalog::folderBeside(ConfigurationPaths::configurationsFolder(Globals::globalData()));
     if (!m_datalog.create(folder, QDateTime::currentDateTime())) {
         const bool noFolder = m_datalog.error() == DatalogWriter::Error::CannotCreateFolder;
-        ConfigurationFiles::reportFailure(
-            this, windowTitle(), kept(KeyRecordFailed), m_datalog.path(),
-            noFolder ? kept(KeyNoFolder)
-                     : ConfigurationFiles::reasonText(FileProblem::CannotWrite));
+        Messages::reportFailure(this, windowTitle(), kept(KeyRecordFailed), m_datalog.path(),
+                                noFolder ? kept(KeyNoFolder)
+                                         : Messages::reasonText(FileProblem::CannotWrite));
     }
     showRecordingState();
 }
@@ -637,9 +638,8 @@ void TFormVisualizza::recordTick(const LivePoller::Tick& tick, qint64 askedAt)
     }
     showRecordingState();
     if (!written)
-        ConfigurationFiles::reportFailure(this, windowTitle(), kept(KeyRecordStopped),
-                                          m_datalog.path(),
-                                          ConfigurationFiles::reasonText(FileProblem::CannotWrite));
+        Messages::reportFailure(this, windowTitle(), kept(KeyRecordStopped), m_datalog.path(),
+                                Messages::reasonText(FileProblem::CannotWrite));
 }
 
 void TFormVisualizza::showRecordingState()
@@ -651,7 +651,7 @@ void TFormVisualizza::showRecordingState()
     } else if (!m_recordedPath.isEmpty()) {
         // Where the rows went, with its folder, so that it can be found.
         const QFileInfo file(m_recordedPath);
-        LabelRegistrazione->setText(ConfigurationFiles::withNumber(
+        LabelRegistrazione->setText(Messages::withNumber(
             kept(KeyRecorded), file.dir().dirName() + QLatin1Char('/') + file.fileName()));
         LabelRegistrazione->setToolTip(QDir::toNativeSeparators(m_recordedPath));
     }
@@ -670,9 +670,9 @@ void TFormVisualizza::showRecordingTime()
 {
     // Without the ECU no rows are written: the time stands still, marked as
     // a pause, until it is back.
-    LabelRegistrazione->setText(
-        m_connected ? ConfigurationFiles::withNumber(kept(KeyRecording), elapsedText())
-                    : ConfigurationFiles::withNumber(kept(KeyRecordingPaused), m_pausedAt));
+    LabelRegistrazione->setText(m_connected
+                                    ? Messages::withNumber(kept(KeyRecording), elapsedText())
+                                    : Messages::withNumber(kept(KeyRecordingPaused), m_pausedAt));
 }
 
 QString TFormVisualizza::kept(const char* key) const

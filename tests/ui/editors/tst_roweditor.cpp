@@ -7,6 +7,7 @@
 #include "PlatformAnswerers.h"
 #include "RowEditor.h"
 #include "ShippedDictionary.h"
+#include "main/WindowOpeners.h"
 #include "platform/Platform.h"
 #include "view/TFormVisualizza.h"
 
@@ -152,6 +153,8 @@ private:
 
 void TestRowEditor::init()
 {
+    // F12 opens the live view as in the program.
+    WindowOpeners::install();
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     m_platform.reset();
     m_link = FakeLink();

@@ -10,7 +10,6 @@
 #include "TFormEmulazione.h"
 #include "TFormSensore.h"
 #include "TFormVettura.h"
-#include "files/Backups.h"
 #include "platform/Platform.h"
 
 #include <QComboBox>
@@ -98,7 +97,7 @@ void TestVettura::init()
     m_store->acceptedEcu = IdentificationBlock{};
     Globals::install(m_store.get(), nullptr, &m_link);
     m_backupFolder = std::make_unique<QTemporaryDir>();
-    Backups::setFolder(m_backupFolder->path());
+    Globals::backups().setFolder(m_backupFolder->path());
 }
 
 QStringList TestVettura::backupTexts() const

@@ -1,22 +1,24 @@
 // The configuration file commands of the main window and the file management
 // windows, against the real parameter store in temporary folders.
 
-#include "editors/ParameterWording.h"
 #include "files/BackupListWindow.h"
-#include "files/Backups.h"
 #include "files/ConfigurationFiles.h"
 #include "files/DifferenceReportWindow.h"
 #include "files/TFormApriFile.h"
 #include "files/TFormFile.h"
 #include "files/TFormFileSalva.h"
 #include "lang/DictionarySession.h"
+#include "lang/Messages.h"
+#include "lang/ParameterWording.h"
 #include "lang/TModuloLingua.h"
+#include "main/WindowOpeners.h"
 #include "platform/Modal.h"
 #include "platform/TextFit.h"
 
 #include "ConfCar.h"
 #include "ConfigurationBackups.h"
 #include "ConfigurationComparison.h"
+#include "ConfigurationPaths.h"
 #include "FakeLink.h"
 #include "GlobalData.h"
 #include "Globals.h"
@@ -254,6 +256,8 @@ void TestFileWindows::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit());
+    // The chart opens from the file window as in the program.
+    WindowOpeners::install();
 }
 
 void TestFileWindows::init()
@@ -269,7 +273,7 @@ void TestFileWindows::init()
     m_link = std::make_unique<FakeLink>();
     m_store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), m_link.get());
     Globals::install(m_store.get(), m_globalData.get(), m_link.get());
-    Backups::setFolder(backupFolder());
+    Globals::backups().setFolder(backupFolder());
 
     QVERIFY(writeDictionary(m_programFolder->filePath("Dizionario.dbf")));
     m_dictionary = std::make_unique<TModuloLingua>();
@@ -551,7 +555,7 @@ void TestFileWindows::loadsTheChosenFile()
     if (loaded) {
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(cellOf2(), expectedCell);
-        QCOMPARE(ConfigurationFiles::fileNameOf(m_store->FileName()),
+        QCOMPARE(ConfigurationPaths::fileNameOf(m_store->FileName()),
                  expectedCell == 11 ? QString("a.mrv") : QString("b.mrv"));
         // No ECU is connected: the file is kept to be worked on, and
         // nothing is sent.
@@ -797,7 +801,7 @@ void TestFileWindows::longestNameGivesFileNameOf54()
         name.ButtonOk->click();
     });
     window.ButtonSalvaConfClick();
-    QCOMPARE(ConfigurationFiles::fileNameOf(m_store->FileName()).size(), 54);
+    QCOMPARE(ConfigurationPaths::fileNameOf(m_store->FileName()).size(), 54);
     QVERIFY(QFileInfo::exists(m_store->FileName()));
 }
 
@@ -1524,7 +1528,7 @@ void TestFileWindows::backupNamesTheAcceptedEcu()
     connectEcu({7, 35, 1, 42});
     m_link->identificationResult = ecuAnswers;
     m_link->clearCalls();
-    Backups::keep(*m_store);
+    Globals::backups().keep(*m_store);
 
     // The copy names the ECU the connection accepted, without asking it.
     const QStringList backups = backupNames();
@@ -1643,7 +1647,7 @@ void TestFileWindows::failureTextAlwaysNamesTheFile()
     QFETCH(QString, reason);
     QFETCH(QString, shown);
     m_platform.messages.expect(QMessageBox::Ok);
-    ConfigurationFiles::reportFailure(nullptr, "Caption", messageTemplate, "/a/b.mrv", reason);
+    Messages::reportFailure(nullptr, "Caption", messageTemplate, "/a/b.mrv", reason);
     QCOMPARE(m_platform.messages.last().text, shown);
     QCOMPARE(m_platform.messages.last().caption, QString("Caption"));
     QCOMPARE(m_platform.messages.last().icon, QMessageBox::Critical);
@@ -1714,7 +1718,7 @@ void TestFileWindows::fileNameOfStripsEitherSeparator()
 {
     QFETCH(QString, path);
     QFETCH(QString, name);
-    QCOMPARE(ConfigurationFiles::fileNameOf(path), name);
+    QCOMPARE(ConfigurationPaths::fileNameOf(path), name);
 }
 
 QTEST_MAIN(TestFileWindows)

@@ -1,7 +1,6 @@
 #include "MainWindowFixture.h"
 
-#include "files/Backups.h"
-
+#include "ConfigurationBackups.h"
 #include "DictionarySource.h"
 #include "Globals.h"
 #include "TestPaths.h"
@@ -133,7 +132,7 @@ void MainWindowFixture::reset(int storedLanguage)
         stored.setValue(QStringLiteral("Stat1"), 0);
     }
     backupParent = std::make_unique<QTemporaryDir>();
-    Backups::setFolder(backupFolder());
+    Globals::backups().setFolder(backupFolder());
     link = std::make_unique<FakeLink>();
     store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), link.get());
     store->setProgressSink(&progress);

@@ -2,9 +2,9 @@
 
 #include "ConfCar.h"
 #include "ConfigurationComparison.h"
+#include "DictionarySession.h"
 #include "EditorOptions.h"
 #include "ParameterTable.h"
-#include "lang/DictionarySession.h"
 #include "platform/NumberFormat.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "EcuOverwrite.h"
 
-#include "Backups.h"
-#include "ConfigurationFiles.h"
-
+#include "ConfigurationBackups.h"
 #include "CurrentEcu.h"
 #include "EcuLink.h"
+#include "Globals.h"
+#include "lang/Messages.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
 
@@ -27,7 +27,7 @@ std::optional<ConfCar> readCurrent(QWidget* parent, const QString& caption, cons
     case CurrentEcu::Outcome::NotRead:
         Platform::showError(
             parent,
-            ConfigurationFiles::messageText(
+            Messages::messageText(
                 KeyNotRead,
                 "Impossibile leggere la configurazione della centralina: non è stato cambiato "
                 "nulla.",
@@ -37,7 +37,7 @@ std::optional<ConfCar> readCurrent(QWidget* parent, const QString& caption, cons
     case CurrentEcu::Outcome::OtherEcu:
         Platform::showError(
             parent,
-            ConfigurationFiles::messageText(
+            Messages::messageText(
                 KeyOtherEcu,
                 "La centralina collegata non è quella riconosciuta alla connessione: non è stato "
                 "cambiato nulla. Ricollegarsi.",
@@ -50,13 +50,13 @@ std::optional<ConfCar> readCurrent(QWidget* parent, const QString& caption, cons
 
 bool keepBackup(QWidget* parent, const QString& caption, const ConfCar& ecu)
 {
-    QString why;
-    if (Backups::keep(ecu, &why))
+    const BackupOutcome backup = Globals::backups().keep(ecu);
+    if (!backup.failed())
         return true;
-    const QString question = ConfigurationFiles::messageText(
+    const QString question = Messages::messageText(
         KeyBackupQuestion, "La copia di sicurezza non è stata salvata. Continuare comunque?",
         MessageLength);
-    return Platform::askYesNo(parent, question + QLatin1String("\n\n") + why, caption);
+    return Platform::askYesNo(parent, question + QLatin1String("\n\n") + backup.reason, caption);
 }
 
 bool keepBackupAndAdopt(QWidget* parent, const QString& caption, const ConfCar& ecu, ConfCar& store)

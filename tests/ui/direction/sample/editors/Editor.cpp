@@ -1,0 +1,3 @@
+// An editor that stays within its layers.
+#include "lang/Messages.h"
+#include "platform/Platform.h"
