@@ -8,6 +8,7 @@
 #include "ConfCar.h"
 #include "ConfigurationPaths.h"
 #include "EcuLink.h"
+#include "Globals.h"
 
 #include "lang/Messages.h"
 
