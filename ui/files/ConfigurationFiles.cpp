@@ -306,7 +306,7 @@ std::optional<QString> saveWithDialog(QWidget* mainWindow, ConfigurationFileDial
     return ConfigurationPaths::fileNameOf(path);
 }
 
-std::optional<QString> manageFiles(QWidget* mainWindow, bool demoMode)
+std::optional<QString> manageFiles(QWidget* mainWindow, bool demoMode, bool* loaded)
 {
     // The window works inside that folder only.
     if (reportedConfigurationsFolder(mainWindow).isEmpty())
@@ -314,6 +314,8 @@ std::optional<QString> manageFiles(QWidget* mainWindow, bool demoMode)
     TFormFile window(mainWindow, demoMode);
     if (Platform::execModal(window) != QDialog::Accepted)
         return std::nullopt;
+    if (loaded)
+        *loaded = window.loadedAFile();
     const ConfCar* store = Globals::confCar();
     return ConfigurationPaths::fileNameOf(store ? store->FileName() : QString());
 }

@@ -42,9 +42,11 @@ std::optional<QString> saveWithDialog(QWidget* mainWindow, ConfigurationFileDial
 
 // "Gestione File" (ActionGestioneFileExecute): the file management window
 // TFormFile, modal; when it loaded or saved a file, the name of the store's
-// current file. A configurations folder that cannot be created is reported
-// instead, and the window does not open. demoMode: as loadAndSend.
-std::optional<QString> manageFiles(QWidget* mainWindow, bool demoMode = false);
+// current file, and loaded (optional) says which of the two. A
+// configurations folder that cannot be created is reported instead, and the
+// window does not open. demoMode: as loadAndSend.
+std::optional<QString> manageFiles(QWidget* mainWindow, bool demoMode = false,
+                                   bool* loaded = nullptr);
 
 // Loads path into the store (which sends it to the ECU) or saves the store to
 // path. On failure the store keeps its previous path and errorText says why,

@@ -228,6 +228,7 @@ void TFormFile::loadChosenFile(const QString& path)
         return;
     case ConfigurationFiles::LoadResult::Sent:
     case ConfigurationFiles::LoadResult::Kept:
+        m_loaded = true;
         accept();
         return;
     case ConfigurationFiles::LoadResult::NotSent:

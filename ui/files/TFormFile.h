@@ -42,6 +42,9 @@ public:
     // The enter handler of the buttons: the arrow moves beside button.
     void ButtonCaricaConfEnter(QPushButton* button);
 
+    // After Accepted: true when a file was loaded, false when one was saved.
+    bool loadedAFile() const { return m_loaded; }
+
     QString ConfigFolder;
 
     // Kept texts, read by the translation block.
@@ -75,4 +78,6 @@ private:
     void loadChosenFile(const QString& path);
 
     bool m_demoMode = false;
+
+    bool m_loaded = false;
 };

@@ -922,8 +922,15 @@ void TFormMain::ActionIndicOrigExecute()
 
 void TFormMain::ActionGestioneFileExecute()
 {
-    if (const auto name = ConfigurationFiles::manageFiles(this, m_connection->demoMode()))
+    bool loaded = false;
+    const auto name = ConfigurationFiles::manageFiles(this, m_connection->demoMode(), &loaded);
+    if (name && loaded) {
         configurationLoaded(*name);
+        return;
+    }
+    // A save names the file, and may have kept the changes not sent.
+    if (name)
+        setStatusText(3, *name);
     refreshUnsentChanges();
 }
 

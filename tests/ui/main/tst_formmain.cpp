@@ -10,6 +10,9 @@
 #include "editors/TFormIndicatore.h"
 #include "editors/TFormVettura.h"
 #include "files/DifferenceReportWindow.h"
+#include "files/TFormApriFile.h"
+#include "files/TFormFile.h"
+#include "files/TFormFileSalva.h"
 #include "lang/TModuloLingua.h"
 #include "main/TAboutBox.h"
 #include "main/TPasswordDlg.h"
@@ -74,6 +77,7 @@ private slots:
     void aboutBoxShowsTheVersions();
     void customerCodeEntryOpensTheDialog();
     void saveAndOpenThroughTheDialogs();
+    void fileManagementToldOnlyALoad();
     void configurationWindowsReopenOnTheirLastPage();
     void vehicleEntryEmptiesTheFileNameAfterAnErase_data();
     void vehicleEntryEmptiesTheFileNameAfterAnErase();
@@ -371,6 +375,37 @@ void TestFormMain::customerCodeEntryOpensTheDialog()
     });
     actionNamed(*window, "ActionCli")->trigger();
     QVERIFY(fixture.link->callsStartingWith("WriteParameter").isEmpty());
+}
+
+// The file management window names the file after a save or a load, and
+// only a load is confirmed in a box: a save told as "loaded and sent" would
+// be a lie.
+void TestFormMain::fileManagementToldOnlyALoad()
+{
+    QTemporaryDir programFolder;
+    auto window = fixture.mainWindowShown();
+    fixture.globals->SetPath(GlobalData::MainPathKind, programFolder.path());
+
+    fixture.platform.modals.expectWindow<TFormFile>(
+        [](TFormFile& files) { files.ButtonSalvaConf->click(); });
+    fixture.platform.modals.expectWindow<TFormFileSalva>([](TFormFileSalva& name) {
+        name.EditNome->setText(QStringLiteral("golf"));
+        QTest::keyClick(name.EditNome, Qt::Key_Return);
+    });
+    actionNamed(*window, "ActionGestioneFile")->trigger();
+    QCOMPARE(window->statusText(3), QStringLiteral("golf.mrv"));
+    QVERIFY(fixture.platform.messages.shown().isEmpty());
+
+    window->setConfigurationFileName(QString());
+    fixture.platform.modals.expectWindow<TFormFile>(
+        [](TFormFile& files) { files.ButtonCaricaConf->click(); });
+    fixture.platform.modals.expectWindow<TFormApriFile>(
+        [](TFormApriFile& list) { list.ButtonCarica->click(); });
+    fixture.platform.messages.expect(QMessageBox::Ok);
+    actionNamed(*window, "ActionGestioneFile")->trigger();
+    QCOMPARE(window->statusText(3), QStringLiteral("golf.mrv"));
+    QCOMPARE(fixture.platform.messages.last().text,
+             shippedText("MessFileNelProgramma").arg(QStringLiteral("golf.mrv")));
 }
 
 void TestFormMain::saveAndOpenThroughTheDialogs()
