@@ -467,6 +467,15 @@ bool ConfCar::WriteArray(int id, const int values[6])
 {
     if (!isCalibrationArray(id) || !m_link)
         return false;
+    const int first = ParameterTable::row(id).firstCell;
+    if (!ecuConnected()) {
+        // Kept as changes not sent, as every other write with the ECU
+        // disconnected. Without a link at all nothing writes the arrays.
+        std::copy(values, values + 6, SlotOf(id));
+        std::fill(m_unsent.begin() + first, m_unsent.begin() + first + 6, true);
+        m_unsaved = true;
+        return true;
+    }
     const int number = ParameterTable::parameterNumber(CodeOf(id));
     for (int index = 0; index < 6; ++index) {
         if (!m_link->WriteElement(number, index, values[index])) {
@@ -478,7 +487,6 @@ bool ConfCar::WriteArray(int id, const int values[6])
         }
     }
     std::copy(values, values + 6, SlotOf(id));
-    const int first = ParameterTable::row(id).firstCell;
     std::fill(m_unsent.begin() + first, m_unsent.begin() + first + 6, false);
     return true;
 }
@@ -552,9 +560,9 @@ int ConfCar::WriteAllToEcu()
     if (sensor == 131 || sensor == 4)
         sendElements(ParameterId::LevelSensorThresholds);
     const int failed = int(m_bulkWrite.notTaken.size());
-    if (failed == 0) {
-        m_holdsEcuConfiguration = true;
+    // After a refusal the ECU holds neither what it held nor the store.
+    m_holdsEcuConfiguration = failed == 0;
+    if (failed == 0)
         clearChanges();
-    }
     return failed;
 }

@@ -243,7 +243,9 @@ int ConfCar::sendLoaded(int records)
 {
     if (ecuConnected())
         return WriteAllToEcu();
-    // Nothing can be sent: the file's values stay as changes not sent.
+    // Nothing can be sent: the file's values stay as changes not sent, and
+    // no earlier load's figures stand for this one.
+    m_bulkWrite = BulkWrite();
     markRecordsUnsent(records);
     return unsentCellCount();
 }

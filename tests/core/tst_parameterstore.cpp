@@ -43,6 +43,7 @@ private slots:
     void elementsOutsideTheirArrays();
     void writeArrayStopsAtFirstRefusal();
     void writeArrayKeepsAllWhenAccepted();
+    void writeArrayWithoutAnEcuKeepsAChangeNotSent();
     void readArrayFillsSixCells();
     void readArrayFailureKeepsTheCells();
     void opticalSensor();
@@ -62,6 +63,7 @@ private slots:
     void bulkWriteSaysWhatWasNotTaken();
     void currentEcuIsReadOnlyFromTheAcceptedEcu_data();
     void currentEcuIsReadOnlyFromTheAcceptedEcu();
+    void refusedBulkWriteEndsHoldingTheEcusConfiguration();
     void bulkWriteSequence_data();
     void bulkWriteSequence();
     void defaults();
@@ -221,6 +223,20 @@ void TestParameterStore::writeArrayKeepsAllWhenAccepted()
     QVERIFY(!m_store->WriteArray(25, values));
 }
 
+// As every other write without an ECU: the six values wait to be sent, so
+// that a sensor type and its thresholds change together.
+void TestParameterStore::writeArrayWithoutAnEcuKeepsAChangeNotSent()
+{
+    m_link.connected = false;
+    const int values[6] = {10, 20, 30, 40, 50, 60};
+    QVERIFY(m_store->WriteArray(60, values));
+    QVERIFY(m_link.callsStartingWith("WriteElement").isEmpty());
+    const int* cells = m_store->SlotOf(60);
+    QCOMPARE(QList<int>(cells, cells + 6), (QList<int>{10, 20, 30, 40, 50, 60}));
+    QCOMPARE(m_store->unsentCellCount(), 6);
+    QVERIFY(m_store->hasUnsavedChanges());
+}
+
 void TestParameterStore::readArrayFillsSixCells()
 {
     m_link.readValues[60] = {9, 8, 7, 6, 5, 4};
@@ -290,6 +306,8 @@ void TestParameterStore::changesNotSent_data()
     QTest::newRow("reconnect, the edited value sent")
         << steps("read,offline,edit,connect,edit") << false << true;
     QTest::newRow("file loaded offline") << steps("offline,load") << true << false;
+    QTest::newRow("a send refused, then a file loaded offline")
+        << steps("read,send refused,offline,load") << true << false;
     QTest::newRow("file loaded offline, sent")
         << steps("offline,load,connect,send") << false << false;
 }
@@ -330,6 +348,9 @@ void TestParameterStore::changesNotSent()
             QVERIFY(m_store->LoadText(file, nullptr, &notSent));
             QVERIFY(notSent > 0);
             QVERIFY(m_link.callsStartingWith(QStringLiteral("Write")).isEmpty());
+            // Nothing was sent: no earlier send's figures stand for it.
+            QCOMPARE(m_store->lastBulkWrite().attempted, 0);
+            QVERIFY(m_store->lastBulkWrite().notTaken.isEmpty());
         } else {
             QFAIL(qPrintable(step));
         }
@@ -580,6 +601,21 @@ void TestParameterStore::storeHoldsTheEcusConfigurationAfterAWholeTransfer()
     // A new connection starts over.
     m_store->acceptEcu(accepted);
     QVERIFY(!m_store->holdsEcuConfiguration());
+}
+
+// A refused bulk write after a whole read: the ECU now holds neither what
+// was read nor the store, so a backup no longer names it.
+void TestParameterStore::refusedBulkWriteEndsHoldingTheEcusConfiguration()
+{
+    const IdentificationBlock accepted{5, 0, 7, 9};
+    std::copy(accepted.begin(), accepted.end(), m_link.identification);
+    m_store->acceptEcu(accepted);
+    QVERIFY(m_store->ReadAllFromEcu());
+    QVERIFY(m_store->holdsEcuConfiguration());
+    m_link.refusedNumbers << 39;
+    QCOMPARE(m_store->WriteAllToEcu(), 1);
+    QVERIFY(!m_store->holdsEcuConfiguration());
+    QCOMPARE(m_store->acceptedEcuFileText().split('\n').value(1).trimmed(), QByteArray("0 0 1 0"));
 }
 
 void TestParameterStore::bulkWriteSequence_data()
