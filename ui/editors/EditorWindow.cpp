@@ -56,6 +56,8 @@ void EditorWindow::finishConstruction()
     Platform::scaleToScreen(this);
     if (m_design.filling == Filling::Once)
         translate();
+    // Another ECU's values may call for other rows and pages.
+    m_editor->setRefill([this] { fillWindow(); });
     m_editor->activate();
 }
 
@@ -139,8 +141,9 @@ void EditorWindow::showConnectionState()
 
 void EditorWindow::showOnlyWithMonoBoschTps(int row)
 {
-    if (int(std::floor(m_confCar->GetParameter(ParameterId::TpsType))) != MonoBoschTps)
-        m_editor->showRow(row, false);
+    // Both ways: a refill may follow another ECU's TPS.
+    m_editor->showRow(row, int(std::floor(m_confCar->GetParameter(ParameterId::TpsType))) ==
+                               MonoBoschTps);
 }
 
 void EditorWindow::startOnGivenPage()

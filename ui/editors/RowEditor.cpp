@@ -878,7 +878,10 @@ bool RowEditor::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     if (watched == m_window && Platform::WindowMessage::match(event, Platform::WM_STORECHANGED)) {
-        fillRows();
+        if (m_refill)
+            m_refill();
+        else
+            fillRows();
         return true;
     }
     return false;

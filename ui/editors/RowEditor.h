@@ -202,6 +202,9 @@ public:
     // Showing: each row filled from the store in the window's order, with
     // its unit caption and hint, then its handler in show mode.
     void fillRows();
+    // What a store changed under the window (WM_STORECHANGED, another ECU
+    // read) runs: fillRows unless the window refills more than its rows.
+    void setRefill(std::function<void()> refill) { m_refill = std::move(refill); }
     void fillRow(int row);
     void showConnectionState(bool connected);
 
@@ -288,6 +291,7 @@ private:
     QTimer* m_noticeTimer = nullptr;
     QString m_notice;
     QPointer<QLabel> m_limitsLabel;
+    std::function<void()> m_refill;
     ConnectionIndication* m_connection = nullptr;
     KeptTexts m_keptTexts;
     QVector<EditorRows::OptionBox> m_optionBoxes;

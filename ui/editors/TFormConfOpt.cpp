@@ -71,10 +71,12 @@ void TFormConfOpt::fillWindow()
     showConnectionState();
     m_editor->fillRows();
     showOnlyWithMonoBoschTps(RowIstBosch);
-    if (m_confCar->secondKind) {
-        PageControl1->setTabVisible(PageCambio, false);
+    // Both ways: a refill may follow an ECU of the other kind.
+    const bool second = m_confCar->secondKind;
+    PageControl1->setTabVisible(PageCambio, !second);
+    m_editor->extraReachable = nullptr;
+    if (second)
         m_editor->extraReachable = [](int row) { return row >= RowDefFisso; };
-    }
     startOnGivenPage();
 }
 

@@ -7,6 +7,9 @@
 #include "RowEditor.h"
 #include "TFormConfOpt.h"
 #include "platform/Platform.h"
+#include "platform/WindowMessages.h"
+
+#include <QApplication>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -32,6 +35,7 @@ private slots:
     void pageKeysGoRoundTheVisibleTabs();
     void tabPickedByTheUserStartsOnItsFirstRow();
     void secondKindNeverReachesTheChangeOverPage();
+    void anotherEcuUnderTheWindowSetsItsRowsAndPages();
     void closingLeavesTheActivePage();
 
     void optionBoxEndToEnd_data();
@@ -178,6 +182,35 @@ void TestConfOpt::secondKindNeverReachesTheChangeOverPage()
     press(nullptr, Qt::Key_PageUp);
     press(nullptr, Qt::Key_PageUp);
     QCOMPARE(window->pages()->currentIndex(), int(W::PageAttuatore));
+}
+
+// Another ECU read while the window is open (the reconnection watch's
+// WM_STORECHANGED): its kind and its TPS decide the pages and rows, both
+// ways, as at the first showing.
+void TestConfOpt::anotherEcuUnderTheWindowSetsItsRowsAndPages()
+{
+    *m_store->SlotOf(3) = 1; // not a mono Bosch TPS
+    auto window = open(W::PageAttuatore);
+    RowEditor& editor = window->editor();
+    const auto anotherEcu = [&](bool secondKind, int tpsType) {
+        m_store->secondKind = secondKind;
+        *m_store->SlotOf(3) = tpsType;
+        Platform::WindowMessage changed(Platform::WM_STORECHANGED, 0, 0);
+        QVERIFY(QApplication::sendEvent(window.get(), &changed));
+    };
+    QVERIFY(window->pages()->isTabVisible(W::PageCambio));
+    QVERIFY(!editor.control(W::RowIstBosch)->isEnabled());
+
+    anotherEcu(true, 2);
+    QVERIFY(!window->pages()->isTabVisible(W::PageCambio));
+    QVERIFY(editor.control(W::RowIstBosch)->isEnabled());
+    QVERIFY(!editor.isReachable(W::RowTCambio));
+
+    anotherEcu(false, 1);
+    QVERIFY(window->pages()->isTabVisible(W::PageCambio));
+    QVERIFY(!editor.control(W::RowIstBosch)->isEnabled());
+    QVERIFY(editor.isReachable(W::RowTCambio));
+    QVERIFY(writes().isEmpty());
 }
 
 void TestConfOpt::closingLeavesTheActivePage()
