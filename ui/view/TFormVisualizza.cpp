@@ -615,6 +615,8 @@ void TFormVisualizza::startRecording()
                                 noFolder ? kept(KeyNoFolder)
                                          : Messages::reasonText(FileProblem::CannotWrite));
     }
+    // A recording started without the ECU pauses at its own start.
+    m_pausedAt = elapsedText();
     showRecordingState();
 }
 
@@ -631,12 +633,11 @@ void TFormVisualizza::recordTick(const LivePoller::Tick& tick, qint64 askedAt)
     if (!m_datalog.isOpen())
         return;
     const bool written = m_datalog.record(m_poller, tick, askedAt);
-    // Ten times a second only the time moves; the button and the mark change
-    // when the recording ends, or when the file was opened from outside.
-    if (written && !LabelRegistrazione->isHidden()) {
-        showRecordingTime();
-        return;
-    }
+    // The box names the file that stopped; no earlier one is "recorded".
+    if (!written)
+        m_recordedPath.clear();
+    // Ten times a second only the time moves; the button and the mark follow
+    // a recording that ended, or a file opened from outside.
     showRecordingState();
     if (!written)
         Messages::reportFailure(this, windowTitle(), kept(KeyRecordStopped), m_datalog.path(),

@@ -1067,6 +1067,10 @@ void TestLiveView::fullDiskStopsTheRecording()
 {
     installProgramFolder();
     auto window = makeWindow();
+    // An earlier recording, which the stopped one must not be taken for.
+    QTest::keyClick(window.get(), Qt::Key_F9);
+    QTest::keyClick(window.get(), Qt::Key_F9);
+    QVERIFY(label(*window, "LabelRegistrazione")->isVisibleTo(window.get()));
     QTest::keyClick(window.get(), Qt::Key_F9);
     QVERIFY(window->isRecording());
     // The disk holds the header and 150 bytes more.
