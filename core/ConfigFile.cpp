@@ -159,8 +159,7 @@ QByteArray ConfCar::fileText()
 {
     // The header comes first, before any file is touched.
     unsigned char identification[4] = {0, 0, 0, 0};
-    if (m_link && m_link->IsConnected() && m_holdsEcuConfiguration &&
-        m_link->ReadIdentification(identification))
+    if (ecuConnected() && m_holdsEcuConfiguration && m_link->ReadIdentification(identification))
         return fileTextWith(
             {identification[0], identification[1], identification[2], identification[3]});
     // Without its ECU, the configuration keeps naming where it came from.
@@ -171,7 +170,7 @@ QByteArray ConfCar::fileText()
 
 QByteArray ConfCar::acceptedEcuFileText() const
 {
-    if (acceptedEcu && m_link && m_link->IsConnected() && m_holdsEcuConfiguration)
+    if (acceptedEcu && ecuConnected() && m_holdsEcuConfiguration)
         return fileTextWith(
             {(*acceptedEcu)[0], (*acceptedEcu)[1], (*acceptedEcu)[2], (*acceptedEcu)[3]});
     return fileTextWith(unconnectedHeader());

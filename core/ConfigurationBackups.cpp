@@ -2,7 +2,6 @@
 
 #include "ConfCar.h"
 #include "ConfigurationComparison.h"
-#include "EcuLink.h"
 #include "SettingsStore.h"
 #include "UnusedPath.h"
 
@@ -227,8 +226,7 @@ QString BackupKeeper::folder() const
 BackupOutcome BackupKeeper::keep(const ConfCar& store) const
 {
     BackupOutcome outcome;
-    EcuLink* link = store.link();
-    if (!link || !link->IsConnected())
+    if (!store.ecuConnected())
         return outcome;
     const bool failed =
         ConfigurationBackups(folder()).save(store, QDateTime::currentDateTime(), &outcome.reason) ==

@@ -1,5 +1,7 @@
 #include "SaveName.h"
 
+#include "ConfigurationPaths.h"
+
 #include <QChar>
 #include <QList>
 
@@ -79,9 +81,7 @@ QString fileBaseName(const QString& text)
 QString proposal(const QString& lastFile, const QDate& date,
                  const std::optional<IdentificationBlock>& ecu)
 {
-    const int separator =
-        std::max(lastFile.lastIndexOf(QLatin1Char('/')), lastFile.lastIndexOf(QLatin1Char('\\')));
-    const QString name = lastFile.mid(separator + 1);
+    const QString name = ConfigurationPaths::fileNameOf(lastFile);
     const int point = name.lastIndexOf(QLatin1Char('.'));
     const bool defaults =
         name.mid(point + 1).compare(QLatin1String("vkt"), Qt::CaseInsensitive) == 0;

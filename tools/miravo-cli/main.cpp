@@ -87,12 +87,16 @@ public:
     bool lost = false;
 };
 
+// A value as diff names it: "2", or "60[3]" for an element.
+QString valueName(int id, int index)
+{
+    return index < 0 ? QString::number(id) : QStringLiteral("%1[%2]").arg(id).arg(index);
+}
+
 // One diff line, see HelpText: scripts split it on spaces.
 QString differenceLine(const ParameterDifference& difference)
 {
-    QString name = QString::number(difference.id);
-    if (difference.index >= 0)
-        name += QStringLiteral("[%1]").arg(difference.index);
+    QString name = valueName(difference.id, difference.index);
     if (difference.rawOnly)
         name += QStringLiteral(" raw");
     // Raw cells as they are; shown values as the editors show them.
@@ -300,8 +304,7 @@ QString notTakenNames(const ConfCar& store)
 {
     QStringList names;
     for (const ConfCar::ValueRef& value : store.lastBulkWrite().notTaken)
-        names << (value.index < 0 ? QString::number(value.id)
-                                  : QStringLiteral("%1[%2]").arg(value.id).arg(value.index));
+        names << valueName(value.id, value.index);
     return names.join(QLatin1Char(' '));
 }
 

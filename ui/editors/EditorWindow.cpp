@@ -136,7 +136,7 @@ void EditorWindow::createFooter(int top, bool withPicture, const QString& exitTe
 
 void EditorWindow::showConnectionState()
 {
-    m_editor->showConnectionState(m_link && m_link->IsConnected() != 0);
+    m_editor->refreshConnectionState();
 }
 
 void EditorWindow::showOnlyWithMonoBoschTps(int row)

@@ -77,8 +77,8 @@ protected:
         const char* caption;
     };
 
-    // Null confCar or link: the process-wide ones. Creates the row editor
-    // and frames the window; the window then attaches its handlers, builds
+    // confCar and link: as the window's opener has them. Creates the row
+    // editor and frames the window; the window then attaches its handlers, builds
     // its form and calls finishConstruction.
     EditorWindow(QWidget* owner, const Design& design, ConfCar* confCar, EcuLink* link);
     // Scales the window to the screen, translates a window filled once and

@@ -36,7 +36,6 @@ public:
 
     FieldColumn(QDialog* window, const Design& design);
 
-    QLabel* caption(int index) const { return m_captions[size_t(index)]; }
     QLineEdit* field(int index) const { return m_fields[size_t(index)]; }
     // The index of a field, or -1 for anything else.
     int indexOf(const QObject* object) const;

@@ -444,6 +444,11 @@ void RowEditor::setNotConnectedWidgets(const QList<QWidget*>& widgets)
     m_connection->setWidgets(widgets);
 }
 
+void RowEditor::refreshConnectionState()
+{
+    m_connection->refresh();
+}
+
 void RowEditor::showConnectionState(bool connected)
 {
     m_connection->show(connected);

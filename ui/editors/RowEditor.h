@@ -207,6 +207,8 @@ public:
     void setRefill(std::function<void()> refill) { m_refill = std::move(refill); }
     void fillRow(int row);
     void showConnectionState(bool connected);
+    // The state the link reports now.
+    void refreshConnectionState();
 
     // Navigation.
     int arrowRow() const { return m_arrowRow; }

@@ -23,8 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <algorithm>
-
 namespace {
 
 constexpr int ClientWidth = 440;

@@ -155,26 +155,23 @@ QString withCounts(const QString& text, int sent, int total)
 // and when the ECU is there, read it back so that the store and every window
 // show what it really holds. A line lost part-way left the ECU with a mix
 // of the file and what it held: that is no "not sent".
-void reportUnsent(QWidget* parent, const QString& caption, bool wasConnected, const QString& note)
+void reportUnsent(QWidget* parent, const QString& caption, ConfCar& store, const QString& note)
 {
-    EcuLink* link = Globals::link();
-    ConfCar* store = Globals::confCar();
-    const ConfCar::BulkWrite& write = store->lastBulkWrite();
+    const ConfCar::BulkWrite& write = store.lastBulkWrite();
     const int sent = write.attempted - int(write.notTaken.size());
-    if (!link || !link->IsConnected()) {
+    if (!store.ecuConnected()) {
         const QString text =
-            wasConnected && sent > 0
-                ? withCounts(messageText("MessFileInviatoInParte", DesignPartlySentText, 120), sent,
-                             write.attempted)
-                : messageText("MessFileNonInviato", DesignNotSentText);
+            sent > 0 ? withCounts(messageText("MessFileInviatoInParte", DesignPartlySentText, 120),
+                                  sent, write.attempted)
+                     : messageText("MessFileNonInviato", DesignNotSentText);
         Platform::showError(parent, withNote(text, note), caption);
         return;
     }
     QString text = withNumber(messageText("MessValoriRifiutati", DesignRefusedText),
                               int(write.notTaken.size()));
-    text += QLatin1String("\n") + notTakenList(*store);
+    text += QLatin1String("\n") + notTakenList(store);
     Platform::WaitCursor waitCursor;
-    const bool readBack = Globals::backups().readAllAndKeep(*store);
+    const bool readBack = Globals::backups().readAllAndKeep(store);
     waitCursor.restore();
     if (!readBack)
         text += QLatin1String("\n\n") + messageText("MessConfNonRiletta", DesignNotReadBackText);
@@ -268,7 +265,7 @@ LoadResult loadAndSend(QWidget* parent, const QString& caption, const QString& p
             Platform::showInformation(parent, note, caption);
         return unsent == 0 ? LoadResult::Sent : LoadResult::Kept;
     }
-    reportUnsent(parent, caption, overwrites, note);
+    reportUnsent(parent, caption, *Globals::confCar(), note);
     return LoadResult::NotSent;
 }
 

@@ -89,12 +89,12 @@ enum class LoadResult
 LoadResult loadAndSend(QWidget* parent, const QString& caption, const QString& path,
                        const QString& failureTemplate, bool demoMode);
 
-// After a bulk write of the store (a file, or the changes made without the
-// ECU) that did not all reach the ECU: tells the user what happened, and
-// when the ECU is still there reads it back, so that the store and every
-// window show what it really holds. wasConnected: an ECU was connected when
-// the write began; note: a line added to the message, or empty.
-void reportUnsent(QWidget* parent, const QString& caption, bool wasConnected, const QString& note);
+// After a bulk write of store (a file, or the changes made without the
+// ECU) that began with the ECU connected and did not all reach it: tells the
+// user what happened, and when the ECU is still there reads it back, so that
+// the store and every window show what it really holds. note: a line added
+// to the message, or empty.
+void reportUnsent(QWidget* parent, const QString& caption, ConfCar& store, const QString& note);
 
 // Italian texts used while the dictionary gives none.
 extern const char* const DesignLoadFailureText; // "MessErrCaricaFile"

@@ -38,6 +38,13 @@ QString withPath(const char* key, const char* designText, const QString& path)
                                 QDir::toNativeSeparators(path));
 }
 
+// The store takes what the ECU holds, kept as its backup.
+void takeTheEcus(const ConfCar& ecu, ConfCar& store)
+{
+    store.adoptValues(ecu);
+    Globals::backups().keep(store);
+}
+
 // Saves the changes as a file of their own, then lets the store take what
 // the ECU holds. When the file cannot be written the store keeps the
 // changes: nothing is lost.
@@ -59,8 +66,7 @@ void saveThenTakeTheEcus(QWidget* parent, const QString& caption, const ConfCar&
                             caption);
         return;
     }
-    store.adoptValues(ecu);
-    Globals::backups().keep(store);
+    takeTheEcus(ecu, store);
     Platform::showInformation(parent, withPath(key, designText, path), caption);
 }
 
@@ -73,7 +79,7 @@ bool sendTheChanges(QWidget* parent, const QString& caption, const ConfCar& ecu,
         return true;
     }
     if (store.WriteAllToEcu() != 0) {
-        ConfigurationFiles::reportUnsent(parent, caption, true, QString());
+        ConfigurationFiles::reportUnsent(parent, caption, store, QString());
         return true;
     }
     return Globals::backups().readAllAndKeep(store);
@@ -108,8 +114,7 @@ bool settle(QWidget* parent, const QString& caption, ConfCar& store,
     }
     const QVector<ParameterDifference> differences = ConfigurationComparison::compare(ecu, store);
     if (differences.isEmpty()) {
-        store.adoptValues(ecu);
-        Globals::backups().keep(store);
+        takeTheEcus(ecu, store);
         return true;
     }
     if (DifferenceReportWindow::confirm(parent, differences, ecu, store,

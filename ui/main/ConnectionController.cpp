@@ -48,11 +48,6 @@ void ConnectionController::setDemoMode(bool on)
         stopWatching(ReconnectionWatch::Event::Stop);
 }
 
-bool ConnectionController::IsIdentificationAccepted() const
-{
-    return ConnectionSequence::isAcceptedKind(m_identification[1]);
-}
-
 TFormMain::KeptText ConnectionController::connectionFailureText(ConnectionSequence::Result result)
 {
     switch (result) {
@@ -226,36 +221,31 @@ void ConnectionController::watchTick()
 void ConnectionController::reconnected(const ConnectionSequence::Outcome& outcome,
                                        ReconnectionWatch::Action action)
 {
-    m_watchTimer->stop();
     m_lastRefused.reset();
-    m_backIsAnotherEcu = action == ReconnectionWatch::Action::NewConnection;
     acceptEcu(outcome.identification);
-    if (m_backIsAnotherEcu)
+    if (action == ReconnectionWatch::Action::NewConnection) {
         Platform::showInformation(&m_window, text(TFormMain::KeptMessAltraCentralina),
                                   m_window.windowTitle());
+        // Another car: at once, and an open window shows its values.
+        m_settlePending = false;
+        readWholeConfiguration(nullptr, m_window.windowTitle());
+        if (QWidget* open = QApplication::activeModalWidget())
+            QCoreApplication::postEvent(
+                open, new Platform::WindowMessage(Platform::WM_STORECHANGED, 0, 0));
+        return;
+    }
     m_settlePending = true;
     settleAfterReconnection();
 }
 
 void ConnectionController::settleAfterReconnection()
 {
-    if (!m_settlePending || !m_store)
-        return;
-    const QString caption = m_window.windowTitle();
-    if (m_backIsAnotherEcu) {
-        // Another car: at once, and an open window shows its values.
-        m_settlePending = false;
-        readWholeConfiguration(nullptr, caption);
-        if (QWidget* open = QApplication::activeModalWidget())
-            QCoreApplication::postEvent(
-                open, new Platform::WindowMessage(Platform::WM_STORECHANGED, 0, 0));
-        return;
-    }
     // The same ECU: a window open over the main one keeps the store it
     // shows until it closes, and the comparison waits for it.
-    if (QApplication::activeModalWidget())
+    if (!m_settlePending || !m_store || QApplication::activeModalWidget())
         return;
     m_settlePending = false;
+    const QString caption = m_window.windowTitle();
     // The same ECU: what it holds now is compared with the store, which may
     // hold changes, or the ECU may have been changed in between.
     const bool read = UnsentChanges::settle(&m_window, caption, *m_store, {});

@@ -35,7 +35,6 @@ public:
     bool demoMode() const { return m_demoMode; }
     void setDemoMode(bool on);
 
-    bool IsIdentificationAccepted() const;
     const IdentificationBlock& identification() const { return m_identification; }
     void keepIdentification(const IdentificationBlock& identification)
     {
@@ -107,7 +106,6 @@ private:
     // An ECU came back while another window was open: its configuration is
     // settled once the main window is active again.
     bool m_settlePending = false;
-    bool m_backIsAnotherEcu = false;
     // The refused ECU last told about, so that the watch says it once.
     std::optional<IdentificationBlock> m_lastRefused;
 };

@@ -138,7 +138,6 @@ TFormMain::TFormMain(QWidget* parent)
 TFormMain::~TFormMain()
 {
     Globals::backups().setObserver({});
-    m_languages.freeDictionary();
 }
 
 void TFormMain::createControls()
@@ -364,31 +363,6 @@ void TFormMain::requestTermination()
 
 // ---------------------------------------------------------------------------
 // Connection
-
-const IdentificationBlock& TFormMain::identification() const
-{
-    return m_connection->identification();
-}
-
-bool TFormMain::demoMode() const
-{
-    return m_connection->demoMode();
-}
-
-const ReconnectionWatch& TFormMain::reconnectionWatch() const
-{
-    return m_connection->reconnectionWatch();
-}
-
-QTimer* TFormMain::reconnectionTimer() const
-{
-    return m_connection->reconnectionTimer();
-}
-
-void TFormMain::watchTick()
-{
-    m_connection->watchTick();
-}
 
 void TFormMain::applyEcuKind(bool secondKind)
 {
@@ -863,10 +837,10 @@ void TFormMain::closeEvent(QCloseEvent* event)
         return;
     }
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
+    if (event->isAccepted()) {
         m_connection->stopWatching(ReconnectionWatch::Event::Stop);
-    if (event->isAccepted())
         m_languages.freeDictionary();
+    }
 }
 
 int TFormMain::showEntryWindow(QDialog& window)
@@ -944,7 +918,8 @@ void TFormMain::configurationLoaded(const QString& name)
     // closes, naming the file and where its values went.
     const bool kept = m_store && m_store->hasUnsentChanges();
     Platform::showInformation(
-        this, keptText(kept ? KeptMessFileNelProgramma : KeptMessFileInviato).arg(name),
+        this,
+        Messages::withNumber(keptText(kept ? KeptMessFileNelProgramma : KeptMessFileInviato), name),
         Platform::applicationTitle());
 }
 

@@ -114,13 +114,6 @@ public:
     // The connection workflow, made with the store and the link the window
     // was given.
     ConnectionController& connection() const { return *m_connection; }
-    // The controller's, as the about box and the start-up's callers see them.
-    const IdentificationBlock& identification() const;
-    // Demo mode: the link is left alone and its state messages are ignored.
-    bool demoMode() const;
-    const ReconnectionWatch& reconnectionWatch() const;
-    QTimer* reconnectionTimer() const;
-    void watchTick();
     // The same layout as an accepted ECU gives, for the kind the command
     // line set or a loaded file's header names (no ECU to ask).
     void applyEcuKind(bool secondKind);
