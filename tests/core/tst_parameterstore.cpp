@@ -318,7 +318,6 @@ void TestParameterStore::changesNotSent()
     QFETCH(bool, unsent);
     QFETCH(bool, unsaved);
     QTemporaryDir folder;
-    m_link.connected = true;
     m_store->SetFileName(folder.filePath(QStringLiteral("saved.vkt")));
     const QByteArray file = m_store->fileText();
     for (const QString& step : steps) {
@@ -572,7 +571,6 @@ void TestParameterStore::storeHoldsTheEcusConfigurationAfterAWholeTransfer()
     QFETCH(QString, transfer);
     QFETCH(bool, staysConnected);
     QFETCH(bool, holds);
-    m_link.connected = true;
     const IdentificationBlock accepted{5, 0, 7, 9};
     std::copy(accepted.begin(), accepted.end(), m_link.identification);
     m_store->acceptEcu(accepted);

@@ -5,6 +5,7 @@
 #include "ConfCar.h"
 #include "Globals.h"
 #include "ParameterTable.h"
+#include "main/ConnectionController.h"
 #include "main/TFormMain.h"
 #include "main/TFormSplash.h"
 #include "platform/MessageBox.h"
@@ -120,7 +121,7 @@ void writeWindow(QTextStream& out, const TFormMain& window)
     }
     out << "hidden=" << listOf(hidden) << '\n';
     QStringList identification;
-    for (unsigned char byte : window.identification())
+    for (unsigned char byte : window.connection().identification())
         identification << QString::number(byte);
     out << "identification=" << listOf(identification) << '\n';
 }

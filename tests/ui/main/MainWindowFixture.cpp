@@ -93,8 +93,11 @@ void DictionaryFixture::clearCell(const QString& key, const QString& column)
 
 QString shippedText(const QString& key, const QString& column)
 {
-    DictionaryTable table;
-    if (!table.open(shippedDictionaryFolder() + QStringLiteral("/Dizionario.dbf")))
+    // Read once: the table tests ask for every caption of every window.
+    static DictionaryTable table;
+    static const bool opened =
+        table.open(shippedDictionaryFolder() + QStringLiteral("/Dizionario.dbf"));
+    if (!opened)
         return QStringLiteral("<no dictionary>");
     return table.lookup(key, column).value_or(QStringLiteral("<missing %1>").arg(key));
 }

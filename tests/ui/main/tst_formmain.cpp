@@ -3,6 +3,8 @@
 
 #include "MainWindowFixture.h"
 
+#include "main/ConnectionController.h"
+
 #include "ScreenFit.h"
 #include "editors/TFormConfOpt.h"
 #include "editors/TFormConfSw.h"
@@ -712,18 +714,18 @@ void TestFormMain::backOnItsOwnAfterACablePull()
     auto window = fixture.mainWindowShown({});
     actionNamed(*window, "ActionConnetti")->trigger();
     QCOMPARE(window->statusText(0), shippedText("MessConn"));
-    QVERIFY(!window->reconnectionTimer()->isActive());
+    QVERIFY(!window->connection().reconnectionTimer()->isActive());
 
     // The cable goes: the link says so, and the watch starts.
     link.connected = false;
     MainWindowFixture::postLinkState(*window, false);
     QCOMPARE(window->statusText(0), shippedText("MessNoConn"));
-    QVERIFY(window->reconnectionTimer()->isActive());
-    QCOMPARE(window->reconnectionTimer()->interval(), 1000);
+    QVERIFY(window->connection().reconnectionTimer()->isActive());
+    QCOMPARE(window->connection().reconnectionTimer()->interval(), 1000);
     link.clearCalls();
-    window->watchTick();
+    window->connection().watchTick();
     QCOMPARE(link.calls, QStringList{QStringLiteral("Probe()")});
-    QVERIFY(window->reconnectionTimer()->isActive());
+    QVERIFY(window->connection().reconnectionTimer()->isActive());
 
     // The cable is back.
     link.probeResult = 1;
@@ -731,11 +733,11 @@ void TestFormMain::backOnItsOwnAfterACablePull()
         const unsigned char refused[4] = {5, 99, 1, 31};
         std::copy(refused, refused + 4, link.identification);
         fixture.platform.messages.expect(QMessageBox::Ok);
-        window->watchTick();
+        window->connection().watchTick();
         QCOMPARE(fixture.platform.messages.last().text, shippedText("MessCpuErrata"));
-        QVERIFY(window->reconnectionTimer()->isActive());
+        QVERIFY(window->connection().reconnectionTimer()->isActive());
         // Said once: the next try asks nothing.
-        window->watchTick();
+        window->connection().watchTick();
         QCOMPARE(fixture.platform.messages.count(), 1);
         std::copy(first, first + 4, link.identification);
     } else if (back == QLatin1String("other")) {
@@ -752,10 +754,10 @@ void TestFormMain::backOnItsOwnAfterACablePull()
             });
         fixture.platform.messages.expect(QMessageBox::Ok);
     }
-    window->watchTick();
+    window->connection().watchTick();
     QCOMPARE(window->statusText(0), shippedText("MessConn"));
-    QVERIFY(!window->reconnectionTimer()->isActive());
-    QCOMPARE(window->reconnectionWatch().state(), ReconnectionWatch::State::Connected);
+    QVERIFY(!window->connection().reconnectionTimer()->isActive());
+    QCOMPARE(window->connection().reconnectionWatch().state(), ReconnectionWatch::State::Connected);
     // The menu follows the kind of the ECU that is there now.
     const bool other = back == QLatin1String("other");
     QCOMPARE(window->isEntryHidden(TFormMain::EntryDiagnosi), other);
@@ -778,9 +780,9 @@ void TestFormMain::userDisconnectStartsNoWatch()
     actionNamed(*window, "ActionDisconnetti")->trigger();
     MainWindowFixture::postLinkState(*window, false);
     QCOMPARE(window->statusText(0), shippedText("MessNoConn"));
-    QVERIFY(!window->reconnectionTimer()->isActive());
+    QVERIFY(!window->connection().reconnectionTimer()->isActive());
     fixture.link->clearCalls();
-    window->watchTick();
+    window->connection().watchTick();
     QVERIFY(fixture.link->calls.isEmpty());
 }
 

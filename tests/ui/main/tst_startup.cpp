@@ -4,6 +4,8 @@
 
 #include "MainWindowFixture.h"
 
+#include "main/ConnectionController.h"
+
 #include "editors/TFormConfOpt.h"
 #include "lang/TModuloLingua.h"
 #include "main/TFormAttendere.h"
@@ -217,7 +219,7 @@ void TestStartup::commandLine()
 void TestStartup::demoWithNoComm()
 {
     auto window = fixture.start({"/demo", "/nocomm"});
-    QVERIFY(window->demoMode());
+    QVERIFY(window->connection().demoMode());
     QVERIFY(fixture.store->secondKind);
     QCOMPARE(window->optPage(), 1);
     QVERIFY(window->isEntryHidden(TFormMain::EntryDiagnosi));
@@ -232,7 +234,7 @@ void TestStartup::noCommOutsideDemoIsReplacedByTheEcu()
 {
     setIdentification(*fixture.link, 7, 0, 0, 3);
     auto window = fixture.start({"x", "/nocomm"});
-    QVERIFY(!window->demoMode());
+    QVERIFY(!window->connection().demoMode());
     QVERIFY(!fixture.store->secondKind);
     QCOMPARE(window->optPage(), 0);
     QVERIFY(!window->isEntryHidden(TFormMain::EntryDiagnosi));
@@ -309,8 +311,7 @@ void TestStartup::keyboardChoosesALanguage()
     });
     QCOMPARE(focusedBeforeEnter, QString::number(chosen));
     QCOMPARE(fixture.globals->GetNumber(GlobalData::LanguageKind), chosen);
-    const QStringList languages = {"Italiano", "English", "Espanol", "Francais", "Deutsch"};
-    QCOMPARE(TModuloLingua::instance()->CurrentLanguage(), languages.at(chosen));
+    QCOMPARE(TModuloLingua::instance()->CurrentLanguage(), LanguageColumns.at(chosen));
 }
 
 void TestStartup::closingTheScreenChoosesTheFirstLanguage()
@@ -518,7 +519,7 @@ void TestStartup::startupConnection()
     QCOMPARE(!link.callsStartingWith("ReadParameter").isEmpty(), reads);
     if (reads) {
         QCOMPARE(fixture.store->GetParameter(2), 1.0); // raw 36 is "4 Cilindri"
-        QCOMPARE(window->identification()[3], static_cast<unsigned char>(40));
+        QCOMPARE(window->connection().identification()[3], static_cast<unsigned char>(40));
     }
     if (!message.isEmpty()) {
         const Platform::MessageBoxRecord box = fixture.platform.messages.last();
@@ -788,7 +789,7 @@ void TestStartup::refusedEcuKeepsTheLayout()
     QCOMPARE(window->optPage(), 1);
     QVERIFY(window->isEntryHidden(TFormMain::EntryDiagnosi));
     QVERIFY(window->isEntryHidden(TFormMain::EntryIndicatore));
-    QCOMPARE(window->identification()[1], static_cast<unsigned char>(2));
+    QCOMPARE(window->connection().identification()[1], static_cast<unsigned char>(2));
     QVERIFY(!fixture.link->connected);
 }
 
@@ -893,7 +894,7 @@ void TestStartup::backupNamesTheAcceptedEcu()
     }
     link.onCall = nullptr;
 
-    QCOMPARE(window->identification()[1], static_cast<unsigned char>(35));
+    QCOMPARE(window->connection().identification()[1], static_cast<unsigned char>(35));
     const QStringList copies = fixture.backupNames().filter(QStringLiteral("_k35_v9.mrv"));
     QCOMPARE(copies.size(), 1);
     QFile copy(fixture.backupFolder() + QLatin1Char('/') + copies.first());

@@ -413,17 +413,25 @@ void TestTextsFit::softwareCaptionsAreTranslated()
         const std::unique_ptr<QWidget> window =
             windowKinds().at(QStringLiteral("software configuration")).open(main.get());
         for (const QLabel* label : window->findChildren<QLabel*>())
-            if (label->text().contains(QLatin1Char(' ')))
-                texts.insert(label->objectName(), label->text());
+            texts.insert(label->objectName(), label->text());
         return texts;
     };
     const QHash<QString, QString> italian = captions(0);
     QVERIFY(!italian.isEmpty());
     const QHash<QString, QString> translated = captions(language);
     QStringList untranslated;
-    for (auto caption = italian.cbegin(); caption != italian.cend(); ++caption)
+    int compared = 0;
+    for (auto caption = italian.cbegin(); caption != italian.cend(); ++caption) {
+        if (!caption.value().contains(QLatin1Char(' ')))
+            continue;
+        ++compared;
+        // A caption missing from the translated window would pass as
+        // "different" below.
+        QVERIFY2(translated.contains(caption.key()), qPrintable(caption.key()));
         if (translated.value(caption.key()) == caption.value())
             untranslated << QStringLiteral("%1: \"%2\"").arg(caption.key(), caption.value());
+    }
+    QVERIFY(compared > 0);
     QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QLatin1Char('\n'))));
 }
 
