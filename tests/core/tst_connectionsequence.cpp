@@ -82,7 +82,7 @@ void TestConnectionSequence::outcome()
     link.startResult = start;
     link.identificationResult = identified;
     const IdentificationBlock sent = {17, static_cast<unsigned char>(kind), 1, 42};
-    std::copy(sent.cbegin(), sent.cend(), link.identification);
+    link.identifyAs(sent);
 
     const ConnectionSequence::Outcome outcome = ConnectionSequence::run(link);
 

@@ -572,7 +572,7 @@ void TestParameterStore::storeHoldsTheEcusConfigurationAfterAWholeTransfer()
     QFETCH(bool, staysConnected);
     QFETCH(bool, holds);
     const IdentificationBlock accepted{5, 0, 7, 9};
-    std::copy(accepted.begin(), accepted.end(), m_link.identification);
+    m_link.identifyAs(accepted);
     m_store->acceptEcu(accepted);
     if (transfer.startsWith(QLatin1String("read"))) {
         if (transfer != QLatin1String("read"))
@@ -606,7 +606,7 @@ void TestParameterStore::storeHoldsTheEcusConfigurationAfterAWholeTransfer()
 void TestParameterStore::refusedBulkWriteEndsHoldingTheEcusConfiguration()
 {
     const IdentificationBlock accepted{5, 0, 7, 9};
-    std::copy(accepted.begin(), accepted.end(), m_link.identification);
+    m_link.identifyAs(accepted);
     m_store->acceptEcu(accepted);
     QVERIFY(m_store->ReadAllFromEcu());
     QVERIFY(m_store->holdsEcuConfiguration());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionSequence.h"
 #include "EcuLink.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
 #include <functional>
 
 // A link that records every call and answers as the test scripted it.
@@ -49,6 +51,11 @@ public:
     int startResult = 1;
     bool identificationResult = true;
     unsigned char identification[4] = {0, 0, 0, 0};
+    // What ReadIdentification answers from now on.
+    void identifyAs(const IdentificationBlock& block)
+    {
+        std::copy(block.begin(), block.end(), identification);
+    }
     bool liveResult = true;
     QByteArray liveBlocks[2] = {QByteArray(20, '\0'), QByteArray(20, '\0')};
     bool indicatorResult = true;

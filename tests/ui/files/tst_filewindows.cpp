@@ -1509,7 +1509,7 @@ void TestFileWindows::backupsListNewestFirstAndLoad()
 void TestFileWindows::connectEcu(const IdentificationBlock& identification)
 {
     m_link->connected = true;
-    std::copy(identification.begin(), identification.end(), m_link->identification);
+    m_link->identifyAs(identification);
     m_store->acceptEcu(identification);
     // As the connection does: the store is this ECU's once read whole.
     QVERIFY(m_store->ReadAllFromEcu());
