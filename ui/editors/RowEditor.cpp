@@ -26,6 +26,8 @@ namespace {
 constexpr int ArrowPixels = 32;
 constexpr int UnitGap = 10;
 constexpr int HintGap = 5;
+// Narrower than this, a hint in two lines would be hard to read.
+constexpr int MinimumWrappedHintWidth = 120;
 constexpr int ArrowRise = 6;
 // The arrow glyph of the design font.
 const QChar DesignArrow(0xF0);
@@ -570,12 +572,22 @@ void RowEditor::placeBeside(int row, const QString& text)
     QWidget* parent = field->parentWidget();
     if (m_hint->parentWidget() != parent)
         m_hint->setParent(parent);
+    m_hint->setWordWrap(false);
     m_hint->setText(text);
     m_hint->adjustSize();
-    // Right of the field; a longer text moves left rather than running out
-    // of the window, but never further than the field's own start.
+    // Right of the field. A text longer than the room there takes two
+    // lines rather than covering the field, whose value it is about; only
+    // where even that leaves too little room does it move left, never
+    // further than the field's own start.
     const int right = field->x() + field->width() + HintGap;
-    const int left = std::max(field->x(), std::min(right, parent->width() - m_hint->width()));
+    const int room = parent->width() - right;
+    int left = right;
+    if (m_hint->width() > room && room >= MinimumWrappedHintWidth) {
+        m_hint->setWordWrap(true);
+        m_hint->resize(room, m_hint->heightForWidth(room));
+    } else {
+        left = std::max(field->x(), std::min(right, parent->width() - m_hint->width()));
+    }
     m_hint->move(left, field->y() + (field->height() - m_hint->height()) / 2);
     m_hint->raise();
     m_hint->show();

@@ -29,6 +29,8 @@ private slots:
 
     void navigationCrossesPages();
     void typingReplacesAFieldReachedWithTheArrows();
+    void refusalIsToldBesideTheFieldInFull_data();
+    void refusalIsToldBesideTheFieldInFull();
     void signedRows_data();
     void signedRows();
     void elementRows();
@@ -124,6 +126,44 @@ void TestConfSw::typingReplacesAFieldReachedWithTheArrows()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(writes(), QStringList{QStringLiteral("WriteParameter(17,133)")});
     QCOMPARE(editor.edit(W::RowPosAttMin)->text(), QStringLiteral("-5"));
+}
+
+void TestConfSw::refusalIsToldBesideTheFieldInFull_data()
+{
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("refused") << false;
+    QTest::newRow("no answer, the cable pulled") << true;
+}
+
+// The field sits near the window's right edge: the notice keeps clear of the
+// value it is about and is read whole, however long its text.
+void TestConfSw::refusalIsToldBesideTheFieldInFull()
+{
+    QFETCH(bool, lost);
+    auto window = open();
+    RowEditor& editor = window->editor();
+    for (int press = 0; press < 7; ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(editor.arrowRow(), int(W::RowAttSondaFredda));
+    m_link.refuseAll = true;
+    m_link.lastFailure = lost ? LinkFailureNoAnswer : LinkFailureRefused;
+    if (lost)
+        m_link.onCall = [this](const QString&) { m_link.connected = false; };
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    const QLabel* notice = editor.hint();
+    const QWidget* field = editor.control(W::RowAttSondaFredda);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), editor.notice());
+    QVERIFY(notice->x() > field->x() + field->width());
+    QVERIFY(notice->parentWidget()->rect().contains(notice->geometry()));
+    const QRect needed = notice->fontMetrics().boundingRect(
+        QRect(0, 0, notice->contentsRect().width(), 1000), Qt::TextWordWrap, notice->text());
+    QVERIFY2(needed.width() <= notice->contentsRect().width() &&
+                 needed.height() <= notice->contentsRect().height(),
+             qPrintable(notice->text()));
+    QCOMPARE(editor.edit(W::RowAttSondaFredda)->text(), QStringLiteral("0"));
 }
 
 void TestConfSw::signedRows_data()
