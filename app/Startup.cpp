@@ -2,8 +2,8 @@
 
 #include "ConfCar.h"
 #include "EcuLink.h"
+#include "EcuSession.h"
 #include "GlobalData.h"
-#include "Globals.h"
 #include "LinkLibrary.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
@@ -11,7 +11,6 @@
 #include "main/TAboutBox.h"
 #include "main/TFormMain.h"
 #include "platform/MessageBox.h"
-#include "platform/WindowMessages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,24 +35,13 @@ bool loadLinkLibrary(LinkLibrary& library, const QString& folder)
     return false;
 }
 
-void setUpLink(EcuLink& link, LinkScreen* screen)
+void setUpLink(EcuLink& link)
 {
     link.SetOptionA(0);
     link.SetOptionB(4);
-    link.AttachScreen(screen);
 }
 
 namespace {
-
-// The process-wide objects are reachable only while they live.
-struct GlobalsInstallation
-{
-    GlobalsInstallation(ConfCar* store, GlobalData* settings, EcuLink* link)
-    {
-        Globals::install(store, settings, link);
-    }
-    ~GlobalsInstallation() { Globals::clear(); }
-};
 
 bool askToContinue(const QString& text)
 {
@@ -104,14 +92,14 @@ int runEventLoop(const Options& options, TFormMain& window)
     return QApplication::exec();
 }
 
-// The main window's start-up and its event loop, with the link set up.
-int runMainWindow(const Options& options, SingleInstance& instance)
+// The main window's start-up and its event loop, on the session.
+int runMainWindow(const Options& options, SingleInstance& instance, EcuSession& session)
 {
     // A later copy may start while the start-up screens are up: those come
     // forward then, the main window only once it is shown.
     QPointer<TFormMain> shown;
     instance.setActivationHandler([&shown] { bringProgramForward(shown); });
-    TFormMain window;
+    TFormMain window(session);
     StartupSequence startup(window, options.arguments, options.programFolder);
     int status = 0;
     if (startup.run() == StartupSequence::Outcome::Opened) {
@@ -152,25 +140,21 @@ int run(const Options& options)
 
     int status = 0;
     {
-        GlobalsInstallation globals(store.get(), &settings, nullptr);
+        const GlobalData::Installation installedSettings(&settings);
         LinkLibrary library;
         if (loadLinkLibrary(library, options.programFolder)) {
-            Platform::LinkStateReporter linkState;
-            Platform::ProgressReporter progress;
             EcuLink* link = library.link();
-            setUpLink(*link, &linkState);
+            setUpLink(*link);
             store->setLink(link);
-            store->setProgressSink(&progress);
-            Globals::setLink(link);
-
-            status = runMainWindow(options, instance);
-
+            {
+                // The session reports the link's news from here on, and
+                // detaches from the link and the store when it goes.
+                EcuSession session(store.get(), link);
+                status = runMainWindow(options, instance, session);
+            }
             // The link object goes first, then the library; nothing may
             // reach them after this.
-            link->AttachScreen(nullptr);
-            store->setProgressSink(nullptr);
             store->setLink(nullptr);
-            Globals::setLink(nullptr);
             library.unload();
         }
     }

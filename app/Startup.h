@@ -8,7 +8,6 @@
 
 class EcuLink;
 class LinkLibrary;
-class LinkScreen;
 class QWidget;
 class TFormMain;
 
@@ -23,9 +22,9 @@ extern const char* const ApplicationTitle;
 // returns false.
 bool loadLinkLibrary(LinkLibrary& library, const QString& folder);
 
-// The link's set-up after creation: SetOptionA(0), SetOptionB(4),
-// AttachScreen(screen), in that order.
-void setUpLink(EcuLink& link, LinkScreen* screen);
+// The link's set-up after creation: SetOptionA(0), SetOptionB(4), in that
+// order. The session attaches itself as the link's screen.
+void setUpLink(EcuLink& link);
 
 struct Options
 {

@@ -170,6 +170,7 @@ bool ConfCar::writeCell(int cell, int raw, const std::function<bool()>& send)
     m_unsent[size_t(cell)] = !connected;
     if (!connected)
         m_unsaved = true;
+    notifyChange();
     return true;
 }
 
@@ -180,12 +181,14 @@ void ConfCar::markRecordsUnsent(int records)
         for (int cell = 0; row.firstCell >= 0 && cell < row.cellCount; ++cell)
             m_unsent[size_t(row.firstCell + cell)] = true;
     }
+    notifyChange();
 }
 
 void ConfCar::clearChanges()
 {
     m_unsent.fill(false);
     m_unsaved = false;
+    notifyChange();
 }
 
 bool ConfCar::sendWord(int id, int code, int raw)
@@ -474,6 +477,7 @@ bool ConfCar::WriteArray(int id, const int values[6])
         std::copy(values, values + 6, SlotOf(id));
         std::fill(m_unsent.begin() + first, m_unsent.begin() + first + 6, true);
         m_unsaved = true;
+        notifyChange();
         return true;
     }
     const int number = ParameterTable::parameterNumber(CodeOf(id));
@@ -488,6 +492,7 @@ bool ConfCar::WriteArray(int id, const int values[6])
     }
     std::copy(values, values + 6, SlotOf(id));
     std::fill(m_unsent.begin() + first, m_unsent.begin() + first + 6, false);
+    notifyChange();
     return true;
 }
 
@@ -533,6 +538,7 @@ bool ConfCar::ReadAllFromEcu()
 void ConfCar::acceptEcu(const IdentificationBlock& identification)
 {
     acceptedEcu = identification;
+    secondKind = ConnectionSequence::isSecondKind(identification[1]);
     m_holdsEcuConfiguration = false;
 }
 

@@ -67,6 +67,12 @@ public:
     // May be null: the bulk read then reports nothing.
     void setProgressSink(ProgressSink* sink) { m_progress = sink; }
     ProgressSink* progressSink() const { return m_progress; }
+    // Told after anything that may change the changes not sent or not saved.
+    // Copies of the store are nobody's to watch: they do not keep it.
+    void setChangeObserver(std::function<void()> observer)
+    {
+        m_changeObserver.call = std::move(observer);
+    }
 
     // Whether an ECU is connected to take writes. Without one, SetParameter,
     // SetElement and SetOpticalSensor keep the value in the store after the
@@ -151,7 +157,8 @@ public:
     // that did not reach it (0: everything was taken); lastBulkWrite says
     // which.
     int WriteAllToEcu();
-    // A connection accepted this ECU: backups name it, and until a complete
+    // A connection accepted this ECU: backups name it, the store takes its
+    // kind (secondKind), and until a complete
     // read (or a bulk write it took whole) the store does not hold its
     // configuration.
     void acceptEcu(const IdentificationBlock& identification);
@@ -204,6 +211,7 @@ public:
         m_unsent = other.m_unsent;
         m_unsaved = other.m_unsaved;
         m_origin = other.m_origin;
+        notifyChange();
     }
     // LoadFile on the text of a file that was already read. Each record must
     // be the one a writer puts there: its identifier and, when it has cells,
@@ -265,6 +273,19 @@ private:
     int sendLoaded(int records);
     void clearChanges();
     void progress(int wParam, int lParam);
+    void notifyChange()
+    {
+        if (m_changeObserver.call)
+            m_changeObserver.call();
+    }
+
+    struct ChangeObserver
+    {
+        std::function<void()> call;
+        ChangeObserver() = default;
+        ChangeObserver(const ChangeObserver&) {}
+        ChangeObserver& operator=(const ChangeObserver&) { return *this; }
+    };
 
     std::array<int, CellCount> m_cells{};
     EcuLink* m_link = nullptr;
@@ -275,4 +296,5 @@ private:
     std::array<bool, CellCount> m_unsent{};
     bool m_unsaved = false;
     std::optional<IdentificationBlock> m_origin;
+    ChangeObserver m_changeObserver;
 };

@@ -220,6 +220,7 @@ bool ConfCar::SaveFile(QString* errorText)
     QSaveFile file(FileName());
     if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit()) {
         m_unsaved = false;
+        notifyChange();
         return true;
     }
     return fail(FileProblem::CannotWrite, file.errorString());

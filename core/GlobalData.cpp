@@ -186,3 +186,22 @@ bool GlobalData::SetNumber(int kind, int value)
         return false;
     }
 }
+
+namespace {
+GlobalData* theSettings = nullptr;
+} // namespace
+
+GlobalData* GlobalData::current()
+{
+    return theSettings;
+}
+
+GlobalData::Installation::Installation(GlobalData* settings) : m_before(theSettings)
+{
+    theSettings = settings;
+}
+
+GlobalData::Installation::~Installation()
+{
+    theSettings = m_before;
+}

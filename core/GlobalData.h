@@ -46,6 +46,23 @@ public:
     int GetNumber(int kind) const;
     bool SetNumber(int kind, int value);
 
+    // The program's settings, as the entry function (or a test) made them:
+    // the one process-wide object reached without being handed down. Null
+    // until one is installed.
+    static GlobalData* current();
+    // Makes settings (may be null) the current ones, for as long as it lives.
+    class Installation
+    {
+    public:
+        explicit Installation(GlobalData* settings);
+        ~Installation();
+        Installation(const Installation&) = delete;
+        Installation& operator=(const Installation&) = delete;
+
+    private:
+        GlobalData* m_before;
+    };
+
     // Nothing is written back at destruction.
     void discard() { m_discarded = true; }
 

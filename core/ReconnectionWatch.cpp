@@ -12,6 +12,10 @@ ReconnectionWatch::Action ReconnectionWatch::handle(Event event)
         if (m_state == State::Connected)
             m_state = State::Watching;
         return Action::None;
+    case Event::NoEcuAtStart:
+        if (m_state == State::Idle)
+            m_state = State::Watching;
+        return Action::None;
     case Event::UserDisconnect:
     case Event::Stop:
         m_state = State::Idle;
@@ -26,10 +30,13 @@ ReconnectionWatch::Action ReconnectionWatch::handle(Event event)
         return m_state == State::Watching ? Action::RunConnection : Action::None;
     case Event::BackSame:
     case Event::BackOther:
+    case Event::BackFirst:
         if (m_state != State::Watching)
             return Action::None;
         m_state = State::Connected;
-        return event == Event::BackSame ? Action::ReadSame : Action::NewConnection;
+        if (event == Event::BackSame)
+            return Action::ReadSame;
+        return event == Event::BackOther ? Action::NewConnection : Action::FirstConnection;
     }
     return Action::None;
 }
@@ -40,8 +47,9 @@ ReconnectionWatch::outcomeEvent(const ConnectionSequence::Outcome& outcome,
 {
     switch (outcome.result) {
     case ConnectionSequence::Result::Accepted:
-        return lastAccepted && *lastAccepted == outcome.identification ? Event::BackSame
-                                                                       : Event::BackOther;
+        if (!lastAccepted)
+            return Event::BackFirst;
+        return *lastAccepted == outcome.identification ? Event::BackSame : Event::BackOther;
     case ConnectionSequence::Result::Refused:
         return Event::BackRefused;
     case ConnectionSequence::Result::LineFailed:

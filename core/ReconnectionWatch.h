@@ -24,6 +24,7 @@ public:
     {
         Accepted,       // a connection accepted an ECU (any path)
         LinkLost,       // the link reported the ECU gone
+        NoEcuAtStart,   // the start-up found no ECU: the cable may come later
         UserDisconnect, // "Disconnetti"
         Stop,           // demo mode, or the program ends
         Tick,           // a second passed
@@ -31,6 +32,7 @@ public:
         ProbeAnswered,  // an ECU answered the try
         BackSame,       // the connection sequence accepted the same ECU
         BackOther,      // ... another ECU
+        BackFirst,      // ... an ECU, when none was accepted before
         BackRefused,    // ... an ECU of a kind this program refuses
         BackFailed,     // the sequence failed after all (no identification)
     };
@@ -38,17 +40,18 @@ public:
     enum class Action
     {
         None,
-        Probe,         // try the port once, briefly
-        RunConnection, // run the one connection sequence
-        ReadSame,      // read into a copy and compare: the same ECU is back
-        NewConnection, // another ECU: its layout, a whole read, a backup, a word
+        Probe,           // try the port once, briefly
+        RunConnection,   // run the one connection sequence
+        ReadSame,        // read into a copy and compare: the same ECU is back
+        NewConnection,   // another ECU: its layout, a whole read, a backup, a word
+        FirstConnection, // the first ECU of the run: as "Connetti" would connect it
     };
 
     State state() const { return m_state; }
     Action handle(Event event);
 
     // What the connection sequence's outcome means for the watch, given the
-    // identification of the ECU accepted last.
+    // identification of the ECU accepted last (none: the first ECU).
     static Event outcomeEvent(const ConnectionSequence::Outcome& outcome,
                               const std::optional<IdentificationBlock>& lastAccepted);
 

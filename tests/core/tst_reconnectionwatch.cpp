@@ -77,6 +77,14 @@ void TestReconnectionWatch::transitions_data()
         << State::Idle << Event::ProbeAnswered << Action::None << State::Idle;
     QTest::newRow("idle: a late sequence reads nothing")
         << State::Idle << Event::BackSame << Action::None << State::Idle;
+    QTest::newRow("idle: no ECU at the start, the watch starts")
+        << State::Idle << Event::NoEcuAtStart << Action::None << State::Watching;
+    QTest::newRow("connected: no ECU at the start changes nothing")
+        << State::Connected << Event::NoEcuAtStart << Action::None << State::Connected;
+    QTest::newRow("watching: the run's first ECU")
+        << State::Watching << Event::BackFirst << Action::FirstConnection << State::Connected;
+    QTest::newRow("idle: a late first ECU reads nothing")
+        << State::Idle << Event::BackFirst << Action::None << State::Idle;
 }
 
 void TestReconnectionWatch::transitions()
@@ -116,9 +124,9 @@ void TestReconnectionWatch::outcomes()
     const IdentificationBlock last =
         sameIdentification ? outcome.identification : IdentificationBlock{5, 0, 1, 30};
     QCOMPARE(ReconnectionWatch::outcomeEvent(outcome, last), event);
-    // With no ECU accepted before, an accepted one is another ECU.
+    // With no ECU accepted before, an accepted one is the run's first.
     if (outcome.accepted())
-        QCOMPARE(ReconnectionWatch::outcomeEvent(outcome, std::nullopt), Event::BackOther);
+        QCOMPARE(ReconnectionWatch::outcomeEvent(outcome, std::nullopt), Event::BackFirst);
 }
 
 QTEST_APPLESS_MAIN(TestReconnectionWatch)

@@ -52,18 +52,27 @@ int FakeLink::IsConnected()
     return connected ? 1 : 0;
 }
 
+void FakeLink::setConnected(bool now)
+{
+    if (connected == now)
+        return;
+    connected = now;
+    if (screen)
+        screen->LinkStateChanged(now);
+}
+
 int FakeLink::StartCommunication()
 {
     record(QStringLiteral("StartCommunication()"));
     if (startResult)
-        connected = true;
+        setConnected(true);
     return startResult;
 }
 
 void FakeLink::Disconnect()
 {
     record(QStringLiteral("Disconnect()"));
-    connected = false;
+    setConnected(false);
 }
 
 bool FakeLink::ReadParameter(int code, int* cells)

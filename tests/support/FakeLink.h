@@ -45,8 +45,13 @@ public:
     // PortName's answer; empty, as before a port was opened, by default.
     QString portName;
     // Without a connection the store keeps edits to itself and calls
-    // nothing: a test of what reaches the ECU connects first.
+    // nothing: a test of what reaches the ECU connects first. Setting it
+    // reports nothing; setConnected reports as the real link does.
     bool connected = false;
+    // The state changes, and the attached screen hears of a change, as the
+    // real link tells a cable pulled out or an ECU back. StartCommunication
+    // and Disconnect go through here.
+    void setConnected(bool connected);
     bool connectResult = true;
     int startResult = 1;
     bool identificationResult = true;

@@ -248,7 +248,6 @@ void Companion::connect(bool checkIdentification)
                                    .arg(m_identification[0]));
         return;
     case Result::Accepted:
-        m_store.secondKind = ConnectionSequence::isSecondKind(outcome.kind());
         m_store.acceptEcu(outcome.identification);
         return;
     }

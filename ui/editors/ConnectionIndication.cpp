@@ -1,20 +1,27 @@
 #include "ConnectionIndication.h"
 
-#include "EcuLink.h"
-#include "platform/WindowMessages.h"
+#include "EcuSession.h"
 
-#include <QEvent>
 #include <QWidget>
 
-ConnectionIndication::ConnectionIndication(QWidget* window, EcuLink* link)
-    : QObject(window), m_window(window), m_link(link)
+ConnectionIndication::ConnectionIndication(QWidget* window, EcuSession& session)
+    : QObject(window), m_window(window), m_session(session)
 {
-    window->installEventFilter(this);
+    connect(&session, &EcuSession::linkStateChanged, this,
+            [this](EcuSession::LinkState state) { show(EcuSession::isConnectedState(state)); });
+}
+
+void ConnectionIndication::setWidgets(const QList<QWidget*>& widgets)
+{
+    m_widgets = widgets;
+    const bool connected = linkConnected();
+    for (QWidget* widget : qAsConst(m_widgets))
+        widget->setVisible(!connected);
 }
 
 bool ConnectionIndication::linkConnected() const
 {
-    return m_link && m_link->IsConnected() != 0;
+    return m_session.isLinkConnected();
 }
 
 void ConnectionIndication::refresh()
@@ -29,19 +36,4 @@ void ConnectionIndication::show(bool connected)
     if (changed)
         changed(connected);
     m_window->update();
-}
-
-bool ConnectionIndication::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched != m_window)
-        return false;
-    if (event->type() == QEvent::WindowActivate) {
-        refresh();
-        return false;
-    }
-    if (const auto* message = Platform::WindowMessage::match(event, Platform::WM_LINKSTATE)) {
-        show(message->lParam() != 0);
-        return true;
-    }
-    return false;
 }

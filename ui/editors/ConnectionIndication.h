@@ -5,34 +5,31 @@
 
 #include <functional>
 
-class EcuLink;
+class EcuSession;
 class QWidget;
 
 // A window's "not connected" indication: its widgets are shown exactly
-// while the link is not connected. The link's own report reaches only the
-// window in front, so the state is also looked at each time the window
-// becomes active again (after the live view, a dialog or a message box).
+// while the link is not connected. It hears the session's news of the link
+// for as long as the window lives, whichever window is on top.
 class ConnectionIndication : public QObject
 {
     Q_OBJECT
 
 public:
-    ConnectionIndication(QWidget* window, EcuLink* link);
+    ConnectionIndication(QWidget* window, EcuSession& session);
 
-    void setWidgets(const QList<QWidget*>& widgets) { m_widgets = widgets; }
+    // The widgets that say "not connected", shown at once as the link is.
+    void setWidgets(const QList<QWidget*>& widgets);
     // Called after every change of the shown state, with the new state.
     std::function<void(bool connected)> changed;
 
     bool linkConnected() const;
-    // Shows the state the link reports now.
+    // Shows the state the link is in now.
     void refresh();
     void show(bool connected);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QWidget* m_window;
-    EcuLink* m_link;
+    EcuSession& m_session;
     QList<QWidget*> m_widgets;
 };

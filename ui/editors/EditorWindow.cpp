@@ -5,6 +5,7 @@
 
 #include "ConfCar.h"
 #include "EcuLink.h"
+#include "EcuSession.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
 #include "platform/DialogFrame.h"
@@ -29,11 +30,12 @@ constexpr int MonoBoschTps = 4;
 
 } // namespace
 
-EditorWindow::EditorWindow(QWidget* owner, const Design& design, ConfCar* confCar, EcuLink* link)
-    : QDialog(owner), m_confCar(confCar), m_link(link), m_design(design)
+EditorWindow::EditorWindow(QWidget* owner, const Design& design, EcuSession& session)
+    : QDialog(owner), m_session(session), m_confCar(session.store()), m_link(session.link()),
+      m_design(design)
 {
     setObjectName(QLatin1String(design.objectName));
-    m_editor = new RowEditor(this, table(), *design.profile, m_confCar, m_link);
+    m_editor = new RowEditor(this, table(), *design.profile, session);
 
     setWindowTitle(QString::fromUtf8(design.caption));
     Platform::setDialogFrameFlags(*this);

@@ -11,6 +11,7 @@
 
 class ConfCar;
 class EcuLink;
+class EcuSession;
 class EditorPages;
 class QLabel;
 class QPushButton;
@@ -77,10 +78,10 @@ protected:
         const char* caption;
     };
 
-    // confCar and link: as the window's opener has them. Creates the row
-    // editor and frames the window; the window then attaches its handlers, builds
-    // its form and calls finishConstruction.
-    EditorWindow(QWidget* owner, const Design& design, ConfCar* confCar, EcuLink* link);
+    // session: as the window's opener has it. Creates the row editor and
+    // frames the window; the window then attaches its handlers, builds its
+    // form and calls finishConstruction.
+    EditorWindow(QWidget* owner, const Design& design, EcuSession& session);
     // Scales the window to the screen, translates a window filled once and
     // starts the row editor.
     void finishConstruction();
@@ -108,6 +109,7 @@ protected:
 
     const EditorRows::Window& table() const;
 
+    EcuSession& m_session;
     ConfCar* m_confCar = nullptr;
     EcuLink* m_link = nullptr;
     RowEditor* m_editor = nullptr;

@@ -3,6 +3,7 @@
 #include "ConfCar.h"
 #include "ConnectionIndication.h"
 #include "EcuLink.h"
+#include "EcuSession.h"
 #include "EditorRules.h"
 #include "platform/Platform.h"
 
@@ -40,30 +41,24 @@ bool wholeTextSelected(const QLineEdit* edit)
     return edit->selectedText() == edit->text();
 }
 
-RowEditor::LiveViewOpener& liveViewOpener()
-{
-    static RowEditor::LiveViewOpener opener;
-    return opener;
-}
-
 } // namespace
 
-void RowEditor::setLiveViewOpener(LiveViewOpener opener)
-{
-    liveViewOpener() = std::move(opener);
-}
-
 RowEditor::RowEditor(QDialog* window, const EditorRows::Row* rows, int rowCount,
-                     const EditorVariations& variations, ConfCar* store, EcuLink* link)
+                     const EditorVariations& variations, EcuSession& session)
     : QObject(window), m_window(window), m_rows(rows), m_rowCount(rowCount), m_handlers(rowCount),
-      m_variations(variations), m_store(store), m_link(link), m_captions(rowCount, nullptr),
-      m_controls(rowCount, nullptr), m_connection(new ConnectionIndication(window, link))
+      m_variations(variations), m_store(session.store()), m_link(session.link()),
+      m_captions(rowCount, nullptr), m_controls(rowCount, nullptr),
+      m_connection(new ConnectionIndication(window, session))
 {
+    // Queued: another ECU read under the window is shown once the read and
+    // whatever asked for it are over, never in the middle of an edit.
+    connect(&session, &EcuSession::storeReplaced, this, &RowEditor::refillFromStore,
+            Qt::QueuedConnection);
 }
 
 RowEditor::RowEditor(QDialog* window, const EditorRows::Window& table,
-                     const EditorVariations& variations, ConfCar* store, EcuLink* link)
-    : RowEditor(window, table.rows, table.rowCount, variations, store, link)
+                     const EditorVariations& variations, EcuSession& session)
+    : RowEditor(window, table.rows, table.rowCount, variations, session)
 {
     setOptionBoxes(table.options, table.optionCount);
     for (int option = 0; option < table.optionCount; ++option) {
@@ -714,8 +709,7 @@ bool RowEditor::handleKey(QKeyEvent* event)
         return true;
     }
     if (key == Qt::Key_F12) {
-        if (liveViewOpener())
-            liveViewOpener()(m_window, m_store, m_link);
+        emit liveViewRequested();
         return true;
     }
     if (windowKeys && windowKeys(event))
@@ -894,12 +888,13 @@ bool RowEditor::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
-    if (watched == m_window && Platform::WindowMessage::match(event, Platform::WM_STORECHANGED)) {
-        if (m_refill)
-            m_refill();
-        else
-            fillRows();
-        return true;
-    }
     return false;
+}
+
+void RowEditor::refillFromStore()
+{
+    if (m_refill)
+        m_refill();
+    else
+        fillRows();
 }

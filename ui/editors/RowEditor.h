@@ -16,6 +16,7 @@
 class ConfCar;
 class ConnectionIndication;
 class EcuLink;
+class EcuSession;
 class QCheckBox;
 class QDialog;
 class QKeyEvent;
@@ -107,24 +108,20 @@ public:
     // How long such a notice stays in the hint's place.
     static constexpr int NoticeMilliseconds = 4000;
 
+    // The store and the link are the session's; the editor hears its news
+    // while the window lives.
     RowEditor(QDialog* window, const EditorRows::Row* rows, int rowCount,
-              const EditorVariations& variations, ConfCar* store, EcuLink* link);
+              const EditorVariations& variations, EcuSession& session);
     // A window of the core's tables, with its option boxes; a box whose
     // table entry says what it writes gets storeOption as its handler.
     RowEditor(QDialog* window, const EditorRows::Window& table, const EditorVariations& variations,
-              ConfCar* store, EcuLink* link);
+              EcuSession& session);
 
     // The translation entries the rows need: captions looked up by control
     // name, list entries with keys, the unit texts the rows use and the
     // editor's own message. Windows add them to their own table.
     static TranslationTable translationEntries(const EditorRows::Row* rows, int rowCount);
     static TranslationTable translationEntries(const EditorRows::Window& table);
-
-    // Opens the live view over an editor for F12. The live view lies beside
-    // the editors, not below them: the main window's side sets the opener
-    // once, and without one F12 does nothing.
-    using LiveViewOpener = std::function<void(QWidget* owner, ConfCar* store, EcuLink* link)>;
-    static void setLiveViewOpener(LiveViewOpener opener);
 
     // A row's special behaviour: mode show after the row was filled, mode
     // apply after the user changed it.
@@ -202,8 +199,8 @@ public:
     // Showing: each row filled from the store in the window's order, with
     // its unit caption and hint, then its handler in show mode.
     void fillRows();
-    // What a store changed under the window (WM_STORECHANGED, another ECU
-    // read) runs: fillRows unless the window refills more than its rows.
+    // What a store replaced under the window (another ECU read) runs:
+    // fillRows unless the window refills more than its rows.
     void setRefill(std::function<void()> refill) { m_refill = std::move(refill); }
     void fillRow(int row);
     void showConnectionState(bool connected);
@@ -249,10 +246,16 @@ public:
     // A further condition for a row to be reachable.
     std::function<bool(int row)> extraReachable;
 
+signals:
+    // F12: the live view over the window. It lies beside the editors, not
+    // below them: whoever opened the window opens it.
+    void liveViewRequested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void refillFromStore();
     QWidget* createControl(int row, QWidget* parent);
     void placeUnitCaption(int row);
     void runHandler(int row, HandlerMode mode);

@@ -12,12 +12,12 @@
 
 using namespace EditorOptions;
 
-TFormConfOpt::TFormConfOpt(QWidget* owner, ConfCar* confCar, EcuLink* link)
+TFormConfOpt::TFormConfOpt(QWidget* owner, EcuSession& session)
     : EditorWindow(owner,
                    {"TFormConfOpt", "Configurazioni opzionali", EditorRows::WindowName::Optional,
                     &EditorProfile::TabbedPages, &TFormConfOpt::translationTable, OptionalErrorCode,
                     Filling::Once},
-                   confCar, link)
+                   session)
 {
     m_editor->setHandler(RowDefFisso, this, &TFormConfOpt::fixedDefaultHandler);
     m_editor->setHandler(RowAffondata, this, &TFormConfOpt::kickDownHandler);

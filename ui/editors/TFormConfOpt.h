@@ -10,13 +10,14 @@ enum class HandlerMode;
 // ECU function on or off and shows the rows that set it. The rows are the
 // core's table (OptionalWindowRows); the window gives their layout and the
 // handlers of the boxes that write more than one value.
+class EcuSession;
 class TFormConfOpt : public EditorWindow, public OptionalWindowRows
 {
     Q_OBJECT
 
 public:
-    // The store and the link the window works on, as its opener has them.
-    explicit TFormConfOpt(QWidget* owner, ConfCar* confCar, EcuLink* link);
+    // The session the window works on, as its opener has it.
+    explicit TFormConfOpt(QWidget* owner, EcuSession& session);
     ~TFormConfOpt() override;
 
     static const TranslationTable& translationTable();

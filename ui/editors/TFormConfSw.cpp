@@ -14,12 +14,12 @@
 
 using namespace EditorOptions;
 
-TFormConfSw::TFormConfSw(QWidget* owner, ConfCar* confCar, EcuLink* link)
+TFormConfSw::TFormConfSw(QWidget* owner, EcuSession& session)
     : EditorWindow(owner,
                    {"TFormConfSw", "Configurazioni Software avanzate",
                     EditorRows::WindowName::Software, &EditorProfile::TabbedPages,
                     &TFormConfSw::translationTable, SoftwareErrorCode, Filling::Once},
-                   confCar, link)
+                   session)
 {
     m_editor->setHandler(RowBloccoTps, this, &TFormConfSw::fixedIdleTpsHandler);
     m_editor->setHandler(RowApTps, this, &TFormConfSw::limitedOpeningHandler);

@@ -13,13 +13,14 @@ enum class HandlerMode;
 // The rows are the core's table (SoftwareWindowRows); the window gives their
 // layout and the handlers of the boxes that write more than one value or
 // show the store's.
+class EcuSession;
 class TFormConfSw : public EditorWindow, public SoftwareWindowRows
 {
     Q_OBJECT
 
 public:
-    // The store and the link the window works on, as its opener has them.
-    explicit TFormConfSw(QWidget* owner, ConfCar* confCar, EcuLink* link);
+    // The session the window works on, as its opener has it.
+    explicit TFormConfSw(QWidget* owner, EcuSession& session);
     ~TFormConfSw() override;
 
     static const TranslationTable& translationTable();

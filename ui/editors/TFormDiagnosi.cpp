@@ -3,6 +3,7 @@
 #include "ConfCar.h"
 #include "ConnectionIndication.h"
 #include "EcuLink.h"
+#include "EcuSession.h"
 
 #include "platform/Beep.h"
 #include "platform/Colours.h"
@@ -60,8 +61,8 @@ int withBit(int value, int bit, bool on)
 
 } // namespace
 
-TFormDiagnosi::TFormDiagnosi(QWidget* owner, ConfCar* confCar, EcuLink* link)
-    : QDialog(owner), m_confCar(confCar), m_link(link)
+TFormDiagnosi::TFormDiagnosi(QWidget* owner, EcuSession& session)
+    : QDialog(owner), m_session(session), m_confCar(session.store()), m_link(session.link())
 {
     buildForm();
     translate();
@@ -112,7 +113,7 @@ void TFormDiagnosi::buildForm()
         Platform::makeLabel(this, "LabelNonConnesso", "Centralina non connessa",
                             QRect(BoxLeft, NoticeTop, ClientWidth - 2 * BoxLeft, RowHeight));
     Platform::setTextColour(LabelNonConnesso, Qt::red);
-    m_connection = new ConnectionIndication(this, m_link);
+    m_connection = new ConnectionIndication(this, m_session);
     m_connection->setWidgets({LabelNonConnesso});
     m_connection->refresh();
     CheckBox1->setFocus();

@@ -8,6 +8,7 @@
 
 #include <array>
 
+class EcuSession;
 class ConfCar;
 class ConnectionIndication;
 class EcuLink;
@@ -31,9 +32,9 @@ public:
     static constexpr int EnableMaskId = ParameterId::DiagnosisEnableBits;
     static constexpr int FaultFlagsId = ParameterId::DiagnosisFaultBits;
 
-    // The store (which must exist) and the link the window works on, as its
-    // opener has them.
-    explicit TFormDiagnosi(QWidget* owner, ConfCar* confCar, EcuLink* link);
+    // The session the window works on, as its opener has it; its store must
+    // exist.
+    explicit TFormDiagnosi(QWidget* owner, EcuSession& session);
     ~TFormDiagnosi() override;
 
     // The translation block's entries, in order (error code 5).
@@ -92,6 +93,7 @@ private:
     void readFaultFlags();
     QString statusText(bool fault) const;
 
+    EcuSession& m_session;
     ConfCar* m_confCar = nullptr;
     EcuLink* m_link = nullptr;
     QTimer Timer1;

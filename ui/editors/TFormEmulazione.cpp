@@ -1,5 +1,7 @@
 #include "TFormEmulazione.h"
 
+#include "ConnectionIndication.h"
+
 #include "platform/Beep.h"
 #include "platform/Colours.h"
 #include "platform/Controls.h"
@@ -45,6 +47,7 @@ constexpr int ButtonHeight = 28;
 
 constexpr QRect PreviewCaptionGeometry(18, 196, 500, 18);
 constexpr QRect PanelGeometry(18, 220, 500, 105);
+constexpr QRect NoticeGeometry(18, 334, 500, 20);
 
 const QColor WaveYellow(0xFF, 0xFF, 0x00);
 const QColor TristateRed(0xFF, 0x00, 0x00);
@@ -115,6 +118,7 @@ const TranslationTable& TFormEmulazione::translationTable()
         captionOf("LabelS", "UnitaSecondi", 5),
         captionOf("LabelMs1", "UnitaSecondi", 5),
         captionOf("LabelMs2", "UnitaSecondi", 5),
+        captionOf("LabelNonConnesso", "MessNoConn", 30),
         windowCaption("FinestraEmulazione", 70),
         keptText("MessNonDisp", 70),
         keptText("MessEmulIndef", 70),
@@ -122,10 +126,15 @@ const TranslationTable& TFormEmulazione::translationTable()
     return table;
 }
 
-TFormEmulazione::TFormEmulazione(QWidget* owner, const EmulationValues& start) : QDialog(owner)
+TFormEmulazione::TFormEmulazione(QWidget* owner, EcuSession& session, const EmulationValues& start)
+    : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormEmulazione"));
     buildControls();
+    // Without the ECU, OK keeps the wave in the program: the window says so.
+    auto* connection = new ConnectionIndication(this, session);
+    connection->setWidgets({LabelNonConnesso});
+    connection->refresh();
     setStartValues(start);
     applyTranslation();
     redrawPreview();
@@ -215,6 +224,10 @@ void TFormEmulazione::buildPreview()
 
     PaintBox1 = new EmulationPaintBox(Panel1);
     PaintBox1->setGeometry(Panel1->rect());
+
+    LabelNonConnesso =
+        Platform::makeLabel(this, "LabelNonConnesso", "Centralina non connessa", NoticeGeometry);
+    Platform::setTextColour(LabelNonConnesso, Qt::red);
 }
 
 void TFormEmulazione::applyTranslation()

@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 
+class EcuSession;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -41,7 +42,9 @@ class TFormEmulazione : public QDialog
     Q_OBJECT
 
 public:
-    TFormEmulazione(QWidget* owner, const EmulationValues& start);
+    // session: only its news of the link is heard here; the caller writes
+    // the values.
+    TFormEmulazione(QWidget* owner, EcuSession& session, const EmulationValues& start);
 
     // The translation block's entries, in order (error code 2).
     static const TranslationTable& translationTable();
@@ -77,6 +80,8 @@ public:
     QLabel* LabelS = nullptr;
     QLabel* LabelAnteprima = nullptr;
     QLabel* Panel1 = nullptr;
+    // Shown while the ECU is not connected.
+    QLabel* LabelNonConnesso = nullptr;
     EmulationPaintBox* PaintBox1 = nullptr;
     QPushButton* ButtonDefault = nullptr;
     QPushButton* ButtonOk = nullptr;

@@ -3,6 +3,7 @@
 #include "ConfCar.h"
 #include "ConnectionIndication.h"
 #include "EcuLink.h"
+#include "EcuSession.h"
 #include "FieldColumn.h"
 
 #include "platform/Beep.h"
@@ -54,8 +55,8 @@ const char* const KeyNotStored = "MessIndicNonMemorizzato";
 
 } // namespace
 
-TFormIndicatore::TFormIndicatore(QWidget* owner, ConfCar* confCar, EcuLink* link)
-    : QDialog(owner), m_confCar(confCar), m_link(link)
+TFormIndicatore::TFormIndicatore(QWidget* owner, EcuSession& session)
+    : QDialog(owner), m_session(session), m_confCar(session.store()), m_link(session.link())
 {
     m_marks.load(*m_confCar);
     buildForm();
@@ -165,7 +166,7 @@ void TFormIndicatore::buildNotices()
         Platform::setTextColour(label, Qt::red);
         label->setAlignment(Qt::AlignCenter);
     }
-    m_connection = new ConnectionIndication(this, m_link);
+    m_connection = new ConnectionIndication(this, m_session);
     m_connection->setWidgets({LabelNonConnesso});
     // One notice at a time: without a link, that is the one to say.
     m_connection->changed = [this](bool connected) {

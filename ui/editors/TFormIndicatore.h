@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class EcuSession;
 class ConfCar;
 class ConnectionIndication;
 class EcuLink;
@@ -36,9 +37,9 @@ public:
     // Width of the up-down control while a field is being edited.
     static constexpr int UpDownWidth = 30;
 
-    // The store (which must exist) and the link the window works on, as its
-    // opener has them.
-    explicit TFormIndicatore(QWidget* owner, ConfCar* confCar, EcuLink* link);
+    // The session the window works on, as its opener has it; its store must
+    // exist.
+    explicit TFormIndicatore(QWidget* owner, EcuSession& session);
     ~TFormIndicatore() override;
 
     // The translation block's entries, in order (error code 6).
@@ -111,6 +112,7 @@ private:
     void driveGauge(int value);
     void saveMarks();
 
+    EcuSession& m_session;
     ConfCar* m_confCar = nullptr;
     EcuLink* m_link = nullptr;
     GaugeMarks m_marks;

@@ -1,5 +1,7 @@
 #include "TFormSensore.h"
 
+#include "EcuSession.h"
+
 #include "EcuLink.h"
 #include "FieldColumn.h"
 
@@ -88,10 +90,13 @@ bool inOrder(const std::array<int, TFormSensore::FieldCount>& values, bool falli
 
 } // namespace
 
-TFormSensore::TFormSensore(QWidget* owner, EcuLink* link) : QDialog(owner), m_link(link)
+TFormSensore::TFormSensore(QWidget* owner, EcuSession& session)
+    : QDialog(owner), m_session(session), m_link(session.link())
 {
     buildForm();
     translate();
+    // The ECU lost or back: the reading says so at once, not at the next tick.
+    connect(&session, &EcuSession::linkStateChanged, this, &TFormSensore::Timer1Timer);
 
     Platform::installKeyPreview(this, [this](QKeyEvent* event) { return previewKey(event); });
 
@@ -242,7 +247,7 @@ void TFormSensore::Timer1Timer()
 {
     unsigned char buffer[LiveBlockSize] = {};
     int size = LiveBlockSize;
-    if (m_link && m_link->ReadLiveBlock(LiveBlock, buffer, &size))
+    if (m_session.isLinkConnected() && m_link->ReadLiveBlock(LiveBlock, buffer, &size))
         LabelvSens->setText(QString::number(buffer[ByteGasLevel]));
     else
         LabelvSens->setText(messageText(KeyNotAvailable));

@@ -8,6 +8,7 @@
 #include <memory>
 
 class EcuLink;
+class EcuSession;
 class FieldColumn;
 class QFocusEvent;
 class QKeyEvent;
@@ -32,8 +33,8 @@ public:
     static constexpr int FieldCount = 6;
     static constexpr int HighestReading = 255;
 
-    // The link the window works on, as its opener has it.
-    TFormSensore(QWidget* owner, EcuLink* link);
+    // The session the window reads the sensor through, as its opener has it.
+    TFormSensore(QWidget* owner, EcuSession& session);
     ~TFormSensore() override;
 
     // The translation block's entries, in order (error code 2).
@@ -98,6 +99,7 @@ private:
     void showInvalidValue();
     QString messageText(const char* key) const;
 
+    EcuSession& m_session;
     EcuLink* m_link = nullptr;
     QTimer Timer1;
     KeptTexts m_keptTexts;

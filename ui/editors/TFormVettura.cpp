@@ -7,9 +7,9 @@
 #include "ConfCar.h"
 #include "ConfigurationBackups.h"
 #include "EcuLink.h"
+#include "EcuSession.h"
 #include "EditorOptions.h"
 #include "EmulationWave.h"
-#include "Globals.h"
 #include "lang/DictionarySession.h"
 #include "overwrite/EcuOverwrite.h"
 #include "platform/Platform.h"
@@ -90,12 +90,12 @@ using WriteSequence::Write;
 
 } // namespace
 
-TFormVettura::TFormVettura(QWidget* owner, ConfCar* confCar, EcuLink* link)
+TFormVettura::TFormVettura(QWidget* owner, EcuSession& session)
     : EditorWindow(owner,
                    {"TFormVettura", "Parametri di configurazione della vettura",
                     EditorRows::WindowName::Vehicle, &EditorProfile::ScrolledColumn,
                     &TFormVettura::translationTable, VehicleErrorCode, Filling::EveryShowing},
-                   confCar, link)
+                   session)
 {
     m_editor->setHandler(RowCambio, this, &TFormVettura::ComboBoxCambioHandler);
     m_editor->setHandler(RowSensore, this, &TFormVettura::ComboBoxSensoreHandler);
@@ -360,7 +360,7 @@ void TFormVettura::calibrate(int entry)
     for (int i = 0; i < 6; ++i)
         thresholds[size_t(i)] = (type == 0 || type == NonStandardFalling) ? 255 - read[i] : read[i];
 
-    TFormSensore calibration(this, m_link);
+    TFormSensore calibration(this, m_session);
     calibration.setThresholds(thresholds.data());
     calibration.setCalculateVisible(entry == SensorOptical);
     if (Platform::execModal(calibration) != QDialog::Accepted)
@@ -435,7 +435,7 @@ void TFormVettura::ComboBoxEmulazioneHandler(HandlerMode mode)
     default:
         break;
     }
-    TFormEmulazione editor(this, emulationValuesOfStore());
+    TFormEmulazione editor(this, m_session, emulationValuesOfStore());
     if (Platform::execModal(editor) != QDialog::Accepted) {
         // Writing the shown values back could change what the ECU holds
         // (the tristate time is shown in whole seconds): send nothing.
@@ -480,7 +480,7 @@ void TFormVettura::ButtonAzzeraClick()
 void TFormVettura::eraseEcu()
 {
     // What the erase wipes is read from the ECU itself, and kept first.
-    if (!EcuOverwrite::prepare(this, windowTitle(), *m_confCar))
+    if (!EcuOverwrite::prepare(this, windowTitle(), m_session))
         return;
     Platform::WaitCursor hourglass;
     if (!m_link || !m_link->WriteElement(0, 0, 0)) {
@@ -492,7 +492,7 @@ void TFormVettura::eraseEcu()
     }
     waitWithoutInput();
     m_confCar->LoadDefaults();
-    const bool complete = Globals::backups().readAllAndKeep(*m_confCar);
+    const bool complete = m_session.backups().readAllAndKeep(*m_confCar);
     m_editor->restoreCurrentCaption();
     fillWindow();
     eepromErased = true;

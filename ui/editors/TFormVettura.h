@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class EcuSession;
 class QScrollArea;
 class QWidget;
 enum class HandlerMode;
@@ -39,8 +40,8 @@ public:
         EmulationBuiltWave
     };
 
-    // The store and the link the window works on, as its opener has them.
-    explicit TFormVettura(QWidget* owner, ConfCar* confCar, EcuLink* link);
+    // The session the window works on, as its opener has it.
+    explicit TFormVettura(QWidget* owner, EcuSession& session);
     ~TFormVettura() override;
 
     static const TranslationTable& translationTable();

@@ -8,7 +8,8 @@
 #include "ConfigurationPaths.h"
 #include "DifferenceReportWindow.h"
 #include "EcuLink.h"
-#include "Globals.h"
+#include "EcuSession.h"
+#include "GlobalData.h"
 #include "lang/DictionarySession.h"
 #include "lang/Messages.h"
 #include "lang/ParameterWording.h"
@@ -107,21 +108,15 @@ QString withNote(const QString& text, const QString& note)
 
 // The store's path changes only when the operation succeeded.
 template <class Operation>
-bool runOnPath(const Operation& operation, const QString& path, QString* errorText)
+bool runOnPath(ConfCar& store, const Operation& operation, const QString& path, QString* errorText)
 {
-    ConfCar* store = Globals::confCar();
-    if (!store) {
-        if (errorText)
-            *errorText = QStringLiteral("Nessun archivio dei parametri.");
-        return false;
-    }
-    const QString previousPath = store->FileName();
-    store->SetFileName(path);
-    if (operation(*store))
+    const QString previousPath = store.FileName();
+    store.SetFileName(path);
+    if (operation(store))
         return true;
-    store->SetFileName(previousPath);
+    store.SetFileName(previousPath);
     if (errorText)
-        *errorText = problemText(store->lastFileProblem());
+        *errorText = problemText(store.lastFileProblem());
     return false;
 }
 
@@ -155,8 +150,9 @@ QString withCounts(const QString& text, int sent, int total)
 // and when the ECU is there, read it back so that the store and every window
 // show what it really holds. A line lost part-way left the ECU with a mix
 // of the file and what it held: that is no "not sent".
-void reportUnsent(QWidget* parent, const QString& caption, ConfCar& store, const QString& note)
+void reportUnsent(QWidget* parent, EcuSession& session, const QString& caption, const QString& note)
 {
+    ConfCar& store = *session.store();
     const ConfCar::BulkWrite& write = store.lastBulkWrite();
     const int sent = write.attempted - int(write.notTaken.size());
     if (!store.ecuConnected()) {
@@ -171,22 +167,27 @@ void reportUnsent(QWidget* parent, const QString& caption, ConfCar& store, const
                               int(write.notTaken.size()));
     text += QLatin1String("\n") + notTakenList(store);
     Platform::WaitCursor waitCursor;
-    const bool readBack = Globals::backups().readAllAndKeep(store);
+    const bool readBack = session.backups().readAllAndKeep(store);
     waitCursor.restore();
+    if (readBack)
+        session.notifyStoreReplaced();
     if (!readBack)
         text += QLatin1String("\n\n") + messageText("MessConfNonRiletta", DesignNotReadBackText);
     Platform::showError(parent, withNote(text, note), caption);
 }
 
-bool loadConfiguration(const QString& path, QString* errorText, int* unsent, int* records)
+bool loadConfiguration(ConfCar& store, const QString& path, QString* errorText, int* unsent,
+                       int* records)
 {
-    return runOnPath([=](ConfCar& store) { return store.LoadFile(errorText, unsent, records); },
-                     path, errorText);
+    return runOnPath(
+        store, [=](ConfCar& loading) { return loading.LoadFile(errorText, unsent, records); }, path,
+        errorText);
 }
 
-bool saveConfiguration(const QString& path, QString* errorText)
+bool saveConfiguration(ConfCar& store, const QString& path, QString* errorText)
 {
-    return runOnPath([=](ConfCar& store) { return store.SaveFile(errorText); }, path, errorText);
+    return runOnPath(
+        store, [=](ConfCar& saving) { return saving.SaveFile(errorText); }, path, errorText);
 }
 
 namespace {
@@ -194,9 +195,10 @@ namespace {
 // Before a file overwrites a connected ECU: what the ECU holds now, the
 // values that would change, and the user's yes; then the backup of what
 // the ECU held.
-LoadResult confirmOverwrite(QWidget* parent, const QString& caption, const QString& path,
-                            const QString& failureTemplate, ConfCar& store)
+LoadResult confirmOverwrite(QWidget* parent, EcuSession& session, const QString& caption,
+                            const QString& path, const QString& failureTemplate)
 {
+    ConfCar& store = *session.store();
     const std::optional<ConfCar> ecu = EcuOverwrite::readCurrent(parent, caption, store);
     if (!ecu)
         return LoadResult::Stopped;
@@ -222,28 +224,29 @@ LoadResult confirmOverwrite(QWidget* parent, const QString& caption, const QStri
     }
     if (!DifferenceReportWindow::confirm(parent, differences, *ecu, incoming))
         return LoadResult::Declined;
-    if (!EcuOverwrite::keepBackupAndAdopt(parent, caption, *ecu, store))
+    if (!EcuOverwrite::keepBackupAndAdopt(parent, caption, session, *ecu))
         return LoadResult::Stopped;
     return LoadResult::Sent;
 }
 
-bool overwritesAnEcu(bool demoMode)
+bool overwritesAnEcu(const EcuSession& session)
 {
-    EcuLink* link = Globals::link();
-    return !demoMode && link && link->IsConnected() && Globals::confCar();
+    return !session.demoMode() && session.isLinkConnected();
 }
 
 } // namespace
 
-LoadResult loadAndSend(QWidget* parent, const QString& caption, const QString& path,
-                       const QString& failureTemplate, bool demoMode)
+LoadResult loadAndSend(QWidget* parent, EcuSession& session, const QString& caption,
+                       const QString& path, const QString& failureTemplate)
 {
+    if (!session.store())
+        return LoadResult::NotRead;
     if (parent)
         parent->repaint();
-    const bool overwrites = overwritesAnEcu(demoMode);
+    const bool overwrites = overwritesAnEcu(session);
     if (overwrites) {
         const LoadResult confirmed =
-            confirmOverwrite(parent, caption, path, failureTemplate, *Globals::confCar());
+            confirmOverwrite(parent, session, caption, path, failureTemplate);
         if (confirmed != LoadResult::Sent)
             return confirmed;
     }
@@ -251,12 +254,13 @@ LoadResult loadAndSend(QWidget* parent, const QString& caption, const QString& p
     QString errorText;
     int unsent = 0;
     int records = 0;
-    const bool loaded = loadConfiguration(path, &errorText, &unsent, &records);
+    const bool loaded = loadConfiguration(*session.store(), path, &errorText, &unsent, &records);
     waitCursor.restore();
     if (!loaded) {
         reportFailure(parent, caption, failureTemplate, path, errorText);
         return LoadResult::NotRead;
     }
+    session.notifyStoreReplaced();
     const QString note = shortFileNote(records);
     // Without an ECU the file is worked on in the program: nothing was to
     // be sent, so nothing failed.
@@ -265,12 +269,12 @@ LoadResult loadAndSend(QWidget* parent, const QString& caption, const QString& p
             Platform::showInformation(parent, note, caption);
         return unsent == 0 ? LoadResult::Sent : LoadResult::Kept;
     }
-    reportUnsent(parent, caption, *Globals::confCar(), note);
+    reportUnsent(parent, session, caption, note);
     return LoadResult::NotSent;
 }
 
-std::optional<QString> openWithDialog(QWidget* mainWindow, ConfigurationFileDialog& openDialog,
-                                      bool demoMode)
+std::optional<QString> openWithDialog(QWidget* mainWindow, EcuSession& session,
+                                      ConfigurationFileDialog& openDialog)
 {
     takeConfigurationsFolder(mainWindow, openDialog);
     const QString path = Platform::getOpenFileName(mainWindow, dialogOptions(openDialog));
@@ -279,23 +283,25 @@ std::optional<QString> openWithDialog(QWidget* mainWindow, ConfigurationFileDial
     openDialog.fileName = path;
     // The status bar names the file only when the ECU took all of it, or
     // when it is being worked on without an ECU.
-    const LoadResult result =
-        loadAndSend(mainWindow, Platform::applicationTitle(), path,
-                    messageText("MessErrCaricaFile", DesignLoadFailureText), demoMode);
+    const LoadResult result = loadAndSend(mainWindow, session, Platform::applicationTitle(), path,
+                                          messageText("MessErrCaricaFile", DesignLoadFailureText));
     if (result != LoadResult::Sent && result != LoadResult::Kept)
         return std::nullopt;
     return ConfigurationPaths::fileNameOf(path);
 }
 
-std::optional<QString> saveWithDialog(QWidget* mainWindow, ConfigurationFileDialog& saveDialog)
+std::optional<QString> saveWithDialog(QWidget* mainWindow, EcuSession& session,
+                                      ConfigurationFileDialog& saveDialog)
 {
+    if (!session.store())
+        return std::nullopt;
     takeConfigurationsFolder(mainWindow, saveDialog);
     const QString path = Platform::getSaveFileName(mainWindow, dialogOptions(saveDialog));
     if (path.isEmpty())
         return std::nullopt;
     saveDialog.fileName = path;
     QString errorText;
-    if (!saveConfiguration(path, &errorText)) {
+    if (!saveConfiguration(*session.store(), path, &errorText)) {
         reportFailure(mainWindow, Platform::applicationTitle(),
                       messageText("MessErrSalvaFile", DesignSaveFailureText), path, errorText);
         return std::nullopt;
@@ -303,25 +309,26 @@ std::optional<QString> saveWithDialog(QWidget* mainWindow, ConfigurationFileDial
     return ConfigurationPaths::fileNameOf(path);
 }
 
-std::optional<QString> manageFiles(QWidget* mainWindow, bool demoMode, bool* loaded)
+std::optional<QString> manageFiles(QWidget* mainWindow, EcuSession& session,
+                                   const std::function<void(QWidget* parent)>& openChart,
+                                   bool* loaded)
 {
     // The window works inside that folder only.
-    if (reportedConfigurationsFolder(mainWindow).isEmpty())
+    if (!session.store() || reportedConfigurationsFolder(mainWindow).isEmpty())
         return std::nullopt;
-    TFormFile window(mainWindow, demoMode);
+    TFormFile window(mainWindow, session, openChart);
     if (Platform::execModal(window) != QDialog::Accepted)
         return std::nullopt;
     if (loaded)
         *loaded = window.loadedAFile();
-    const ConfCar* store = Globals::confCar();
-    return ConfigurationPaths::fileNameOf(store ? store->FileName() : QString());
+    return ConfigurationPaths::fileNameOf(session.store()->FileName());
 }
 
 QString configurationsFolder(QString* errorText)
 {
     QString notCreated;
     const QString folder =
-        ConfigurationPaths::configurationsFolder(Globals::globalData(), &notCreated);
+        ConfigurationPaths::configurationsFolder(GlobalData::current(), &notCreated);
     if (!notCreated.isEmpty() && errorText)
         *errorText = withNumber(messageText("MessErrCartellaConf", DesignFolderFailureText),
                                 QDir::toNativeSeparators(notCreated));

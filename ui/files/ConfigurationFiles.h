@@ -4,8 +4,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+class EcuSession;
 class QWidget;
 
 // What the main window's open dialog (OpenDialog1) or save dialog
@@ -32,20 +34,22 @@ namespace ConfigurationFiles {
 // "Apri" (ActionApriExecute): the open dialog, then the store loads the chosen
 // file and sends it to the ECU. The dialog starts in the configurations
 // folder; one that cannot be created is reported before the dialog opens.
-// demoMode: as loadAndSend.
-std::optional<QString> openWithDialog(QWidget* mainWindow, ConfigurationFileDialog& openDialog,
-                                      bool demoMode = false);
+std::optional<QString> openWithDialog(QWidget* mainWindow, EcuSession& session,
+                                      ConfigurationFileDialog& openDialog);
 
 // "Salva" (ActionSalvaExecute): the save dialog (it asks before overwriting),
 // then the store writes the chosen file.
-std::optional<QString> saveWithDialog(QWidget* mainWindow, ConfigurationFileDialog& saveDialog);
+std::optional<QString> saveWithDialog(QWidget* mainWindow, EcuSession& session,
+                                      ConfigurationFileDialog& saveDialog);
 
 // "Gestione File" (ActionGestioneFileExecute): the file management window
 // TFormFile, modal; when it loaded or saved a file, the name of the store's
 // current file, and loaded (optional) says which of the two. A
 // configurations folder that cannot be created is reported instead, and the
-// window does not open. demoMode: as loadAndSend.
-std::optional<QString> manageFiles(QWidget* mainWindow, bool demoMode = false,
+// window does not open. openChart opens the chart of a recording over the
+// window (nothing happens without one).
+std::optional<QString> manageFiles(QWidget* mainWindow, EcuSession& session,
+                                   const std::function<void(QWidget* parent)>& openChart = {},
                                    bool* loaded = nullptr);
 
 // Loads path into the store (which sends it to the ECU) or saves the store to
@@ -54,9 +58,9 @@ std::optional<QString> manageFiles(QWidget* mainWindow, bool demoMode = false,
 // unsent (optional) gets how many values of a loaded file the ECU did not
 // take; records (optional) how many records the file held (fewer than a
 // whole configuration's for an older, shorter file).
-bool loadConfiguration(const QString& path, QString* errorText = nullptr, int* unsent = nullptr,
-                       int* records = nullptr);
-bool saveConfiguration(const QString& path, QString* errorText = nullptr);
+bool loadConfiguration(ConfCar& store, const QString& path, QString* errorText = nullptr,
+                       int* unsent = nullptr, int* records = nullptr);
+bool saveConfiguration(ConfCar& store, const QString& path, QString* errorText = nullptr);
 
 // How loading a file ended.
 enum class LoadResult
@@ -81,20 +85,21 @@ enum class LoadResult
 // ECU is not connected, a file partly sent because the line broke off (with
 // the counts: the ECU must be read again), or which values a connected ECU
 // refused, by their captions; in that last case the whole configuration is
-// read back from the ECU. In demo mode (demoMode, as the main window's
-// connection has it), with no ECU by design, a file that was read counts as
-// sent. An older, shorter file is told after the load (with the message of
+// read back from the ECU. In the session's demo mode, with no ECU by
+// design, a file that was read counts as sent. A file read into the store is
+// told to the session's windows. An older, shorter file is told after the load (with the message of
 // the load, if any): how many records it held, and that the others stay as
 // the ECU has them.
-LoadResult loadAndSend(QWidget* parent, const QString& caption, const QString& path,
-                       const QString& failureTemplate, bool demoMode);
+LoadResult loadAndSend(QWidget* parent, EcuSession& session, const QString& caption,
+                       const QString& path, const QString& failureTemplate);
 
-// After a bulk write of store (a file, or the changes made without the
+// After a bulk write of the session's store (a file, or the changes made without the
 // ECU) that began with the ECU connected and did not all reach it: tells the
 // user what happened, and when the ECU is still there reads it back, so that
 // the store and every window show what it really holds. note: a line added
 // to the message, or empty.
-void reportUnsent(QWidget* parent, const QString& caption, ConfCar& store, const QString& note);
+void reportUnsent(QWidget* parent, EcuSession& session, const QString& caption,
+                  const QString& note);
 
 // Italian texts used while the dictionary gives none.
 extern const char* const DesignLoadFailureText; // "MessErrCaricaFile"

@@ -7,7 +7,7 @@
 
 #include "ConfCar.h"
 #include "ConfigurationBackups.h"
-#include "Globals.h"
+#include "EcuSession.h"
 #include "SaveName.h"
 #include "lang/Messages.h"
 #include "platform/Colours.h"
@@ -67,7 +67,8 @@ const TranslationTable& TFormFile::translationTable()
     return table;
 }
 
-TFormFile::TFormFile(QWidget* parent, bool demoMode) : QDialog(parent), m_demoMode(demoMode)
+TFormFile::TFormFile(QWidget* parent, EcuSession& session, ChartOpener openChart)
+    : QDialog(parent), m_session(session), m_openChart(std::move(openChart))
 {
     setObjectName(QStringLiteral("FormFile"));
     ConfigFolder = ConfigurationFiles::configurationsFolder();
@@ -180,13 +181,13 @@ void TFormFile::ButtonCaricaConfClick()
 
 void TFormFile::ButtonBackupClick()
 {
-    const QVector<BackupEntry> backups = ConfigurationBackups(Globals::backups().folder()).list();
+    const QVector<BackupEntry> backups = ConfigurationBackups(m_session.backups().folder()).list();
     if (backups.isEmpty()) {
         Platform::showInformation(this, MessNoBackup, windowTitle());
         return;
     }
     // Each copy is compared with the configuration the program holds.
-    const ConfCar* store = Globals::confCar();
+    const ConfCar* store = m_session.store();
     const ConfCar defaults;
     BackupListWindow list(backups, store ? *store : defaults, this);
     if (Platform::execModal(list) != QDialog::Accepted)
@@ -194,25 +195,10 @@ void TFormFile::ButtonBackupClick()
     loadChosenFile(list.selectedPath());
 }
 
-namespace {
-
-TFormFile::ChartOpener& chartOpener()
-{
-    static TFormFile::ChartOpener opener;
-    return opener;
-}
-
-} // namespace
-
-void TFormFile::setChartOpener(ChartOpener opener)
-{
-    chartOpener() = std::move(opener);
-}
-
 void TFormFile::ButtonDatalogClick()
 {
-    if (chartOpener())
-        chartOpener()(this);
+    if (m_openChart)
+        m_openChart(this);
 }
 
 void TFormFile::loadChosenFile(const QString& path)
@@ -220,7 +206,7 @@ void TFormFile::loadChosenFile(const QString& path)
     if (path.isEmpty())
         return;
     switch (
-        ConfigurationFiles::loadAndSend(this, windowTitle(), path, MessErrCaricaFile, m_demoMode)) {
+        ConfigurationFiles::loadAndSend(this, m_session, windowTitle(), path, MessErrCaricaFile)) {
     case ConfigurationFiles::LoadResult::NotRead:
     case ConfigurationFiles::LoadResult::Unchanged:
     case ConfigurationFiles::LoadResult::Declined:
@@ -249,7 +235,7 @@ void TFormFile::ButtonSalvaConfClick()
 
     nameWindow.LabelCaratteri->setText(MessCaratteriNome);
 
-    const ConfCar* store = Globals::confCar();
+    const ConfCar* store = m_session.store();
     nameWindow.ProposeName(SaveName::proposal(store ? store->FileName() : QString(),
                                               QDate::currentDate(),
                                               store ? store->acceptedEcu : std::nullopt));
@@ -265,7 +251,7 @@ void TFormFile::ButtonSalvaConfClick()
         return;
 
     QString errorText;
-    if (!ConfigurationFiles::saveConfiguration(path, &errorText)) {
+    if (!store || !ConfigurationFiles::saveConfiguration(*m_session.store(), path, &errorText)) {
         Messages::reportFailure(this, windowTitle(), MessErrSalvaFile, path, errorText);
         return;
     }

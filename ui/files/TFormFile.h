@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class EcuSession;
 class QLabel;
 class QPushButton;
 
@@ -22,9 +23,14 @@ public:
     static const TranslationTable& translationTable();
     static constexpr const char* FileExtension = "mrv";
 
-    // demoMode: a file loaded here is sent as ConfigurationFiles::loadAndSend
-    // does in demo mode.
-    explicit TFormFile(QWidget* parent = nullptr, bool demoMode = false);
+    // Opens the chart of a recording the user picks. The chart window lies
+    // beside this one, not below it: whoever opens this window hands the
+    // opener in, and without one the button does nothing.
+    using ChartOpener = std::function<void(QWidget* parent)>;
+
+    // The session's store is loaded and saved, as ConfigurationFiles::loadAndSend
+    // does (its demo mode included).
+    explicit TFormFile(QWidget* parent, EcuSession& session, ChartOpener openChart = {});
     ~TFormFile() override;
 
     void ButtonCaricaConfClick();
@@ -34,11 +40,6 @@ public:
     // A recorded datalog in the chart window, through the opener.
     void ButtonDatalogClick();
 
-    // Opens the chart of a recording the user picks. The chart window lies
-    // beside this one, not below it: the main window's side sets the opener
-    // once, and without one the button does nothing.
-    using ChartOpener = std::function<void(QWidget* parent)>;
-    static void setChartOpener(ChartOpener opener);
     // The enter handler of the buttons: the arrow moves beside button.
     void ButtonCaricaConfEnter(QPushButton* button);
 
@@ -77,7 +78,8 @@ private:
     void applyTranslation();
     void loadChosenFile(const QString& path);
 
-    bool m_demoMode = false;
+    EcuSession& m_session;
+    ChartOpener m_openChart;
 
     bool m_loaded = false;
 };

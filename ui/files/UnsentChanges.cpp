@@ -7,7 +7,7 @@
 #include "ConnectionSequence.h"
 #include "CurrentEcu.h"
 #include "DifferenceReportWindow.h"
-#include "Globals.h"
+#include "EcuSession.h"
 #include "lang/Messages.h"
 #include "overwrite/EcuOverwrite.h"
 #include "platform/MessageBox.h"
@@ -39,21 +39,22 @@ QString withPath(const char* key, const char* designText, const QString& path)
 }
 
 // The store takes what the ECU holds, kept as its backup.
-void takeTheEcus(const ConfCar& ecu, ConfCar& store)
+void takeTheEcus(EcuSession& session, const ConfCar& ecu)
 {
-    store.adoptValues(ecu);
-    Globals::backups().keep(store);
+    session.store()->adoptValues(ecu);
+    session.backups().keep(*session.store());
+    session.notifyStoreReplaced();
 }
 
 // Saves the changes as a file of their own, then lets the store take what
 // the ECU holds. When the file cannot be written the store keeps the
 // changes: nothing is lost.
-void saveThenTakeTheEcus(QWidget* parent, const QString& caption, const ConfCar& ecu,
-                         ConfCar& store, const char* key, const char* designText)
+void saveThenTakeTheEcus(QWidget* parent, EcuSession& session, const QString& caption,
+                         const ConfCar& ecu, const char* key, const char* designText)
 {
-    const QString folder = Globals::backups().folder();
+    const QString folder = session.backups().folder();
     const QString path = QDir(folder).filePath(fileNameFor(folder));
-    ConfCar edits = store.detachedCopy();
+    ConfCar edits = session.store()->detachedCopy();
     edits.SetFileName(path);
     QString why;
     if (!QDir().mkpath(folder) || !edits.SaveFile(&why)) {
@@ -66,23 +67,27 @@ void saveThenTakeTheEcus(QWidget* parent, const QString& caption, const ConfCar&
                             caption);
         return;
     }
-    takeTheEcus(ecu, store);
+    takeTheEcus(session, ecu);
     Platform::showInformation(parent, withPath(key, designText, path), caption);
 }
 
 // Yes to the report: the ECU's configuration is kept as a backup, the
 // changes go out as a file load would send them, and the ECU is read back.
-bool sendTheChanges(QWidget* parent, const QString& caption, const ConfCar& ecu, ConfCar& store)
+bool sendTheChanges(QWidget* parent, EcuSession& session, const QString& caption,
+                    const ConfCar& ecu)
 {
-    if (!EcuOverwrite::keepBackup(parent, caption, ecu)) {
-        saveThenTakeTheEcus(parent, caption, ecu, store, KeySaved, SavedText);
+    if (!EcuOverwrite::keepBackup(parent, caption, session.backups(), ecu)) {
+        saveThenTakeTheEcus(parent, session, caption, ecu, KeySaved, SavedText);
         return true;
     }
-    if (store.WriteAllToEcu() != 0) {
-        ConfigurationFiles::reportUnsent(parent, caption, store, QString());
+    if (session.store()->WriteAllToEcu() != 0) {
+        ConfigurationFiles::reportUnsent(parent, session, caption, QString());
         return true;
     }
-    return Globals::backups().readAllAndKeep(store);
+    const bool readBack = session.backups().readAllAndKeep(*session.store());
+    if (readBack)
+        session.notifyStoreReplaced();
+    return readBack;
 }
 
 } // namespace
@@ -97,9 +102,12 @@ QString fileNameFor(const QString& folder)
     return name;
 }
 
-bool settle(QWidget* parent, const QString& caption, ConfCar& store,
+bool settle(QWidget* parent, EcuSession& session, const QString& caption,
             const std::function<void()>& readFinished)
 {
+    if (!session.store())
+        return false;
+    ConfCar& store = *session.store();
     const std::optional<ConfCar> read = CurrentEcu::readConfiguration(store, store.progressSink());
     if (!read)
         return false;
@@ -107,20 +115,20 @@ bool settle(QWidget* parent, const QString& caption, ConfCar& store,
     if (readFinished)
         readFinished();
     if (madeForOtherKind(store)) {
-        saveThenTakeTheEcus(parent, caption, ecu, store, KeyOtherKind,
+        saveThenTakeTheEcus(parent, session, caption, ecu, KeyOtherKind,
                             "La centralina è di un altro tipo: le modifiche non sono state "
                             "inviate e sono state salvate in %1.");
         return true;
     }
     const QVector<ParameterDifference> differences = ConfigurationComparison::compare(ecu, store);
     if (differences.isEmpty()) {
-        takeTheEcus(ecu, store);
+        takeTheEcus(session, ecu);
         return true;
     }
     if (DifferenceReportWindow::confirm(parent, differences, ecu, store,
                                         DifferenceReportWindow::Subject::Edits))
-        return sendTheChanges(parent, caption, ecu, store);
-    saveThenTakeTheEcus(parent, caption, ecu, store, KeySaved, SavedText);
+        return sendTheChanges(parent, session, caption, ecu);
+    saveThenTakeTheEcus(parent, session, caption, ecu, KeySaved, SavedText);
     return true;
 }
 

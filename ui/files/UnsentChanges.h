@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class ConfCar;
+class EcuSession;
 class QWidget;
 
 // An ECU was accepted while the store held changes no ECU has (made without
@@ -27,12 +27,12 @@ constexpr const char* KeyNotSaved = "MessModificheNonSalvate";
 // them: in the backup folder, named so that no backup is taken for it.
 QString fileNameFor(const QString& folder);
 
-// Settles the store with the accepted ECU. readFinished runs once the
+// Settles the session's store with the accepted ECU. readFinished runs once the
 // ECU's configuration was read (the progress can go), before anything is
 // asked. False only when the ECU's configuration could not be read whole
 // (nothing changed: the caller says so). When the changes cannot be saved
 // before they would be replaced, the store keeps them and the user is told.
-bool settle(QWidget* parent, const QString& caption, ConfCar& store,
+bool settle(QWidget* parent, EcuSession& session, const QString& caption,
             const std::function<void()>& readFinished);
 
 } // namespace UnsentChanges

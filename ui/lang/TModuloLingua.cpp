@@ -3,7 +3,6 @@
 #include "QtTexts.h"
 
 #include "GlobalData.h"
-#include "Globals.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -140,7 +139,7 @@ void TModuloLingua::LanguageItemClick(QAction* item)
     QtTexts::useLanguage(item->data().toString());
     if (m_applyLanguage)
         m_applyLanguage(item);
-    if (GlobalData* settings = Globals::globalData())
+    if (GlobalData* settings = GlobalData::current())
         settings->SetNumber(GlobalData::LanguageKind, index);
 }
 

@@ -5,45 +5,25 @@
 #include "ConfCar.h"
 #include "ConfigurationBackups.h"
 #include "EcuLink.h"
-#include "Globals.h"
 #include "files/UnsentChanges.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
 #include <QTimer>
 
-namespace {
-
-// WM_PROGRESS goes to the active window: make the window active now, without
-// waiting for the window system to report the activation.
-void makeActive(QWidget& window)
-{
-    window.activateWindow();
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    QApplication::setActiveWindow(&window);
-    QT_WARNING_POP
-}
-
-} // namespace
-
-ConnectionController::ConnectionController(TFormMain& window, ConfCar* store, EcuLink* link)
-    : QObject(&window), m_window(window), m_store(store), m_link(link)
+ConnectionController::ConnectionController(TFormMain& window, EcuSession& session)
+    : QObject(&window), m_window(window), m_session(session)
 {
     m_watchTimer = new QTimer(this);
     m_watchTimer->setObjectName(QStringLiteral("TimerRiconnessione"));
     m_watchTimer->setInterval(1000);
     connect(m_watchTimer, &QTimer::timeout, this, &ConnectionController::watchTick);
-}
-
-bool ConnectionController::isLinkConnected() const
-{
-    return m_link && m_link->IsConnected();
+    connect(&session, &EcuSession::linkStateChanged, this, &ConnectionController::linkStateChanged);
 }
 
 void ConnectionController::setDemoMode(bool on)
 {
-    m_demoMode = on;
+    m_session.setDemoMode(on);
     if (on)
         stopWatching(ReconnectionWatch::Event::Stop);
 }
@@ -64,11 +44,9 @@ void ConnectionController::acceptEcu(const IdentificationBlock& identification)
 {
     m_watch.handle(ReconnectionWatch::Event::Accepted);
     m_watchTimer->stop();
+    m_settlePending = false;
     keepIdentification(identification);
-    // The backups of what is read from now on name this ECU.
-    if (m_store)
-        m_store->acceptEcu(identification);
-    emit ecuAccepted(identification);
+    m_session.acceptIdentification(identification);
 }
 
 // ---------------------------------------------------------------------------
@@ -76,23 +54,27 @@ void ConnectionController::acceptEcu(const IdentificationBlock& identification)
 
 void ConnectionController::connectAndRead()
 {
-    if (!m_link || !m_store)
+    EcuLink* link = m_session.link();
+    if (!link || !m_session.store())
         return;
     const QString caption = m_window.windowTitle();
-    const ConnectionSequence::Outcome outcome = ConnectionSequence::run(*m_link);
+    const ConnectionSequence::Outcome outcome = ConnectionSequence::run(*link);
     if (!outcome.accepted()) {
-        // The link's own report may have gone to another window: the
-        // status bar and the menu follow the link before the box says why.
-        refreshLinkState();
         Platform::showError(&m_window, text(connectionFailureText(outcome.result)), caption);
         return;
     }
     acceptEcu(outcome.identification);
+    readUnderProgress(outcome.identification, caption);
+}
+
+void ConnectionController::readUnderProgress(const IdentificationBlock& identification,
+                                             const QString& caption)
+{
     m_window.repaint();
-    TFormAttesa progress(&m_window);
+    TFormAttesa progress(&m_window, m_session);
     prepareReadProgress(progress);
     progress.setWindowTitle(progress.windowTitle() +
-                            QStringLiteral(" (%1)").arg(m_identification[0]));
+                            QStringLiteral(" (%1)").arg(identification[0]));
     showProgressWindow(progress);
     if (readWholeConfiguration(&progress, caption))
         closeProgressWindow(progress);
@@ -101,45 +83,44 @@ void ConnectionController::connectAndRead()
 void ConnectionController::disconnect()
 {
     stopWatching(ReconnectionWatch::Event::UserDisconnect);
-    if (m_link)
-        m_link->Disconnect();
+    m_session.disconnect();
 }
 
-void ConnectionController::linkStateReported(bool connected)
+void ConnectionController::linkStateChanged(EcuSession::LinkState state)
 {
-    if (m_demoMode)
-        return;
-    m_shownConnected = connected;
-    emit linkStateShown(connected,
-                        connected && m_link ? ConnectionSequence::portName(*m_link) : QString());
-    if (!connected && m_watch.state() == ReconnectionWatch::State::Connected) {
-        m_watch.handle(ReconnectionWatch::Event::LinkLost);
-        m_watchTimer->start();
-    }
+    if (state == EcuSession::LinkState::Lost &&
+        m_watch.state() == ReconnectionWatch::State::Connected)
+        startWatching(ReconnectionWatch::Event::LinkLost);
 }
 
-void ConnectionController::refreshLinkState()
+void ConnectionController::startWatching(ReconnectionWatch::Event why)
 {
-    if (m_demoMode || !m_link)
+    m_watch.handle(why);
+    if (m_watch.state() != ReconnectionWatch::State::Watching)
         return;
-    const bool connected = m_link->IsConnected() != 0;
-    if (connected != m_shownConnected)
-        linkStateReported(connected);
+    m_watchTimer->start();
+    m_session.startedWatching();
+}
+
+void ConnectionController::watchForFirstEcu()
+{
+    if (!m_session.demoMode() && m_session.link() && m_session.store())
+        startWatching(ReconnectionWatch::Event::NoEcuAtStart);
 }
 
 void ConnectionController::showProgressWindow(TFormAttesa& window)
 {
     window.show();
     window.raise();
-    makeActive(window);
+    window.activateWindow();
     window.paintNow();
 }
 
 void ConnectionController::closeProgressWindow(TFormAttesa& window)
 {
     window.closeByOwner();
-    if (m_window.isVisible())
-        makeActive(m_window);
+    if (m_window.isVisible() && !QApplication::activeModalWidget())
+        m_window.activateWindow();
 }
 
 void ConnectionController::prepareReadProgress(TFormAttesa& progress) const
@@ -151,20 +132,19 @@ void ConnectionController::prepareReadProgress(TFormAttesa& progress) const
 
 bool ConnectionController::readWholeConfiguration(TFormAttesa* progress, const QString& caption)
 {
-    if (!m_store)
+    ConfCar* store = m_session.store();
+    if (!store)
         return false;
     // Changes made without the ECU are never read over: the ECU's
     // configuration goes into a copy, and the user decides.
-    if (m_store->hasUnsentChanges()) {
-        const bool read = UnsentChanges::settle(&m_window, caption, *m_store, [this, progress] {
-            if (progress)
-                closeProgressWindow(*progress);
-        });
-        emit unsentChangesMayHaveChanged();
-        if (read)
+    if (store->hasUnsentChanges()) {
+        if (UnsentChanges::settle(&m_window, m_session, caption, [this, progress] {
+                if (progress)
+                    closeProgressWindow(*progress);
+            }))
             return true;
-    } else if (Globals::backups().readAllAndKeep(*m_store)) {
-        emit unsentChangesMayHaveChanged();
+    } else if (m_session.backups().readAllAndKeep(*store)) {
+        m_session.notifyStoreReplaced();
         return true;
     }
     reportIncompleteRead(progress, caption);
@@ -177,8 +157,6 @@ void ConnectionController::reportIncompleteRead(TFormAttesa* progress, const QSt
         progress->markIncomplete();
         closeProgressWindow(*progress);
     }
-    // A read that broke off may have lost the line on the way.
-    refreshLinkState();
     Platform::showError(&m_window, text(TFormMain::KeptMessLetturaIncompleta), caption);
 }
 
@@ -195,20 +173,24 @@ void ConnectionController::watchTick()
 {
     using Event = ReconnectionWatch::Event;
     using Action = ReconnectionWatch::Action;
-    if (!m_link || !m_store || m_watch.handle(Event::Tick) != Action::Probe) {
-        m_watchTimer->stop();
+    // The timer goes on after a return only while a comparison waits for
+    // the windows over the main one to close.
+    settleAfterReconnection();
+    EcuLink* link = m_session.link();
+    if (!link || !m_session.store() || m_watch.handle(Event::Tick) != Action::Probe) {
+        if (!m_settlePending)
+            m_watchTimer->stop();
         return;
     }
-    if (!m_link->Probe()) {
+    if (!link->Probe()) {
         m_watch.handle(Event::ProbeSilent);
         return;
     }
     if (m_watch.handle(Event::ProbeAnswered) != Action::RunConnection)
         return;
-    const ConnectionSequence::Outcome outcome = ConnectionSequence::run(*m_link);
-    const Event event = ReconnectionWatch::outcomeEvent(outcome, m_store->acceptedEcu);
+    const ConnectionSequence::Outcome outcome = ConnectionSequence::run(*link);
+    const Event event = ReconnectionWatch::outcomeEvent(outcome, m_session.store()->acceptedEcu);
     const Action action = m_watch.handle(event);
-    refreshLinkState();
     if (event == Event::BackRefused && m_lastRefused != outcome.identification) {
         // Said once for this ECU; the watch goes on.
         m_lastRefused = outcome.identification;
@@ -223,33 +205,37 @@ void ConnectionController::reconnected(const ConnectionSequence::Outcome& outcom
 {
     m_lastRefused.reset();
     acceptEcu(outcome.identification);
-    if (action == ReconnectionWatch::Action::NewConnection) {
-        Platform::showInformation(&m_window, text(TFormMain::KeptMessAltraCentralina),
-                                  m_window.windowTitle());
-        // Another car: at once, and an open window shows its values.
-        m_settlePending = false;
-        readWholeConfiguration(nullptr, m_window.windowTitle());
-        if (QWidget* open = QApplication::activeModalWidget())
-            QCoreApplication::postEvent(
-                open, new Platform::WindowMessage(Platform::WM_STORECHANGED, 0, 0));
+    const QString caption = m_window.windowTitle();
+    switch (action) {
+    case ReconnectionWatch::Action::FirstConnection:
+        // The cable came after the start: as "Connetti" would have done.
+        readUnderProgress(outcome.identification, caption);
+        return;
+    case ReconnectionWatch::Action::NewConnection:
+        // Another car: at once, and every open window shows its values.
+        Platform::showInformation(&m_window, text(TFormMain::KeptMessAltraCentralina), caption);
+        readWholeConfiguration(nullptr, caption);
+        return;
+    default:
+        m_settlePending = true;
+        m_watchTimer->start();
+        settleAfterReconnection();
         return;
     }
-    m_settlePending = true;
-    settleAfterReconnection();
 }
 
 void ConnectionController::settleAfterReconnection()
 {
     // The same ECU: a window open over the main one keeps the store it
     // shows until it closes, and the comparison waits for it.
-    if (!m_settlePending || !m_store || QApplication::activeModalWidget())
+    if (!m_settlePending || !m_session.store() || QApplication::activeModalWidget())
         return;
     m_settlePending = false;
+    if (m_watch.state() != ReconnectionWatch::State::Watching)
+        m_watchTimer->stop();
     const QString caption = m_window.windowTitle();
-    // The same ECU: what it holds now is compared with the store, which may
-    // hold changes, or the ECU may have been changed in between.
-    const bool read = UnsentChanges::settle(&m_window, caption, *m_store, {});
-    emit unsentChangesMayHaveChanged();
-    if (!read)
+    // What the ECU holds now is compared with the store, which may hold
+    // changes, or the ECU may have been changed in between.
+    if (!UnsentChanges::settle(&m_window, m_session, caption, {}))
         reportIncompleteRead(nullptr, caption);
 }

@@ -8,8 +8,8 @@
 
 #include "ConfCar.h"
 #include "EcuLink.h"
+#include "EcuSession.h"
 #include "GlobalData.h"
-#include "Globals.h"
 #include "lang/TModuloLingua.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
@@ -83,21 +83,15 @@ QString StartupSequence::editionFilter()
 
 void StartupSequence::readCommandLine()
 {
-    ConfCar* store = m_connection.store();
-    if (store)
-        store->secondKind = false;
     m_commandLine = CommandLine::parse(m_arguments);
     m_connection.setDemoMode(m_commandLine.demoMode);
-    if (m_commandLine.noComm) {
-        if (store)
-            store->secondKind = true;
-        m_window.setOptPage(1);
-    }
+    EcuSession& session = m_connection.session();
+    session.presetKind(m_commandLine.noComm, m_commandLine.noComm ? 1 : session.layout().optPage);
 }
 
 void StartupSequence::storeProgramFolder()
 {
-    if (GlobalData* settings = Globals::globalData())
+    if (GlobalData* settings = GlobalData::current())
         settings->SetPath(GlobalData::MainPathKind, m_programFolder);
 }
 
@@ -121,7 +115,7 @@ bool StartupSequence::loadDictionary()
 
 int StartupSequence::storedLanguage() const
 {
-    const GlobalData* settings = Globals::globalData();
+    const GlobalData* settings = GlobalData::current();
     return settings ? settings->GetNumber(GlobalData::LanguageKind) : 0;
 }
 
@@ -174,7 +168,7 @@ void StartupSequence::showWaitWindow()
         m_waitWindow = wait;
         return;
     }
-    auto* progress = new TFormAttesa(&m_window);
+    auto* progress = new TFormAttesa(&m_window, m_connection.session());
     m_connection.prepareReadProgress(*progress);
     m_connection.showProgressWindow(*progress);
     m_progress = progress;
@@ -183,11 +177,12 @@ void StartupSequence::showWaitWindow()
 
 bool StartupSequence::connectAndLoad()
 {
-    EcuLink* link = m_connection.link();
-    ConfCar* store = m_connection.store();
+    EcuSession& session = m_connection.session();
+    EcuLink* link = session.link();
+    ConfCar* store = session.store();
     if (m_commandLine.demoMode) {
-        if (store && store->secondKind)
-            m_window.applyEcuKind(true);
+        if (session.layout().secondKind)
+            session.applyKind(true);
         return true;
     }
     if (!link || !store)
@@ -203,7 +198,9 @@ bool StartupSequence::connectAndLoad()
             &m_window,
             m_window.keptText(ConnectionController::connectionFailureText(outcome.result)),
             Platform::applicationTitle());
-        m_connection.refreshLinkState();
+        // The cable may come later: the program connects then by itself.
+        if (!m_commandLine.noComm)
+            m_connection.watchForFirstEcu();
         return true;
     }
     loadFromEcu(outcome.identification);
@@ -227,9 +224,6 @@ void StartupSequence::loadFromEcu(const IdentificationBlock& identification)
         m_connection.showProgressWindow(*m_progress);
     }
     m_connection.readWholeConfiguration(m_progress, Platform::applicationTitle());
-    // The link reports the new connection to whichever window is active,
-    // which at start-up is the progress window: take the state from the link.
-    m_connection.refreshLinkState();
 }
 
 void StartupSequence::handOverWhenIdle()

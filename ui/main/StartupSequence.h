@@ -55,7 +55,7 @@ public:
 
     // --- the steps, in order
 
-    // Clears the store's secondKind, then applies "/demo" and "/nocomm".
+    // Applies "/demo" and "/nocomm" (the second kind, else the first) to the session.
     void readCommandLine();
     // The MainPath setting, and with it the configurations folder.
     void storeProgramFolder();

@@ -1,7 +1,7 @@
 #include "TFormAttesa.h"
 
+#include "EcuSession.h"
 #include "platform/DialogFrame.h"
-#include "platform/WindowMessages.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -95,8 +95,11 @@ void FindFileAnimation::paintEvent(QPaintEvent*)
     painter.drawEllipse(centre, radius, radius);
 }
 
-TFormAttesa::TFormAttesa(QWidget* owner) : QDialog(owner)
+TFormAttesa::TFormAttesa(QWidget* owner, EcuSession& session) : QDialog(owner)
 {
+    // Told at once, while the read goes on: the bar moves during the read.
+    connect(&session, &EcuSession::readProgress, this,
+            [this](int value, bool advance) { OnProgress(value, advance ? 1 : 0); });
     // Its owner closes it when the reading is done: no close button.
     Platform::setDialogFrameFlags(*this, false);
     setObjectName(QStringLiteral("FormAttesa"));
@@ -169,15 +172,6 @@ void TFormAttesa::setMessage(const QString& text)
         font.setPixelSize(font.pixelSize() - 1);
     Label1->setFont(font);
     Label1->setText(text);
-}
-
-bool TFormAttesa::event(QEvent* event)
-{
-    if (const auto* message = Platform::WindowMessage::match(event, Platform::WM_PROGRESS)) {
-        OnProgress(static_cast<int>(message->wParam()), static_cast<int>(message->lParam()));
-        return true;
-    }
-    return QDialog::event(event);
 }
 
 void TFormAttesa::closeByOwner()

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+class EcuSession;
 class QLabel;
 class QProgressBar;
 class QTimer;
@@ -34,10 +35,11 @@ class TFormAttesa : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFormAttesa(QWidget* owner);
+    // The bar follows the session's read progress.
+    TFormAttesa(QWidget* owner, EcuSession& session);
 
-    // WM_PROGRESS: lParam nonzero adds wParam to the bar, 0 sets the bar to
-    // wParam; the bar stays within 0 to 100.
+    // lParam nonzero adds wParam to the bar, 0 sets the bar to wParam; the
+    // bar stays within 0 to 100.
     void OnProgress(int wParam, int lParam);
 
     // The message line (Label1), its font narrowed when the text would not
@@ -63,7 +65,6 @@ public:
     FindFileAnimation* Animate1 = nullptr;
 
 protected:
-    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

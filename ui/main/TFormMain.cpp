@@ -4,12 +4,13 @@
 #include "MainWindowLanguages.h"
 #include "TAboutBox.h"
 #include "TPasswordDlg.h"
-#include "WindowOpeners.h"
 
 #include "ConfCar.h"
 #include "ConfigurationBackups.h"
 #include "ConfigurationPaths.h"
-#include "Globals.h"
+#include "EcuSession.h"
+#include "editors/EditorWindow.h"
+#include "editors/RowEditor.h"
 #include "editors/TFormConfOpt.h"
 #include "editors/TFormConfSw.h"
 #include "editors/TFormDiagnosi.h"
@@ -106,8 +107,9 @@ using Platform::setTextColour;
 // ---------------------------------------------------------------------------
 // Construction
 
-TFormMain::TFormMain(QWidget* parent)
-    : QMainWindow(parent), m_languages(*this, translationTable(), m_keptTexts)
+TFormMain::TFormMain(EcuSession& session, QWidget* parent)
+    : QMainWindow(parent), m_languages(*this, translationTable(), m_keptTexts), m_session(session),
+      m_store(session.store())
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("VKT Miravo"));
@@ -119,26 +121,20 @@ TFormMain::TFormMain(QWidget* parent)
     createControls();
     createMenuBar();
     createStatusBar();
-    // The one place the window reaches the process-wide objects: it hands
-    // them down to the connection workflow and to the windows it opens.
-    m_store = Globals::confCar();
-    m_link = Globals::link();
-    m_connection = new ConnectionController(*this, m_store, m_link);
-    connect(m_connection, &ConnectionController::linkStateShown, this, &TFormMain::showLinkState);
-    connect(m_connection, &ConnectionController::ecuAccepted, this,
-            [this](const IdentificationBlock& identification) {
-                applyEcuLayout(ConnectionSequence::layoutFor(identification, ecuLayout()));
-            });
-    connect(m_connection, &ConnectionController::unsentChangesMayHaveChanged, this,
-            &TFormMain::refreshUnsentChanges);
+    // The session goes down to the connection workflow and to the windows
+    // the window opens; its news reaches the window whatever is on top.
+    m_connection = new ConnectionController(*this, session);
+    connect(&session, &EcuSession::linkStateChanged, this, [this](EcuSession::LinkState state) {
+        const bool connected = EcuSession::isConnectedState(state);
+        showLinkState(connected, connected ? m_session.portName() : QString());
+    });
+    connect(&session, &EcuSession::layoutChanged, this, &TFormMain::applyEcuLayout);
+    connect(&session, &EcuSession::unsentChangesChanged, this, &TFormMain::refreshUnsentChanges);
+    connect(&session, &EcuSession::backupTaken, this, &TFormMain::showBackupOutcome);
     Platform::installKeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
-    WindowOpeners::install();
 }
 
-TFormMain::~TFormMain()
-{
-    Globals::backups().setObserver({});
-}
+TFormMain::~TFormMain() = default;
 
 void TFormMain::createControls()
 {
@@ -330,12 +326,6 @@ void TFormMain::createStatusBar()
     setTextColour(StatusModifiche, Qt::red);
     StatusModifiche->hide();
     StatusBarMain->addPermanentWidget(StatusModifiche);
-    Globals::backups().setObserver([this](const BackupOutcome& outcome) {
-        const QString text = outcome.failed() ? backupFailureText(outcome.reason) : QString();
-        StatusBackup->setText(text);
-        StatusBackup->setToolTip(text);
-        StatusBackup->setVisible(!text.isEmpty());
-    });
     setStatusBar(StatusBarMain);
     // Made visible by the start-up once the language is chosen.
     StatusBarMain->hide();
@@ -364,28 +354,26 @@ void TFormMain::requestTermination()
 // ---------------------------------------------------------------------------
 // Connection
 
-void TFormMain::applyEcuKind(bool secondKind)
+int TFormMain::optPage() const
 {
-    // No ECU to ask whether it drives the car's gauge.
-    applyEcuLayout(ConnectionSequence::layoutFor(secondKind, false, ecuLayout()));
+    return m_session.layout().optPage;
 }
 
-ConnectionSequence::Layout TFormMain::ecuLayout() const
+void TFormMain::setOptPage(int page)
 {
-    ConnectionSequence::Layout current;
-    if (m_store)
-        current.secondKind = m_store->secondKind;
-    current.optPage = m_optPage;
-    current.diagnosisShown = !isEntryHidden(EntryDiagnosi);
-    current.indicatorShown = !isEntryHidden(EntryIndicatore);
-    return current;
+    m_session.setOptPage(page);
+}
+
+void TFormMain::showBackupOutcome(const BackupOutcome& outcome)
+{
+    const QString text = outcome.failed() ? backupFailureText(outcome.reason) : QString();
+    StatusBackup->setText(text);
+    StatusBackup->setToolTip(text);
+    StatusBackup->setVisible(!text.isEmpty());
 }
 
 void TFormMain::applyEcuLayout(const ConnectionSequence::Layout& layout)
 {
-    if (m_store)
-        m_store->secondKind = layout.secondKind;
-    m_optPage = layout.optPage;
     // The indicator first: when only the diagnosis goes, its highlight
     // moves on to the indicator shown just before.
     setEntryShown(EntryIndicatore, layout.indicatorShown);
@@ -411,7 +399,6 @@ void TFormMain::ActionConnettiExecute()
 void TFormMain::ActionDisconnettiExecute()
 {
     m_connection->disconnect();
-    setStatusText(0, keptText(KeptMessNoConn));
 }
 
 void TFormMain::showLinkState(bool connected, const QString& port)
@@ -722,7 +709,10 @@ void TFormMain::ApplyLanguage(QAction* item)
         return;
     if (outcome->ok) {
         setStatusText(2, TModuloLingua::WithoutFirstAmpersand(item->text()));
-        setStatusText(0, keptText(m_connection->isLinkConnected() ? KeptMessConn : KeptMessNoConn));
+        setStatusText(0, keptText(EcuSession::isConnectedState(m_session.linkState())
+                                      ? KeptMessConn
+                                      : KeptMessNoConn));
+        refreshUnsentChanges();
     }
     centreMenu();
     if (!outcome->ok) {
@@ -770,16 +760,9 @@ void TFormMain::setConfigurationFileName(const QString& path)
 
 bool TFormMain::event(QEvent* event)
 {
-    if (const auto* message = Platform::WindowMessage::match(event, Platform::WM_LINKSTATE)) {
-        m_connection->linkStateReported(message->lParam() != 0);
-        return true;
-    }
-    if (event->type() == QEvent::WindowActivate) {
-        m_connection->refreshLinkState();
-        // An editor that closed may have kept edits without the ECU.
-        refreshUnsentChanges();
+    // The windows over this one have closed: what waited for them can run.
+    if (event->type() == QEvent::WindowActivate)
         m_connection->settleAfterReconnection();
-    }
     return QMainWindow::event(event);
 }
 
@@ -853,12 +836,20 @@ int TFormMain::showEntryWindow(QDialog& window)
 
 void TFormMain::ActionVisualizzaExecute()
 {
-    TFormVisualizza::openModal(this, m_store, m_link);
+    TFormVisualizza::openModal(this, m_session);
+}
+
+void TFormMain::openLiveViewOver(EditorWindow& window)
+{
+    // F12 in an editor: the live view lies beside the editors, not below.
+    connect(&window.editor(), &RowEditor::liveViewRequested, &window,
+            [this, &window] { TFormVisualizza::openModal(&window, m_session); });
 }
 
 void TFormMain::ActionConfVettExecute()
 {
-    TFormVettura window(this, m_store, m_link);
+    TFormVettura window(this, m_session);
+    openLiveViewOver(window);
     showEntryWindow(window);
     // An erased ECU no longer holds the file named in the status bar.
     if (window.eepromErased)
@@ -868,15 +859,17 @@ void TFormMain::ActionConfVettExecute()
 // Both windows open on the page they were last closed on.
 void TFormMain::ActionConfOpExecute()
 {
-    TFormConfOpt window(this, m_store, m_link);
-    window.Tag = m_optPage;
+    TFormConfOpt window(this, m_session);
+    openLiveViewOver(window);
+    window.Tag = optPage();
     showEntryWindow(window);
-    m_optPage = window.Tag;
+    setOptPage(window.Tag);
 }
 
 void TFormMain::ActionConfSoftwareExecute()
 {
-    TFormConfSw window(this, m_store, m_link);
+    TFormConfSw window(this, m_session);
+    openLiveViewOver(window);
     window.Tag = m_swPage;
     showEntryWindow(window);
     m_swPage = window.Tag;
@@ -884,20 +877,21 @@ void TFormMain::ActionConfSoftwareExecute()
 
 void TFormMain::ActionDiagnosiExecute()
 {
-    TFormDiagnosi window(this, m_store, m_link);
+    TFormDiagnosi window(this, m_session);
     showEntryWindow(window);
 }
 
 void TFormMain::ActionIndicOrigExecute()
 {
-    TFormIndicatore window(this, m_store, m_link);
+    TFormIndicatore window(this, m_session);
     showEntryWindow(window);
 }
 
 void TFormMain::ActionGestioneFileExecute()
 {
     bool loaded = false;
-    const auto name = ConfigurationFiles::manageFiles(this, m_connection->demoMode(), &loaded);
+    const auto name =
+        ConfigurationFiles::manageFiles(this, m_session, &TFormGrafico::openWithDialog, &loaded);
     if (name && loaded) {
         configurationLoaded(*name);
         return;
@@ -911,8 +905,8 @@ void TFormMain::ActionGestioneFileExecute()
 void TFormMain::configurationLoaded(const QString& name)
 {
     setStatusText(3, name);
-    if (m_store && m_store->origin() && !m_connection->isLinkConnected())
-        applyEcuKind(ConnectionSequence::isSecondKind((*m_store->origin())[1]));
+    if (m_store && m_store->origin() && !m_session.isLinkConnected())
+        m_session.applyKind(ConnectionSequence::isSecondKind((*m_store->origin())[1]));
     refreshUnsentChanges();
     // A load that went well is told as a failed one is: in a box that Enter
     // closes, naming the file and where its values went.
@@ -936,14 +930,13 @@ void TFormMain::ActionEsciExecute()
 
 void TFormMain::ActionApriExecute()
 {
-    if (const auto name =
-            ConfigurationFiles::openWithDialog(this, OpenDialog1, m_connection->demoMode()))
+    if (const auto name = ConfigurationFiles::openWithDialog(this, m_session, OpenDialog1))
         configurationLoaded(*name);
 }
 
 void TFormMain::ActionSalvaExecute()
 {
-    if (const auto name = ConfigurationFiles::saveWithDialog(this, SaveDialog1))
+    if (const auto name = ConfigurationFiles::saveWithDialog(this, m_session, SaveDialog1))
         setStatusText(3, *name);
     refreshUnsentChanges();
 }
@@ -960,7 +953,7 @@ void TFormMain::MenuAboutClick()
     content.mainCaption = windowTitle();
     content.keptLabelVersione = keptText(KeptLabelVersione);
     content.keptLabelVersioneCpu = keptText(KeptLabelVersioneCpu);
-    content.demoMode = m_connection->demoMode();
+    content.demoMode = m_session.demoMode();
     content.ecuVersion = m_connection->identification()[3];
     TAboutBox::run(this, content);
 }

@@ -27,7 +27,9 @@ class QMenu;
 class QStatusBar;
 class ConfCar;
 class ConnectionController;
-class EcuLink;
+class EcuSession;
+class EditorWindow;
+struct BackupOutcome;
 class TModuloLingua;
 
 // The application's main window and home screen: the menu entries, the menu
@@ -78,7 +80,8 @@ public:
         KeptTextCount
     };
 
-    explicit TFormMain(QWidget* parent = nullptr);
+    // The session goes to every window the main window opens.
+    explicit TFormMain(EcuSession& session, QWidget* parent = nullptr);
     ~TFormMain() override;
 
     // --- menu entries
@@ -111,12 +114,9 @@ public:
     bool terminateRequested() const { return m_terminateRequested; }
 
     // --- connection
-    // The connection workflow, made with the store and the link the window
-    // was given.
+    // The connection workflow, on the session the window was given.
     ConnectionController& connection() const { return *m_connection; }
-    // The same layout as an accepted ECU gives, for the kind the command
-    // line set or a loaded file's header names (no ECU to ask).
-    void applyEcuKind(bool secondKind);
+    EcuSession& session() const { return m_session; }
     // Shows or hides the notice of changes not sent, as the store has them.
     void refreshUnsentChanges();
 
@@ -127,8 +127,8 @@ public:
     void setConfigurationFileName(const QString& path);
 
     // Pages the optional and software configuration windows open on.
-    int optPage() const { return m_optPage; }
-    void setOptPage(int page) { m_optPage = page; }
+    int optPage() const;
+    void setOptPage(int page);
     int swPage() const { return m_swPage; }
 
     // The filter of the open and save dialogs.
@@ -162,8 +162,11 @@ private:
     void createActions();
     void createMenuBar();
     void createStatusBar();
-    ConnectionSequence::Layout ecuLayout() const;
+    // The entries the ECU's kind has.
     void applyEcuLayout(const ConnectionSequence::Layout& layout);
+    void showBackupOutcome(const BackupOutcome& outcome);
+    // F12 in the editor window opens the live view over it.
+    void openLiveViewOver(EditorWindow& window);
     // What the status bar and the menu show of the link.
     void showLinkState(bool connected, const QString& port);
     void setEntryShown(int index, bool shown);
@@ -245,11 +248,9 @@ private:
 
     KeptTexts m_keptTexts;
     MainWindowLanguages m_languages;
-    // The store and the link, as the program's entry installed them.
+    EcuSession& m_session;
     ConfCar* m_store = nullptr;
-    EcuLink* m_link = nullptr;
     ConnectionController* m_connection = nullptr;
-    int m_optPage = 0;
     int m_swPage = 0;
     bool m_terminateRequested = false;
     bool m_scaled = false;

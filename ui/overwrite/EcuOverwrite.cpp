@@ -3,7 +3,7 @@
 #include "ConfigurationBackups.h"
 #include "CurrentEcu.h"
 #include "EcuLink.h"
-#include "Globals.h"
+#include "EcuSession.h"
 #include "lang/Messages.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
@@ -48,9 +48,10 @@ std::optional<ConfCar> readCurrent(QWidget* parent, const QString& caption, cons
     return std::nullopt;
 }
 
-bool keepBackup(QWidget* parent, const QString& caption, const ConfCar& ecu)
+bool keepBackup(QWidget* parent, const QString& caption, const BackupKeeper& backups,
+                const ConfCar& ecu)
 {
-    const BackupOutcome backup = Globals::backups().keep(ecu);
+    const BackupOutcome backup = backups.keep(ecu);
     if (!backup.failed())
         return true;
     const QString question = Messages::messageText(
@@ -59,21 +60,21 @@ bool keepBackup(QWidget* parent, const QString& caption, const ConfCar& ecu)
     return Platform::askYesNo(parent, question + QLatin1String("\n\n") + backup.reason, caption);
 }
 
-bool keepBackupAndAdopt(QWidget* parent, const QString& caption, const ConfCar& ecu, ConfCar& store)
+bool keepBackupAndAdopt(QWidget* parent, const QString& caption, EcuSession& session,
+                        const ConfCar& ecu)
 {
-    if (!keepBackup(parent, caption, ecu))
+    if (!keepBackup(parent, caption, session.backups(), ecu))
         return false;
-    store.adoptValues(ecu);
+    session.store()->adoptValues(ecu);
     return true;
 }
 
-bool prepare(QWidget* parent, const QString& caption, ConfCar& store)
+bool prepare(QWidget* parent, const QString& caption, EcuSession& session)
 {
-    EcuLink* link = store.link();
-    if (!link || !link->IsConnected())
+    if (!session.store() || !session.isLinkConnected())
         return true;
-    const std::optional<ConfCar> ecu = readCurrent(parent, caption, store);
-    return ecu && keepBackupAndAdopt(parent, caption, *ecu, store);
+    const std::optional<ConfCar> ecu = readCurrent(parent, caption, *session.store());
+    return ecu && keepBackupAndAdopt(parent, caption, session, *ecu);
 }
 
 } // namespace EcuOverwrite

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class BackupKeeper;
+class EcuSession;
 class QWidget;
 
 // The steps before a file load, a backup load or an erase changes a
@@ -27,18 +29,19 @@ std::optional<ConfCar> readCurrent(QWidget* parent, const QString& caption, cons
 
 // Keeps the backup of ecu. When it cannot be written the user is asked
 // whether to go on without it, No being the default. True to go on.
-bool keepBackup(QWidget* parent, const QString& caption, const ConfCar& ecu);
+bool keepBackup(QWidget* parent, const QString& caption, const BackupKeeper& backups,
+                const ConfCar& ecu);
 
 // Keeps the backup of ecu (what readCurrent gave). When it cannot be
 // written the user is asked whether to go on without it, No being the
-// default. True to go on: the store then takes ecu's values, so that what
-// follows starts from what the ECU really holds.
-bool keepBackupAndAdopt(QWidget* parent, const QString& caption, const ConfCar& ecu,
-                        ConfCar& store);
+// default. True to go on: the session's store then takes ecu's values, so
+// that what follows starts from what the ECU really holds.
+bool keepBackupAndAdopt(QWidget* parent, const QString& caption, EcuSession& session,
+                        const ConfCar& ecu);
 
 // Both steps, for an overwrite with no report of its own (the erase). True
 // at once when no ECU is connected: there is nothing to keep, and the
 // overwrite will find no ECU to take it.
-bool prepare(QWidget* parent, const QString& caption, ConfCar& store);
+bool prepare(QWidget* parent, const QString& caption, EcuSession& session);
 
 } // namespace EcuOverwrite

@@ -18,4 +18,3 @@
 #include "TextFit.h"
 #include "UpDown.h"
 #include "WaitCursor.h"
-#include "WindowMessages.h"

@@ -2,7 +2,7 @@
 
 #include "ConfigurationPaths.h"
 #include "Decimation.h"
-#include "Globals.h"
+#include "GlobalData.h"
 #include "lang/Messages.h"
 #include "platform/DialogFrame.h"
 #include "platform/FileDialogs.h"
@@ -233,7 +233,7 @@ void TFormGrafico::openWithDialog(QWidget* parent)
     Platform::FileDialogOptions options;
     options.caption = messageText("FinestraApriDatalog", "Apri un datalog", 70);
     options.directory =
-        Datalog::folderBeside(ConfigurationPaths::configurationsFolder(Globals::globalData()));
+        Datalog::folderBeside(ConfigurationPaths::configurationsFolder(GlobalData::current()));
     options.nameFilters = QStringList{messageText("FiltroDatalog", "Datalog (*.csv)", 50)};
     options.defaultSuffix = QStringLiteral("csv");
     const QString path = Platform::getOpenFileName(parent, options);

@@ -8,7 +8,8 @@
 #include "ConfCar.h"
 #include "ConfigurationPaths.h"
 #include "EcuLink.h"
-#include "Globals.h"
+#include "EcuSession.h"
+#include "GlobalData.h"
 
 #include "lang/Messages.h"
 
@@ -17,7 +18,6 @@
 #include "platform/KeyPreview.h"
 #include "platform/Modal.h"
 #include "platform/Scaling.h"
-#include "platform/WindowMessages.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -126,8 +126,8 @@ QColor limitColour(bool atLimit)
 
 } // namespace
 
-TFormVisualizza::TFormVisualizza(QWidget* owner, ConfCar* confCar, EcuLink* link)
-    : QDialog(owner), m_confCar(confCar), m_link(link)
+TFormVisualizza::TFormVisualizza(QWidget* owner, EcuSession& session)
+    : QDialog(owner), m_confCar(session.store()), m_link(session.link())
 {
     Platform::setDialogFrameFlags(*this);
     m_keptTexts.insert(QLatin1String(KeyPetrol), QStringLiteral("BENZINA"));
@@ -157,7 +157,10 @@ TFormVisualizza::TFormVisualizza(QWidget* owner, ConfCar* confCar, EcuLink* link
     placeDialLabels();
     translate();
     LabelComm->setText(m_keptTexts.value(QLatin1String(KeyPetrol)));
-    showConnectionState(m_link && m_link->IsConnected() != 0);
+    showConnectionState(session.isLinkConnected());
+    connect(&session, &EcuSession::linkStateChanged, this, [this](EcuSession::LinkState state) {
+        showConnectionState(EcuSession::isConnectedState(state));
+    });
     showRecordingState();
 
     Platform::installKeyPreview(this, [this](QKeyEvent* event) {
@@ -180,9 +183,9 @@ TFormVisualizza::TFormVisualizza(QWidget* owner, ConfCar* confCar, EcuLink* link
 
 TFormVisualizza::~TFormVisualizza() = default;
 
-void TFormVisualizza::openModal(QWidget* owner, ConfCar* confCar, EcuLink* link)
+void TFormVisualizza::openModal(QWidget* owner, EcuSession& session)
 {
-    auto form = std::make_unique<TFormVisualizza>(owner, confCar, link);
+    auto form = std::make_unique<TFormVisualizza>(owner, session);
     form->move(0, 0);
     Platform::execModal(*form);
 }
@@ -561,15 +564,6 @@ void TFormVisualizza::resizeEvent(QResizeEvent* event)
     VeloNonConnesso->setGeometry(rect());
 }
 
-bool TFormVisualizza::event(QEvent* event)
-{
-    if (const auto* message = Platform::WindowMessage::match(event, Platform::WM_LINKSTATE)) {
-        showConnectionState(message->lParam() != 0);
-        return true;
-    }
-    return QDialog::event(event);
-}
-
 double TFormVisualizza::screenScale() const
 {
     return m_scale.value();
@@ -586,9 +580,6 @@ void TFormVisualizza::Timer1Timer()
 {
     const qint64 askedAt = m_datalog.elapsedMilliseconds();
     const LivePoller::Tick tick = m_poller.tick();
-    // The link's message may have gone to another window: the state is
-    // asked on every tick anyway.
-    showConnectionState(tick.connected);
     if (tick.slowTurn)
         refreshSlowDisplays();
     refreshFastDisplays();
@@ -608,7 +599,7 @@ void TFormVisualizza::ButtonRegistraClick()
 void TFormVisualizza::startRecording()
 {
     const QString folder =
-        Datalog::folderBeside(ConfigurationPaths::configurationsFolder(Globals::globalData()));
+        Datalog::folderBeside(ConfigurationPaths::configurationsFolder(GlobalData::current()));
     if (!m_datalog.create(folder, QDateTime::currentDateTime())) {
         const bool noFolder = m_datalog.error() == DatalogWriter::Error::CannotCreateFolder;
         Messages::reportFailure(this, windowTitle(), kept(KeyRecordFailed), m_datalog.path(),

@@ -13,6 +13,7 @@
 
 class ConfCar;
 class EcuLink;
+class EcuSession;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -35,14 +36,15 @@ public:
     // sets to this: one block-1 read every eleventh tick.
     static constexpr int SlowBlockCountdown = LivePoller::SlowBlockCountdown;
 
-    // The store and the link the window works on, as its opener has them.
-    explicit TFormVisualizza(QWidget* owner, ConfCar* confCar, EcuLink* link);
+    // The session the window reads, as its opener has it: the window follows
+    // its news of the link for as long as it is open.
+    explicit TFormVisualizza(QWidget* owner, EcuSession& session);
     ~TFormVisualizza() override;
 
     // Opens the view over owner at the screen's top left, modally, and frees
     // it when it closes. The main window's first entry and F12 in the editors
-    // call this, with the store and the link they work on.
-    static void openModal(QWidget* owner, ConfCar* confCar, EcuLink* link);
+    // call this, with the session they work on.
+    static void openModal(QWidget* owner, EcuSession& session);
 
     static const TranslationTable& translationTable();
 
@@ -70,7 +72,6 @@ public:
     QTimer* timer() { return &Timer1; }
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

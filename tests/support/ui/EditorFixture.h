@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConfCar.h"
+#include "EcuSession.h"
 #include "FakeLink.h"
 #include "PlatformAnswerers.h"
 #include "ShippedDictionary.h"
@@ -19,8 +20,10 @@ protected:
     // The shipped dictionary in language, as TModuloLingua::instance().
     bool loadDictionary(const QString& language = QStringLiteral("Italiano"));
     // A fresh link (connected, or not), a store on it holding nothing yet,
-    // and answerers with nothing queued: call from init().
+    // a session of the two, and answerers with nothing queued: call from
+    // init(). release() lets the session go before the store.
     void reset(bool connected = true);
+    void release();
     // Every queued answer was used: call from cleanup().
     bool verifyAnswers() { return m_platform.verifyAllUsed(); }
     // A text of the current language, cut to maxLength as a window cuts it.
@@ -28,6 +31,8 @@ protected:
 
     FakeLink m_link;
     std::unique_ptr<ConfCar> m_store;
+    // Declared after the store: it goes first.
+    std::unique_ptr<EcuSession> m_session;
     PlatformAnswerers m_platform;
     std::unique_ptr<ShippedDictionary> m_dictionary;
 };

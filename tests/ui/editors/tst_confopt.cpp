@@ -3,11 +3,9 @@
 #include "ConfCar.h"
 #include "EditorFixture.h"
 #include "EditorRules.h"
-#include "Globals.h"
 #include "RowEditor.h"
 #include "TFormConfOpt.h"
 #include "platform/Platform.h"
-#include "platform/WindowMessages.h"
 
 #include <QApplication>
 
@@ -62,20 +60,18 @@ void TestConfOpt::init()
 {
     reset();
     QVERIFY(loadDictionary());
-    Globals::install(m_store.get(), nullptr, &m_link);
 }
 
 void TestConfOpt::cleanup()
 {
     QVERIFY(verifyAnswers());
-    Globals::clear();
-    m_store.reset();
+    release();
     m_dictionary.reset();
 }
 
 std::unique_ptr<TFormConfOpt> TestConfOpt::open(int page)
 {
-    auto window = std::make_unique<TFormConfOpt>(nullptr, m_store.get(), &m_link);
+    auto window = std::make_unique<TFormConfOpt>(nullptr, *m_session);
     window->Tag = page;
     window->show();
     if (!QTest::qWaitForWindowActive(window.get()))
@@ -184,8 +180,8 @@ void TestConfOpt::secondKindNeverReachesTheChangeOverPage()
     QCOMPARE(window->pages()->currentIndex(), int(W::PageAttuatore));
 }
 
-// Another ECU read while the window is open (the reconnection watch's
-// WM_STORECHANGED): its kind and its TPS decide the pages and rows, both
+// Another ECU read while the window is open (the session tells the store
+// replaced): its kind and its TPS decide the pages and rows, both
 // ways, as at the first showing.
 void TestConfOpt::anotherEcuUnderTheWindowSetsItsRowsAndPages()
 {
@@ -195,8 +191,9 @@ void TestConfOpt::anotherEcuUnderTheWindowSetsItsRowsAndPages()
     const auto anotherEcu = [&](bool secondKind, int tpsType) {
         m_store->secondKind = secondKind;
         *m_store->SlotOf(3) = tpsType;
-        Platform::WindowMessage changed(Platform::WM_STORECHANGED, 0, 0);
-        QVERIFY(QApplication::sendEvent(window.get(), &changed));
+        m_session->notifyStoreReplaced();
+        // The window hears it from the event loop.
+        QCoreApplication::sendPostedEvents();
     };
     QVERIFY(window->pages()->isTabVisible(W::PageCambio));
     QVERIFY(!editor.control(W::RowIstBosch)->isEnabled());

@@ -3,7 +3,6 @@
 // option boxes from the key to the wire.
 #include "ConfCar.h"
 #include "EditorFixture.h"
-#include "Globals.h"
 #include "RowEditor.h"
 #include "TFormConfSw.h"
 #include "platform/Platform.h"
@@ -60,21 +59,19 @@ void TestConfSw::init()
 {
     reset();
     QVERIFY(loadDictionary());
-    Globals::install(m_store.get(), nullptr, &m_link);
 }
 
 void TestConfSw::cleanup()
 {
     QVERIFY(verifyAnswers());
-    Globals::clear();
-    m_store.reset();
+    release();
     m_dictionary.reset();
     QLocale::setDefault(QLocale::system());
 }
 
 std::unique_ptr<TFormConfSw> TestConfSw::open(int page)
 {
-    auto window = std::make_unique<TFormConfSw>(nullptr, m_store.get(), &m_link);
+    auto window = std::make_unique<TFormConfSw>(nullptr, *m_session);
     window->Tag = page;
     window->show();
     if (!QTest::qWaitForWindowActive(window.get()))

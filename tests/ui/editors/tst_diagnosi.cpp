@@ -126,7 +126,7 @@ std::unique_ptr<TFormDiagnosi> TestDiagnosi::makeWindow(int mask, int flags)
 {
     *m_store->SlotOf(TFormDiagnosi::EnableMaskId) = mask;
     m_link.readValues[TFormDiagnosi::FaultFlagsId] = {flags};
-    return std::make_unique<TFormDiagnosi>(nullptr, m_store.get(), &m_link);
+    return std::make_unique<TFormDiagnosi>(nullptr, *m_session);
 }
 
 void TestDiagnosi::showActive(TFormDiagnosi& window)

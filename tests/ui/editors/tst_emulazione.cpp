@@ -129,7 +129,7 @@ void TestEmulazione::cleanup()
 
 std::unique_ptr<TFormEmulazione> TestEmulazione::openWindow(const EmulationValues& start)
 {
-    auto window = std::make_unique<TFormEmulazione>(nullptr, start);
+    auto window = std::make_unique<TFormEmulazione>(nullptr, *m_session, start);
     window->show();
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window.get()))
@@ -200,7 +200,7 @@ void TestEmulazione::press(TFormEmulazione& window, Press how)
 // are the window's own.
 void TestEmulazione::keptTextsComeFromTheDictionary()
 {
-    TFormEmulazione window(nullptr, Standard);
+    TFormEmulazione window(nullptr, *m_session, Standard);
     QCOMPARE(window.keptTexts().value("MessNonDisp"), dictionaryText("MessNonDisp", 70));
     QCOMPARE(window.keptTexts().value("MessEmulIndef"), dictionaryText("MessEmulIndef", 70));
 }
@@ -208,7 +208,7 @@ void TestEmulazione::keptTextsComeFromTheDictionary()
 void TestEmulazione::translatedPanelText()
 {
     m_dictionary->setLanguage(QStringLiteral("English"));
-    TFormEmulazione window(nullptr, {15, 0, 0, 1});
+    TFormEmulazione window(nullptr, *m_session, {15, 0, 0, 1});
     // The panel's text when nothing can be drawn is the translated one.
     QVERIFY(window.nonDisplayableShown());
     QCOMPARE(window.Panel1->text(), dictionaryText("MessNonDisp", 70));
@@ -218,7 +218,7 @@ void TestEmulazione::missingTranslationShowsCodeTwo()
 {
     m_dictionary->setLanguage(QStringLiteral("Klingon"));
     m_platform.messages.expect(QMessageBox::Ok);
-    TFormEmulazione window(nullptr, Standard);
+    TFormEmulazione window(nullptr, *m_session, Standard);
     QCOMPARE(m_platform.messages.count(), 1);
     QCOMPARE(m_platform.messages.last().text, databaseProblemMessage(2));
     QCOMPARE(m_platform.messages.last().icon, QMessageBox::Critical);
@@ -271,7 +271,7 @@ void TestEmulazione::startValuesFillTheFields()
     QFETCH(QStringList, texts);
     QFETCH(EmulationValues, values);
 
-    TFormEmulazione window(nullptr, start);
+    TFormEmulazione window(nullptr, *m_session, start);
     for (int index = 0; index < 4; ++index)
         QCOMPARE(field(window, index)->text(), texts[index]);
     QVERIFY2(window.values() == values, qPrintable(describe(window.values())));
@@ -650,7 +650,7 @@ void TestEmulazione::previewPanel()
     QFETCH(bool, notDrawable);
     QFETCH(int, strokes);
 
-    TFormEmulazione window(nullptr, start);
+    TFormEmulazione window(nullptr, *m_session, start);
     QCOMPARE(window.nonDisplayableShown(), notDrawable);
     QCOMPARE(window.Panel1->text(), notDrawable ? dictionaryText("MessNonDisp", 70) : QString());
     QCOMPARE(window.preview().strokes.size(), strokes);

@@ -164,7 +164,7 @@ std::unique_ptr<TFormIndicatore> TestIndicatore::makeWindow(bool ecuAnswers)
     m_link.readValues[GaugeMarks::Identifier] = QVector<int>(EcuMarks.begin(), EcuMarks.end());
     if (!ecuAnswers)
         m_link.failedReads = {GaugeMarks::Identifier};
-    return std::make_unique<TFormIndicatore>(nullptr, m_store.get(), &m_link);
+    return std::make_unique<TFormIndicatore>(nullptr, *m_session);
 }
 
 void TestIndicatore::showActive(TFormIndicatore& window)

@@ -3,13 +3,11 @@
 // list and a check box whose handler writes a flag.
 #include "ConfCar.h"
 #include "FakeLink.h"
-#include "Globals.h"
+#include "EcuSession.h"
 #include "PlatformAnswerers.h"
 #include "RowEditor.h"
 #include "ShippedDictionary.h"
-#include "main/WindowOpeners.h"
 #include "platform/Platform.h"
-#include "view/TFormVisualizza.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -53,11 +51,11 @@ const Row FixtureRows[] = {
 class FixtureWindow : public QDialog
 {
 public:
-    FixtureWindow(ConfCar* store, EcuLink* link) : editor(nullptr)
+    explicit FixtureWindow(EcuSession& session) : editor(nullptr)
     {
         setWindowTitle(QStringLiteral("Fixture"));
         resize(600, 300);
-        editor = new RowEditor(this, FixtureRows, 4, EditorVariations{true, false, 0}, store, link);
+        editor = new RowEditor(this, FixtureRows, 4, EditorVariations{true, false, 0}, session);
         editor->setHandler(RowCheck, this, &FixtureWindow::flag);
         editor->createControls([this](int) { return this; });
         for (int row = 0; row < 4; ++row) {
@@ -79,7 +77,7 @@ public:
         texts.insert(QLatin1String(RowEditor::KeyRefused), QStringLiteral("refused"));
         texts.insert(QLatin1String(RowEditor::KeyNoAnswer), QStringLiteral("no answer"));
         editor->setKeptTexts(texts);
-        m_store = store;
+        m_store = session.store();
     }
 
     void fill()
@@ -139,7 +137,7 @@ private slots:
     void wheelMovesBetweenRows();
     void homeAndEndOnlyWithTheWholeTextSelected();
     void connectionMessage();
-    void f12OpensTheLiveView();
+    void f12AsksForTheLiveView();
 
 private:
     void typeInto(QWidget* widget, const QString& text);
@@ -147,22 +145,21 @@ private:
 
     FakeLink m_link;
     std::unique_ptr<ConfCar> m_store;
+    std::unique_ptr<EcuSession> m_session;
     std::unique_ptr<FixtureWindow> m_window;
     PlatformAnswerers m_platform;
 };
 
 void TestRowEditor::init()
 {
-    // F12 opens the live view as in the program.
-    WindowOpeners::install();
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     m_platform.reset();
     m_link = FakeLink();
     m_link.connected = true;
     m_store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), &m_link);
-    Globals::install(m_store.get(), nullptr, &m_link);
+    m_session = std::make_unique<EcuSession>(m_store.get(), &m_link);
     QCOMPARE(m_store->SetParameter(56, 2000), 1);
-    m_window = std::make_unique<FixtureWindow>(m_store.get(), &m_link);
+    m_window = std::make_unique<FixtureWindow>(*m_session);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     m_window->fill();
@@ -173,7 +170,7 @@ void TestRowEditor::cleanup()
 {
     m_window.reset();
     QVERIFY(m_platform.verifyAllUsed());
-    Globals::clear();
+    m_session.reset();
     m_store.reset();
     QLocale::setDefault(QLocale::system());
 }
@@ -376,24 +373,19 @@ void TestRowEditor::everyRefusalIsTold()
 
 void TestRowEditor::linkLostBehindAnotherWindowShowsOnReturn()
 {
-    // The link's message goes to the window in front; the editor must see
-    // the loss when it is active again.
+    // The editor hears the link's news while another window is in front.
     QDialog front;
     front.setWindowTitle(QStringLiteral("In front"));
     front.show();
     QVERIFY(QTest::qWaitForWindowActive(&front));
     QVERIFY(!m_window->NotConnected->isVisible());
-    m_link.connected = false;
-    front.close();
-    m_window->activateWindow();
+    m_link.setConnected(false);
     QTRY_VERIFY(m_window->NotConnected->isVisible());
-    // And back again once the link is.
-    m_link.connected = true;
-    front.show();
-    QVERIFY(QTest::qWaitForWindowActive(&front));
-    front.close();
-    m_window->activateWindow();
+    QVERIFY(front.isActiveWindow());
+    // And back again once the link is, still behind.
+    m_link.setConnected(true);
     QTRY_VERIFY(!m_window->NotConnected->isVisible());
+    QVERIFY(front.isActiveWindow());
 }
 
 void TestRowEditor::notANumberIsReported()
@@ -608,30 +600,26 @@ void TestRowEditor::homeAndEndOnlyWithTheWholeTextSelected()
 
 void TestRowEditor::connectionMessage()
 {
-    // Becoming active showed the link's state: connected.
+    // The window opened on the link's state: connected.
     QVERIFY(!m_window->NotConnected->isVisible());
-    Platform::WindowMessage closed(Platform::WM_LINKSTATE, 0, 0);
-    QApplication::sendEvent(m_window.get(), &closed);
-    QVERIFY(m_window->NotConnected->isVisible());
-    Platform::WindowMessage open(Platform::WM_LINKSTATE, 0, 1);
-    QApplication::sendEvent(m_window.get(), &open);
-    QVERIFY(!m_window->NotConnected->isVisible());
+    m_link.setConnected(false);
+    QTRY_VERIFY(m_window->NotConnected->isVisible());
+    m_link.setConnected(true);
+    QTRY_VERIFY(!m_window->NotConnected->isVisible());
     // Another ECU came back under the window: its values are shown.
     *m_store->SlotOf(56) = 40;
-    Platform::WindowMessage changed(Platform::WM_STORECHANGED, 0, 0);
-    QVERIFY(QApplication::sendEvent(m_window.get(), &changed));
-    QCOMPARE(edit(RowSpeed)->text(), QStringLiteral("3000"));
+    m_session->notifyStoreReplaced();
+    QTRY_COMPARE(edit(RowSpeed)->text(), QStringLiteral("3000"));
     QVERIFY(m_link.callsStartingWith(QStringLiteral("Write")).isEmpty());
 }
 
-void TestRowEditor::f12OpensTheLiveView()
+void TestRowEditor::f12AsksForTheLiveView()
 {
-    // The live view reads the dictionary like every window.
-    ShippedDictionary dictionary;
-    QVERIFY(dictionary.loaded());
-    m_platform.modals.expectWindow<TFormVisualizza>([](TFormVisualizza& view) { view.reject(); });
+    // Whoever opened the window opens the live view over it.
+    QSignalSpy asked(m_window->editor, &RowEditor::liveViewRequested);
     QTest::keyClick(edit(RowSpeed), Qt::Key_F12);
-    QCOMPARE(m_platform.modals.shown(), QStringList{QStringLiteral("TFormVisualizza")});
+    QCOMPARE(asked.count(), 1);
+    QVERIFY(m_link.calls.isEmpty());
     QVERIFY(m_window->isVisible());
 }
 

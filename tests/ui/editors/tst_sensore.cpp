@@ -47,6 +47,7 @@ private slots:
     void presentReadingIsByteOne_data();
     void presentReadingIsByteOne();
     void failedReadShowsNotAvailable();
+    void readsOnlyWhileTheEcuIsThere();
     void timerPollsWhileOpen();
     void writesNothing();
 
@@ -87,7 +88,7 @@ void TestSensore::initTestCase()
 
 void TestSensore::init()
 {
-    reset(false);
+    reset(true);
 }
 
 void TestSensore::cleanup()
@@ -97,7 +98,7 @@ void TestSensore::cleanup()
 
 std::unique_ptr<TFormSensore> TestSensore::makeWindow(const Thresholds& values)
 {
-    auto window = std::make_unique<TFormSensore>(nullptr, &m_link);
+    auto window = std::make_unique<TFormSensore>(nullptr, *m_session);
     window->setThresholds(values.data());
     return window;
 }
@@ -214,6 +215,24 @@ void TestSensore::failedReadShowsNotAvailable()
     m_link.liveResult = true;
     window->Timer1Timer();
     QCOMPARE(window->LabelvSens->text(), QStringLiteral("90"));
+}
+
+void TestSensore::readsOnlyWhileTheEcuIsThere()
+{
+    m_link.liveBlocks[1] = blockWithGasLevel(90);
+    auto window = makeWindow();
+    window->Timer1Timer();
+    QCOMPARE(window->LabelvSens->text(), QStringLiteral("90"));
+    // The cable pulled: said at once, and nothing more goes on the line.
+    m_link.setConnected(false);
+    QTRY_COMPARE(window->LabelvSens->text(), dictionaryText("MessND", 5));
+    m_link.clearCalls();
+    window->Timer1Timer();
+    QVERIFY(m_link.calls.isEmpty());
+    // Back: read at once, not at the next tick.
+    m_link.liveBlocks[1] = blockWithGasLevel(91);
+    m_link.setConnected(true);
+    QTRY_COMPARE(window->LabelvSens->text(), QStringLiteral("91"));
 }
 
 void TestSensore::timerPollsWhileOpen()

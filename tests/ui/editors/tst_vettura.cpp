@@ -5,7 +5,6 @@
 #include "ConfigurationBackups.h"
 #include "EditorFixture.h"
 #include "EmulationWave.h"
-#include "Globals.h"
 #include "RowEditor.h"
 #include "TFormEmulazione.h"
 #include "TFormSensore.h"
@@ -95,9 +94,8 @@ void TestVettura::init()
     QVERIFY(loadDictionary());
     // The ECU on the line is the one the connection accepted.
     m_store->acceptedEcu = IdentificationBlock{};
-    Globals::install(m_store.get(), nullptr, &m_link);
     m_backupFolder = std::make_unique<QTemporaryDir>();
-    Globals::backups().setFolder(m_backupFolder->path());
+    m_session->backups().setFolder(m_backupFolder->path());
 }
 
 QStringList TestVettura::backupTexts() const
@@ -115,14 +113,13 @@ void TestVettura::cleanup()
 {
     m_window.reset();
     QVERIFY(verifyAnswers());
-    Globals::clear();
-    m_store.reset();
+    release();
     m_dictionary.reset();
 }
 
 void TestVettura::openWindow()
 {
-    m_window = std::make_unique<TFormVettura>(nullptr, m_store.get(), &m_link);
+    m_window = std::make_unique<TFormVettura>(nullptr, *m_session);
     m_window->setEraseWaitMilliseconds(20);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));

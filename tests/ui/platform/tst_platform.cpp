@@ -23,32 +23,6 @@ using namespace Platform;
 
 namespace {
 
-// A window that records the window messages it receives.
-class MessageWindow : public QWidget
-{
-public:
-    struct Received
-    {
-        int message;
-        qintptr wParam;
-        qintptr lParam;
-    };
-    QVector<Received> received;
-    bool handles = true;
-
-protected:
-    bool event(QEvent* event) override
-    {
-        for (int message : {WM_LINKSTATE, WM_PROGRESS}) {
-            if (auto* windowMessage = WindowMessage::match(event, message)) {
-                received.append({message, windowMessage->wParam(), windowMessage->lParam()});
-                return handles;
-            }
-        }
-        return QWidget::event(event);
-    }
-};
-
 void showActive(QWidget& window)
 {
     window.show();
@@ -401,77 +375,6 @@ private slots:
         QTest::keyClick(edit, Qt::Key_C);
         QCOMPARE(seen, 1);
         QCOMPARE(edit->text(), QStringLiteral("c"));
-    }
-
-    // --- window messages
-
-    void messageNumbers()
-    {
-        QCOMPARE(WM_LINKSTATE, 0x8190);
-        QCOMPARE(WM_PROGRESS, 0x8191);
-        WindowMessage progress(WM_PROGRESS, 9, 1);
-        QVERIFY(WindowMessage::match(&progress, WM_PROGRESS));
-        QVERIFY(!WindowMessage::match(&progress, WM_LINKSTATE));
-        QEvent other(QEvent::User);
-        QVERIFY(!WindowMessage::match(&other, WM_PROGRESS));
-    }
-
-    void progressIsSentAndLinkStateIsPosted()
-    {
-        MessageWindow window;
-        showActive(window);
-
-        ProgressReporter progress;
-        progress.Progress(9, 1);
-        QCOMPARE(window.received.size(), 1); // delivered before Progress returned
-        QCOMPARE(window.received[0].message, WM_PROGRESS);
-        QCOMPARE(window.received[0].wParam, qintptr(9));
-        QCOMPARE(window.received[0].lParam, qintptr(1));
-
-        LinkStateReporter linkState;
-        linkState.LinkStateChanged(true);
-        linkState.LinkStateChanged(false);
-        QCOMPARE(window.received.size(), 1); // queued, not yet delivered
-        QTRY_COMPARE(window.received.size(), 3);
-        QCOMPARE(window.received[1].message, WM_LINKSTATE);
-        QCOMPARE(window.received[1].lParam, qintptr(1));
-        QCOMPARE(window.received[2].lParam, qintptr(0));
-
-        window.handles = false;
-        QVERIFY(!sendToActiveWindow(WM_PROGRESS, 100, 0));
-        window.handles = true;
-        QVERIFY(sendToActiveWindow(WM_PROGRESS, 100, 0));
-    }
-
-    void messagesGoToTheActiveModalWindow()
-    {
-        MessageWindow owner;
-        showActive(owner);
-        QDialog dialog(&owner);
-        auto* inner = new MessageWindow;
-        ModalAnswerer modals;
-        modals.expect([&](QDialog& shown) {
-            // The dialog is active now: the owner must not receive the report.
-            QTRY_COMPARE(messageTarget(), &shown);
-            sendToActiveWindow(WM_PROGRESS, 5, 1);
-            shown.accept();
-        });
-        inner->setParent(&dialog);
-        execModal(dialog);
-        QVERIFY(owner.received.isEmpty());
-        QVERIFY(m_failures.isEmpty());
-    }
-
-    void messagesReachTheProgramInTheBackground()
-    {
-        QMainWindow mainWindow;
-        showActive(mainWindow);
-        QApplication::setActiveWindow(nullptr); // another program is active
-        QVERIFY(!QApplication::activeWindow());
-        QCOMPARE(messageTarget(), &mainWindow);
-        mainWindow.hide();
-        QCOMPARE(messageTarget(), nullptr);
-        QVERIFY(!postToActiveWindow(WM_LINKSTATE, 0, 1));
     }
 
     // --- scaling

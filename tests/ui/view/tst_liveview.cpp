@@ -5,7 +5,7 @@
 #include "FakeLink.h"
 #include "FillingFile.h"
 #include "GlobalData.h"
-#include "Globals.h"
+#include "EcuSession.h"
 #include "PlatformAnswerers.h"
 #include "ShippedDictionary.h"
 #include "TFormVisualizza.h"
@@ -13,7 +13,6 @@
 #include "lang/TModuloLingua.h"
 #include "platform/MessageBox.h"
 #include "platform/Scaling.h"
-#include "platform/WindowMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,7 +132,9 @@ private:
     TemporarySettings m_settings;
     std::unique_ptr<QTemporaryDir> m_programFolder;
     std::unique_ptr<GlobalData> m_globalData;
+    std::unique_ptr<GlobalData::Installation> m_installedSettings;
     std::unique_ptr<ConfCar> m_confCar;
+    std::unique_ptr<EcuSession> m_session;
     // Made afresh by every init(): an answerer that a test makes for itself
     // stands in for these while it lives, and leaves none behind.
     std::unique_ptr<PlatformAnswerers> m_platform;
@@ -150,7 +151,7 @@ void TestLiveView::init()
     m_link = FakeLink();
     m_link.connected = true;
     m_confCar = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), &m_link);
-    Globals::install(m_confCar.get(), nullptr, &m_link);
+    m_session = std::make_unique<EcuSession>(m_confCar.get(), &m_link);
     m_platform = std::make_unique<PlatformAnswerers>();
     // The window reads its texts as the program does; without a dictionary
     // its translation block reports code 1 in a box.
@@ -164,15 +165,16 @@ void TestLiveView::cleanup()
     m_dictionary.reset();
     Platform::setScreenWidthForTesting(800);
     QLocale::setDefault(QLocale::system());
-    Globals::clear();
+    m_session.reset();
     m_confCar.reset();
+    m_installedSettings.reset();
     m_globalData.reset();
     m_programFolder.reset();
 }
 
 std::unique_ptr<TFormVisualizza> TestLiveView::makeWindow()
 {
-    auto window = std::make_unique<TFormVisualizza>(nullptr, m_confCar.get(), &m_link);
+    auto window = std::make_unique<TFormVisualizza>(nullptr, *m_session);
     // The tests drive the ticks themselves.
     window->timer()->stop();
     m_link.clearCalls();
@@ -215,7 +217,7 @@ void TestLiveView::installProgramFolder()
     m_globalData = std::make_unique<GlobalData>(ok, [](const QString&) { return true; });
     m_globalData->discard();
     QVERIFY(m_globalData->SetPath(GlobalData::MainPathKind, m_programFolder->path()));
-    Globals::install(m_confCar.get(), m_globalData.get(), &m_link);
+    m_installedSettings = std::make_unique<GlobalData::Installation>(m_globalData.get());
 }
 
 // ------------------------------------------------------------ displays
@@ -501,8 +503,8 @@ void TestLiveView::notConnectedNoticeFollowsTheLink_data()
         << true << QStringList{"down", "up"} << QList<bool>{false, true, false};
     QTest::newRow("the link comes back after opening without it")
         << false << QStringList{"up", "down"} << QList<bool>{true, false, true};
-    QTest::newRow("a message that went to another window")
-        << true << QStringList{"tick down", "tick up"} << QList<bool>{false, true, false};
+    QTest::newRow("a drop under another window")
+        << true << QStringList{"front down", "front up"} << QList<bool>{false, true, false};
 }
 
 void TestLiveView::notConnectedNoticeFollowsTheLink()
@@ -510,7 +512,8 @@ void TestLiveView::notConnectedNoticeFollowsTheLink()
     QFETCH(bool, connectedAtOpening);
     QFETCH(QStringList, steps);
     QFETCH(QList<bool>, shown);
-    m_link.connected = connectedAtOpening;
+    m_link.setConnected(connectedAtOpening);
+    QCoreApplication::sendPostedEvents();
     m_link.liveBlocks[0] = fastBlock(30, 100, 100, 0x11, 0xC4, 80);
     auto window = makeWindow();
     window->show();
@@ -522,15 +525,15 @@ void TestLiveView::notConnectedNoticeFollowsTheLink()
 
     for (int step = 0; step < steps.size(); ++step) {
         const bool up = steps[step].endsWith("up");
-        m_link.connected = up;
-        if (steps[step].startsWith("tick")) {
-            tick(*window);
-        } else {
-            QCoreApplication::postEvent(
-                window.get(), new Platform::WindowMessage(Platform::WM_LINKSTATE, 0, up ? 1 : 0));
-            QCoreApplication::sendPostedEvents(window.get());
+        // The news reaches the view whichever window is in front.
+        std::unique_ptr<QDialog> front;
+        if (steps[step].startsWith("front")) {
+            front = std::make_unique<QDialog>(window.get());
+            front->show();
+            QVERIFY(QTest::qWaitForWindowActive(front.get()));
         }
-        QCOMPARE(notice->isVisible(), shown.at(step + 1));
+        m_link.setConnected(up);
+        QTRY_COMPARE(notice->isVisible(), shown.at(step + 1));
         // The values go grey under the notice, and come back with the link.
         QCOMPARE(window->findChild<QWidget*>("VeloNonConnesso")->isVisible(), shown.at(step + 1));
     }
@@ -861,7 +864,7 @@ void TestLiveView::opensModallyAtTheTopLeftAndCloses()
         QWidget* focused = dialog.focusWidget();
         QTest::keyClick(focused ? focused : &dialog, Qt::Key(key));
     });
-    TFormVisualizza::openModal(&owner, m_confCar.get(), &m_link);
+    TFormVisualizza::openModal(&owner, *m_session);
     QVERIFY(answered);
     QCOMPARE(shownAt, QPoint(0, 0));
     // Freed when it closed.
@@ -955,10 +958,12 @@ void TestLiveView::recordingPausesWithoutTheEcu()
     QTest::keyClick(keyTarget(*window), Qt::Key_F9);
     QVERIFY(window->isRecording());
     tick(*window, 2);
-    m_link.connected = false;
+    m_link.setConnected(false);
+    QCoreApplication::sendPostedEvents();
     tick(*window, 2);
     QCOMPARE(mark->text(), QStringLiteral("Registrazione in pausa 00:00"));
-    m_link.connected = true;
+    m_link.setConnected(true);
+    QCoreApplication::sendPostedEvents();
     tick(*window);
     QCOMPARE(mark->text(), QStringLiteral("Registrazione 00:00"));
     const QString path = window->datalogPath();
