@@ -57,18 +57,20 @@ void EcuSession::startedWatching()
         setLinkState(LinkState::Watching);
 }
 
-void EcuSession::LinkStateChanged(bool connected)
+void EcuSession::LinkStateChanged(bool)
 {
     // The link reports from inside an exchange: the news waits for the
-    // event loop, as a posted message did.
-    QMetaObject::invokeMethod(
-        this, [this, connected] { linkReported(connected); }, Qt::QueuedConnection);
+    // event loop, as a posted message did. By then the link may have
+    // changed again (a connection refused opens and closes the line): what
+    // counts is its state when the news is delivered.
+    QMetaObject::invokeMethod(this, &EcuSession::linkReported, Qt::QueuedConnection);
 }
 
-void EcuSession::linkReported(bool connected)
+void EcuSession::linkReported()
 {
     if (m_demoMode)
         return;
+    const bool connected = isLinkConnected();
     if (connected) {
         m_userDisconnected = false;
         const bool wasLost = m_linkState == LinkState::Lost || m_linkState == LinkState::Watching;

@@ -95,7 +95,7 @@ signals:
     void backupTaken(const BackupOutcome& outcome);
 
 private:
-    void linkReported(bool connected);
+    void linkReported();
     void setLinkState(LinkState state);
     void setLayout(const ConnectionSequence::Layout& layout);
 

@@ -12,6 +12,7 @@
 // rounding, write, read back and the repaint of the field.
 
 #include "ConfCar.h"
+#include "EcuSession.h"
 #include "FakeLink.h"
 #include "RowEditor.h"
 #include "TFormConfOpt.h"
@@ -51,13 +52,14 @@ struct Bench
     TModuloLingua dictionary;
     FakeLink link;
     ConfCar confCar{QStringLiteral("default.vkt"), &link};
+    EcuSession session{&confCar, &link};
 };
 
 template <class Window> void WindowOpen(benchmark::State& state)
 {
     Bench bench;
     for (auto _ : state) {
-        Window window(nullptr, &bench.confCar, &bench.link);
+        Window window(nullptr, bench.session);
         window.show();
         QCoreApplication::processEvents();
         bench.link.clearCalls();
@@ -82,7 +84,7 @@ BENCHMARK(SoftwareWindowOpen)->Unit(benchmark::kMillisecond);
 void VehicleWindowEnter(benchmark::State& state)
 {
     Bench bench;
-    TFormVettura window(nullptr, &bench.confCar, &bench.link);
+    TFormVettura window(nullptr, bench.session);
     window.show();
     QCoreApplication::processEvents();
     window.editor().moveToRow(TFormVettura::RowGiriCambio);

@@ -21,8 +21,8 @@
 #include "ConfCar.h"
 #include "ConfigurationBackups.h"
 #include "EcuLink.h"
+#include "EcuSession.h"
 #include "GlobalData.h"
-#include "Globals.h"
 #include "LineCountingLink.h"
 #include "LinkLibrary.h"
 #include "Startup.h"
@@ -33,7 +33,6 @@
 #include "main/TFormMain.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
-#include "platform/WindowMessages.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -124,8 +123,8 @@ struct Program
     std::unique_ptr<LineCountingLink> link;
     std::unique_ptr<ConfCar> store;
     std::unique_ptr<GlobalData> globals;
-    Platform::LinkStateReporter linkState;
-    Platform::ProgressReporter progress;
+    std::unique_ptr<GlobalData::Installation> installedSettings;
+    std::unique_ptr<EcuSession> session;
     QString failure;
 
     bool open()
@@ -135,21 +134,20 @@ struct Program
         if (!library.load(QStringLiteral(MIRAVO_BIN_DIR), &failure))
             return false;
         link = std::make_unique<LineCountingLink>(library.link());
-        Startup::setUpLink(*link, &linkState);
+        Startup::setUpLink(*link);
         store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), link.get());
-        store->setProgressSink(&progress);
+        session = std::make_unique<EcuSession>(store.get(), link.get());
         bool ok = true;
         globals = std::make_unique<GlobalData>(ok, [](const QString&) { return true; });
         globals->discard();
-        Globals::install(store.get(), globals.get(), link.get());
+        installedSettings = std::make_unique<GlobalData::Installation>(globals.get());
         return true;
     }
 
     ~Program()
     {
-        Globals::clear();
-        if (link)
-            link->AttachScreen(nullptr);
+        installedSettings.reset();
+        session.reset();
         library.unload();
     }
 };
@@ -248,9 +246,9 @@ Figures startOnce(int copies)
         figures.failure = QStringLiteral("the backup folder cannot be filled");
         return figures;
     }
-    Globals::backups().setFolder(backupFolder);
+    program.session->backups().setFolder(backupFolder);
 
-    TFormMain window;
+    TFormMain window(*program.session);
     StartupSequence startup(window, {QStringLiteral("miravo")}, QStringLiteral(MIRAVO_BIN_DIR));
     if (startup.run() != StartupSequence::Outcome::Opened) {
         figures.failure = QStringLiteral("the start-up stopped: %1").arg(unexpected);

@@ -17,8 +17,8 @@
 
 #include "ConfCar.h"
 #include "EcuLink.h"
+#include "EcuSession.h"
 #include "FakeLink.h"
-#include "Globals.h"
 #include "LinkLibrary.h"
 #include "RecordingFixture.h"
 #include "TFormGrafico.h"
@@ -53,7 +53,8 @@ void runLiveViewTicks(benchmark::State& state, bool recording)
     FakeLink link;
     link.connected = true;
     ConfCar confCar(QStringLiteral("default.vkt"), &link);
-    TFormVisualizza window(nullptr, &confCar, &link);
+    EcuSession session(&confCar, &link);
+    TFormVisualizza window(nullptr, session);
     window.timer()->stop();
     window.show();
     QCoreApplication::processEvents();
@@ -124,13 +125,14 @@ void LiveViewAgainstSimulatedEcu(benchmark::State& state)
         return;
     }
     ConfCar confCar(QStringLiteral("default.vkt"), link);
+    EcuSession session(&confCar, link);
     confCar.ReadAllFromEcu();
 
     const int seconds = qEnvironmentVariableIsSet("MIRAVO_BENCH_SECONDS")
                             ? qEnvironmentVariableIntValue("MIRAVO_BENCH_SECONDS")
                             : 30;
     for (auto _ : state) {
-        TFormVisualizza window(nullptr, &confCar, link);
+        TFormVisualizza window(nullptr, session);
         window.show();
         QCoreApplication::processEvents();
 

@@ -1,7 +1,7 @@
 #include "ConfCar.h"
+#include "EcuSession.h"
 #include "FakeLink.h"
 #include "GlobalData.h"
-#include "Globals.h"
 #include "LinkLibrary.h"
 #include "PlatformAnswerers.h"
 #include "SingleInstance.h"
@@ -11,7 +11,6 @@
 #include "lang/TModuloLingua.h"
 #include "main/TFormMain.h"
 #include "platform/MessageBox.h"
-#include "platform/WindowMessages.h"
 
 #include <QDialog>
 #include <QFile>
@@ -49,23 +48,26 @@ private slots:
         m_settings.reset();
         m_platform.reset();
     }
-    void cleanup()
-    {
-        QVERIFY(m_platform.verifyAllUsed());
-        Globals::clear();
-    }
+    void cleanup() { QVERIFY(m_platform.verifyAllUsed()); }
 
     // --- the link library
 
     void linkIsSetUpInOrder()
     {
         FakeLink link;
-        Platform::LinkStateReporter screen;
-        Startup::setUpLink(link, &screen);
-        QCOMPARE(link.calls,
-                 (QStringList{QStringLiteral("SetOptionA(0)"), QStringLiteral("SetOptionB(4)"),
-                              QStringLiteral("AttachScreen(screen)")}));
-        QCOMPARE(link.screen, &screen);
+        Startup::setUpLink(link);
+        ConfCar store(QStringLiteral("default.vkt"), &link);
+        {
+            // The session reports the link's news while it lives.
+            EcuSession session(&store, &link);
+            QCOMPARE(link.calls,
+                     (QStringList{QStringLiteral("SetOptionA(0)"), QStringLiteral("SetOptionB(4)"),
+                                  QStringLiteral("AttachScreen(screen)")}));
+            QCOMPARE(link.screen, static_cast<LinkScreen*>(&session));
+            QCOMPARE(store.progressSink(), static_cast<ProgressSink*>(&session));
+        }
+        QCOMPARE(link.screen, nullptr);
+        QCOMPARE(store.progressSink(), nullptr);
     }
 
     void missingOrUnusableLibraryIsReported_data()
@@ -133,7 +135,7 @@ private slots:
                 std::none_of(QApplication::topLevelWidgets().cbegin(),
                              QApplication::topLevelWidgets().cend(),
                              [](QWidget* widget) { return widget->isVisible(); }));
-        QVERIFY(!Globals::confCar() && !Globals::globalData() && !Globals::link());
+        QVERIFY(!GlobalData::current());
 
         // GlobalData wrote the settings back at the end.
         QSettings settings = storedSettings();
@@ -168,7 +170,7 @@ private slots:
         QCOMPARE(m_platform.messages.count(), 1);
         QCOMPARE(m_platform.messages.last().text,
                  QString::fromUtf8(TModuloLingua::FatalLoadMessage));
-        QVERIFY(!Globals::confCar() && !Globals::globalData() && !Globals::link());
+        QVERIFY(!GlobalData::current());
     }
 
     void decliningTheSettingsQuestionEndsAtOnce()

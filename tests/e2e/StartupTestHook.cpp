@@ -3,7 +3,7 @@
 #include "Startup.h"
 
 #include "ConfCar.h"
-#include "Globals.h"
+#include "EcuSession.h"
 #include "ParameterTable.h"
 #include "main/ConnectionController.h"
 #include "main/TFormMain.h"
@@ -137,7 +137,7 @@ bool writeReport(const QString& path, const TFormMain& window, bool opened)
     writeWindow(out, window);
     for (const QString& message : messagesShown())
         out << "message=" << message << '\n';
-    if (const ConfCar* store = Globals::confCar()) {
+    if (const ConfCar* store = window.session().store()) {
         out << "secondKind=" << (store->secondKind ? 1 : 0) << '\n';
         writeShownValues(out, *store);
     }

@@ -403,6 +403,7 @@ void TFormMain::ActionDisconnettiExecute()
 
 void TFormMain::showLinkState(bool connected, const QString& port)
 {
+    m_shownConnected = connected;
     ActionConnetti->setEnabled(!connected);
     ActionDisconnetti->setEnabled(connected);
     setStatusText(0, keptText(connected ? KeptMessConn : KeptMessNoConn));
@@ -709,9 +710,7 @@ void TFormMain::ApplyLanguage(QAction* item)
         return;
     if (outcome->ok) {
         setStatusText(2, TModuloLingua::WithoutFirstAmpersand(item->text()));
-        setStatusText(0, keptText(EcuSession::isConnectedState(m_session.linkState())
-                                      ? KeptMessConn
-                                      : KeptMessNoConn));
+        setStatusText(0, keptText(m_shownConnected ? KeptMessConn : KeptMessNoConn));
         refreshUnsentChanges();
     }
     centreMenu();

@@ -252,6 +252,8 @@ private:
     ConfCar* m_store = nullptr;
     ConnectionController* m_connection = nullptr;
     int m_swPage = 0;
+    // What the status bar says of the link, kept through a language change.
+    bool m_shownConnected = false;
     bool m_terminateRequested = false;
     bool m_scaled = false;
     // The factor the window was scaled by when first shown.

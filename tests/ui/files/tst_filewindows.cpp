@@ -11,7 +11,6 @@
 #include "lang/Messages.h"
 #include "lang/ParameterWording.h"
 #include "lang/TModuloLingua.h"
-#include "main/WindowOpeners.h"
 #include "platform/Modal.h"
 #include "platform/TextFit.h"
 
@@ -19,12 +18,13 @@
 #include "ConfigurationBackups.h"
 #include "ConfigurationComparison.h"
 #include "ConfigurationPaths.h"
+#include "EcuSession.h"
 #include "FakeLink.h"
 #include "GlobalData.h"
-#include "Globals.h"
 #include "ParameterTable.h"
 #include "PlatformAnswerers.h"
 #include "TemporarySettings.h"
+#include "view/TFormGrafico.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -249,6 +249,8 @@ private:
     std::unique_ptr<GlobalData> m_globalData;
     std::unique_ptr<FakeLink> m_link;
     std::unique_ptr<ConfCar> m_store;
+    std::unique_ptr<EcuSession> m_session;
+    std::unique_ptr<GlobalData::Installation> m_installedSettings;
     std::unique_ptr<TModuloLingua> m_dictionary;
 };
 
@@ -256,8 +258,6 @@ void TestFileWindows::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit());
-    // The chart opens from the file window as in the program.
-    WindowOpeners::install();
 }
 
 void TestFileWindows::init()
@@ -272,8 +272,10 @@ void TestFileWindows::init()
     QVERIFY(m_globalData->SetPath(GlobalData::MainPathKind, m_programFolder->path()));
     m_link = std::make_unique<FakeLink>();
     m_store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), m_link.get());
-    Globals::install(m_store.get(), m_globalData.get(), m_link.get());
-    Globals::backups().setFolder(backupFolder());
+    m_session = std::make_unique<EcuSession>(m_store.get(), m_link.get());
+    m_session->backups().setFolder(backupFolder());
+    m_link->clearCalls();
+    m_installedSettings = std::make_unique<GlobalData::Installation>(m_globalData.get());
 
     QVERIFY(writeDictionary(m_programFolder->filePath("Dizionario.dbf")));
     m_dictionary = std::make_unique<TModuloLingua>();
@@ -285,8 +287,9 @@ void TestFileWindows::init()
 void TestFileWindows::cleanup()
 {
     QVERIFY(m_platform.verifyAllUsed());
-    Globals::clear();
+    m_installedSettings.reset();
     m_dictionary.reset();
+    m_session.reset();
     m_store.reset();
     m_link.reset();
     m_globalData.reset();
@@ -339,7 +342,7 @@ QByteArray TestFileWindows::configurationWith(int value)
 void TestFileWindows::constructionCreatesFolderAndTranslates()
 {
     QVERIFY(!QFileInfo::exists(configFolder()));
-    TFormFile window;
+    TFormFile window(nullptr, *m_session);
     QVERIFY(QFileInfo(configFolder()).isDir());
     QCOMPARE(window.ConfigFolder, configFolder());
     QCOMPARE(window.windowTitle(), QString("File management"));
@@ -354,7 +357,7 @@ void TestFileWindows::missingKeyKeepsDesignTexts()
 {
     QVERIFY(writeDictionary(m_programFolder->filePath("Dizionario.dbf"), "FinestraCarica"));
     m_platform.messages.expect(QMessageBox::Ok);
-    TFormFile window;
+    TFormFile window(nullptr, *m_session);
     QCOMPARE(m_platform.messages.count(), 1);
     QCOMPARE(m_platform.messages.last().text,
              QString("Problemi col database multilingua (Codice 7)."));
@@ -371,7 +374,7 @@ void TestFileWindows::missingKeyKeepsDesignTexts()
 
 void TestFileWindows::windowsLookAsDesigned()
 {
-    TFormFile window;
+    TFormFile window(nullptr, *m_session);
     QCOMPARE(window.size(), QSize(536, 293));
     QVERIFY(window.font().bold());
     QCOMPARE(window.font().pixelSize(), 16);
@@ -418,7 +421,7 @@ void TestFileWindows::windowsLookAsDesigned()
 
 void TestFileWindows::arrowFollowsTheFocusedButton()
 {
-    TFormFile window;
+    TFormFile window(nullptr, *m_session);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTRY_VERIFY(window.ButtonCaricaConf->hasFocus());
@@ -454,7 +457,7 @@ void TestFileWindows::arrowFollowsTheFocusedButton()
 
 void TestFileWindows::escapeClosesWithCancel()
 {
-    TFormFile window;
+    TFormFile window(nullptr, *m_session);
     m_platform.modals.expect([](QDialog& dialog) {
         auto& form = dynamic_cast<TFormFile&>(dialog);
         QTest::keyClick(form.ButtonCaricaConf, Qt::Key_Escape);
@@ -473,7 +476,7 @@ void TestFileWindows::loadListShowsOnlyConfigurationFiles()
         QVERIFY(writeFile(configFile(name), configurationWith(7)));
     QDir().mkpath(configFile("cartella.mrv"));
 
-    TFormFile window;
+    TFormFile window(nullptr, *m_session);
     m_platform.modals.expectWindow<TFormApriFile>([this](TFormApriFile& list) {
         QCOMPARE(list.windowTitle(), QString("Load the configuration from a file"));
         QCOMPARE(list.ButtonEsci->text(), QString("E&xit"));
@@ -493,7 +496,7 @@ void TestFileWindows::loadListShowsOnlyConfigurationFiles()
 
 void TestFileWindows::emptyFolderShowsNotice()
 {
-    TFormFile window;
+    TFormFile window(nullptr, *m_session);
     m_platform.messages.expect(QMessageBox::Ok);
     window.ButtonCaricaConfClick();
     QCOMPARE(m_platform.messages.count(), 1);
@@ -530,7 +533,7 @@ void TestFileWindows::loadsTheChosenFile()
     QVERIFY(writeFile(configFile("b.mrv"), configurationWith(22)));
     const int cellBefore = cellOf2();
 
-    TFormFile window;
+    TFormFile window(nullptr, *m_session);
     m_platform.modals.expectWindow<TFormApriFile>([how](TFormApriFile& list) {
         QWidget* box = list.FileListBox;
         if (how == "enter first") {
@@ -575,7 +578,7 @@ void TestFileWindows::loadFailureIsReported()
     QVERIFY(writeFile(configFile("rotto.mrv"), "not a configuration\r\nat all\r\n"));
     const int cellBefore = cellOf2();
 
-    TFormFile window;
+    TFormFile window(nullptr, *m_session);
     m_platform.modals.expectAccept();
     m_platform.messages.expect(QMessageBox::Ok);
     window.ButtonCaricaConfClick();
@@ -756,7 +759,7 @@ void TestFileWindows::proposedName()
     QFETCH(bool, okEnabled);
     proposed.replace(QLatin1String("<date>"), QDate::currentDate().toString("yyyyMMdd"));
     m_store->SetFileName(storePath);
-    TFormFile window;
+    TFormFile window(nullptr, *m_session);
     m_platform.modals.expectWindow<TFormFileSalva>([&](TFormFileSalva& name) {
         QCOMPARE(name.windowTitle(), QString("Save the configuration to a file"));
         QCOMPARE(name.Label1->text(), QString("Enter the file name"));
@@ -774,7 +777,7 @@ void TestFileWindows::proposedName()
 void TestFileWindows::savesUnderTheTypedName()
 {
     *m_store->SlotOf(2) = 33;
-    TFormFile window;
+    TFormFile window(nullptr, *m_session);
     m_platform.modals.expectWindow<TFormFileSalva>([](TFormFileSalva& name) {
         name.EditNome->selectAll();
         // The blanks around the name are no part of it.
@@ -793,7 +796,7 @@ void TestFileWindows::savesUnderTheTypedName()
 
 void TestFileWindows::longestNameGivesFileNameOf54()
 {
-    TFormFile window;
+    TFormFile window(nullptr, *m_session);
     m_platform.modals.expectWindow<TFormFileSalva>([](TFormFileSalva& name) {
         name.EditNome->clear();
         QTest::keyClicks(name.EditNome, QString(60, 'n'));
@@ -821,7 +824,7 @@ void TestFileWindows::overwriteQuestion()
     QVERIFY(writeFile(path, old));
     *m_store->SlotOf(2) = 55;
 
-    TFormFile window;
+    TFormFile window(nullptr, *m_session);
     m_platform.modals.expectWindow<TFormFileSalva>([](TFormFileSalva& name) {
         name.EditNome->selectAll();
         QTest::keyClicks(name.EditNome, "default");
@@ -852,7 +855,7 @@ void TestFileWindows::saveFailureIsReported()
     // A folder stands where the file would go: the save cannot replace it.
     const QString path = configFile("bloccato.mrv");
     QVERIFY(QDir().mkpath(path));
-    TFormFile window;
+    TFormFile window(nullptr, *m_session);
     m_platform.modals.expectWindow<TFormFileSalva>([](TFormFileSalva& name) {
         name.EditNome->setText("bloccato");
         name.ButtonOk->click();
@@ -876,7 +879,7 @@ void TestFileWindows::saveFailureIsReported()
 
 void TestFileWindows::cancellingTheNameChangesNothing()
 {
-    TFormFile window;
+    TFormFile window(nullptr, *m_session);
     m_platform.modals.expectWindow<TFormFileSalva>(
         [](TFormFileSalva& name) { name.ButtonAnnulla->click(); });
     window.ButtonSalvaConfClick();
@@ -895,7 +898,7 @@ void TestFileWindows::openCommand()
     ConfigurationFileDialog dialog;
     dialog.filter = "VKT Miravo|*.mrv|Farnolia|*.fno";
     m_platform.files.nextFileName(path);
-    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, dialog),
+    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, *m_session, dialog),
              std::optional<QString>("altrove.fno"));
 
     QVERIFY(QFileInfo(configFolder()).isDir());
@@ -913,7 +916,7 @@ void TestFileWindows::openCommand()
 
     // The next time the dialog starts in the folder of the file chosen last.
     m_platform.files.nextCancel();
-    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, dialog), std::nullopt);
+    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, *m_session, dialog), std::nullopt);
     QCOMPARE(m_platform.files.asked().value(1).options.directory, m_programFolder->path());
 }
 
@@ -924,7 +927,7 @@ void TestFileWindows::openCommandFailure()
     ConfigurationFileDialog dialog;
     m_platform.files.nextFileName(path);
     m_platform.messages.expect(QMessageBox::Ok);
-    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, dialog), std::nullopt);
+    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, *m_session, dialog), std::nullopt);
     const Platform::MessageBoxRecord box = m_platform.messages.last();
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.caption, Platform::applicationTitle());
@@ -1003,7 +1006,9 @@ void TestFileWindows::openCommandTellsWhatReachedTheEcu()
         m_platform.messages.expect(QMessageBox::Ok);
     ConfigurationFileDialog dialog;
     m_platform.files.nextFileName(path);
-    const std::optional<QString> name = ConfigurationFiles::openWithDialog(nullptr, dialog, demo);
+    const std::optional<QString> name =
+        (m_session->setDemoMode(demo),
+         ConfigurationFiles::openWithDialog(nullptr, *m_session, dialog));
 
     // The status bar names the file only when the ECU took all of it.
     QCOMPARE(name, messageParts.isEmpty() ? std::optional<QString>("golf.mrv") : std::nullopt);
@@ -1030,7 +1035,7 @@ void TestFileWindows::saveCommand()
     *m_store->SlotOf(2) = 77;
     ConfigurationFileDialog dialog;
     m_platform.files.nextFileName(path);
-    QCOMPARE(ConfigurationFiles::saveWithDialog(nullptr, dialog),
+    QCOMPARE(ConfigurationFiles::saveWithDialog(nullptr, *m_session, dialog),
              std::optional<QString>("salvato.mrv"));
     const FileDialogAnswerer::Request request = m_platform.files.asked().value(0);
     QCOMPARE(request.kind, Platform::FileDialogKind::Save);
@@ -1046,7 +1051,7 @@ void TestFileWindows::saveCommandFailure()
     ConfigurationFileDialog dialog;
     m_platform.files.nextFileName(path);
     m_platform.messages.expect(QMessageBox::Ok);
-    QCOMPARE(ConfigurationFiles::saveWithDialog(nullptr, dialog), std::nullopt);
+    QCOMPARE(ConfigurationFiles::saveWithDialog(nullptr, *m_session, dialog), std::nullopt);
     const Platform::MessageBoxRecord box = m_platform.messages.last();
     QCOMPARE(box.icon, QMessageBox::Critical);
     QVERIFY2(box.text.startsWith("Cannot save the configuration to " +
@@ -1062,8 +1067,8 @@ void TestFileWindows::commandsCancelled()
     ConfigurationFileDialog saveDialog;
     m_platform.files.nextCancel();
     m_platform.files.nextCancel();
-    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, openDialog), std::nullopt);
-    QCOMPARE(ConfigurationFiles::saveWithDialog(nullptr, saveDialog), std::nullopt);
+    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, *m_session, openDialog), std::nullopt);
+    QCOMPARE(ConfigurationFiles::saveWithDialog(nullptr, *m_session, saveDialog), std::nullopt);
     QCOMPARE(m_store->FileName(), QString("default.vkt"));
     QVERIFY(m_link->callsStartingWith("Write").isEmpty());
 }
@@ -1089,7 +1094,7 @@ void TestFileWindows::manageFilesReturnsTheFileName()
             name.EditNome->setText("gestito");
             QTest::keyClick(name.EditNome, Qt::Key_Return);
         });
-    const std::optional<QString> shown = ConfigurationFiles::manageFiles(nullptr);
+    const std::optional<QString> shown = ConfigurationFiles::manageFiles(nullptr, *m_session);
     if (save)
         QCOMPARE(shown, std::optional<QString>("gestito.mrv"));
     else
@@ -1108,7 +1113,7 @@ void TestFileWindows::managedLoadNotTakenByTheEcuNamesNoFile()
         [](TFormApriFile& list) { list.ButtonCarica->click(); });
     answerReport(ReportAnswer::Yes);
     m_platform.messages.expect(QMessageBox::Ok);
-    QCOMPARE(ConfigurationFiles::manageFiles(nullptr), std::nullopt);
+    QCOMPARE(ConfigurationFiles::manageFiles(nullptr, *m_session), std::nullopt);
     QVERIFY(m_platform.messages.last().text.contains(QStringLiteral("1 valori")));
     // The store holds what the ECU gave back, not the refused file value.
     QVERIFY(!m_link->callsStartingWith("ReadParameter").isEmpty());
@@ -1136,13 +1141,14 @@ void TestFileWindows::demoSendsAFileWithoutAsking()
     if (command == "open") {
         ConfigurationFileDialog dialog;
         m_platform.files.nextFileName(path);
-        name = ConfigurationFiles::openWithDialog(nullptr, dialog, true);
+        name = (m_session->setDemoMode(true),
+                ConfigurationFiles::openWithDialog(nullptr, *m_session, dialog));
     } else {
         m_platform.modals.expectWindow<TFormFile>(
             [](TFormFile& window) { window.ButtonCaricaConf->click(); });
         m_platform.modals.expectWindow<TFormApriFile>(
             [](TFormApriFile& list) { list.ButtonCarica->click(); });
-        name = ConfigurationFiles::manageFiles(nullptr, true);
+        name = (m_session->setDemoMode(true), ConfigurationFiles::manageFiles(nullptr, *m_session));
     }
     QCOMPARE(name, std::optional<QString>("golf.mrv"));
     QVERIFY(!m_link->callsStartingWith("Write").isEmpty());
@@ -1174,7 +1180,8 @@ void TestFileWindows::reportDecidesWhatIsSent()
     answerReport(answer, &rows);
     ConfigurationFileDialog dialog;
     m_platform.files.nextFileName(path);
-    const std::optional<QString> name = ConfigurationFiles::openWithDialog(nullptr, dialog);
+    const std::optional<QString> name =
+        ConfigurationFiles::openWithDialog(nullptr, *m_session, dialog);
 
     // Captions and list items as the editors show them; an item the
     // dictionary lacks keeps its design text.
@@ -1268,7 +1275,7 @@ void TestFileWindows::fileTheEcuHoldsIsNotSent()
     m_platform.messages.expect(QMessageBox::Ok);
     ConfigurationFileDialog dialog;
     m_platform.files.nextFileName(path);
-    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, dialog), std::nullopt);
+    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, *m_session, dialog), std::nullopt);
     QCOMPARE(m_platform.messages.last().text, QString("The ECU already holds this file."));
     QCOMPARE(m_platform.messages.last().icon, QMessageBox::Information);
     QVERIFY(m_link->callsStartingWith("Write").isEmpty());
@@ -1283,7 +1290,7 @@ void TestFileWindows::damagedFileOverAnEcuShowsNoReport()
     m_platform.messages.expect(QMessageBox::Ok);
     ConfigurationFileDialog dialog;
     m_platform.files.nextFileName(path);
-    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, dialog), std::nullopt);
+    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, *m_session, dialog), std::nullopt);
     QVERIFY2(m_platform.messages.last().text.endsWith("The header of the file is damaged."),
              qPrintable(m_platform.messages.last().text));
     QVERIFY(m_link->callsStartingWith("Write").isEmpty());
@@ -1319,7 +1326,8 @@ void TestFileWindows::shorterFileTellsWhatItHeld()
     m_platform.messages.expect(QMessageBox::Ok);
     ConfigurationFileDialog dialog;
     m_platform.files.nextFileName(path);
-    const std::optional<QString> name = ConfigurationFiles::openWithDialog(nullptr, dialog);
+    const std::optional<QString> name =
+        ConfigurationFiles::openWithDialog(nullptr, *m_session, dialog);
 
     QCOMPARE(m_platform.messages.count(), 1);
     QCOMPARE(m_platform.messages.last().text, message);
@@ -1343,7 +1351,7 @@ void TestFileWindows::overwriteShowsWhatTheEcuReallyHolds()
     answerReport(ReportAnswer::Yes, &rows);
     ConfigurationFileDialog dialog;
     m_platform.files.nextFileName(path);
-    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, dialog),
+    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, *m_session, dialog),
              std::optional<QString>("golf.mrv"));
 
     // The file leaves 2 as the store had it, but the ECU holds 22: the
@@ -1399,7 +1407,7 @@ void TestFileWindows::overwriteOfAnotherOrSilentEcuChangesNothing()
     m_platform.modals.expectWindow<TFormApriFile>(
         [](TFormApriFile& list) { QTest::keyClick(list.FileListBox, Qt::Key_Return); });
     m_platform.messages.expect(QMessageBox::Ok);
-    QCOMPARE(ConfigurationFiles::manageFiles(nullptr), std::nullopt);
+    QCOMPARE(ConfigurationFiles::manageFiles(nullptr, *m_session), std::nullopt);
 
     QCOMPARE(m_platform.messages.last().text, message);
     QCOMPARE(m_platform.messages.last().icon, QMessageBox::Critical);
@@ -1430,7 +1438,8 @@ void TestFileWindows::failedBackupAsksBeforeTheOverwrite()
     m_platform.messages.expect(goesOn ? QMessageBox::Yes : QMessageBox::No);
     ConfigurationFileDialog dialog;
     m_platform.files.nextFileName(path);
-    const std::optional<QString> name = ConfigurationFiles::openWithDialog(nullptr, dialog);
+    const std::optional<QString> name =
+        ConfigurationFiles::openWithDialog(nullptr, *m_session, dialog);
 
     const Platform::MessageBoxRecord box = m_platform.messages.last();
     QVERIFY2(box.text.startsWith("The backup could not be written. Continue anyway?\n\n"),
@@ -1465,7 +1474,7 @@ void TestFileWindows::focusGoesBackToTheOwner()
         [](TFormApriFile& list) { QTest::keyClick(list.FileListBox, Qt::Key_Return); });
     answerReport(ReportAnswer::Yes);
     m_platform.messages.expect(QMessageBox::Ok);
-    QCOMPARE(ConfigurationFiles::manageFiles(&owner), std::nullopt);
+    QCOMPARE(ConfigurationFiles::manageFiles(&owner, *m_session), std::nullopt);
 
     // The keyboard works in the owner again.
     QTRY_VERIFY(entry->hasFocus());
@@ -1497,7 +1506,7 @@ void TestFileWindows::backupsListNewestFirstAndLoad()
         QTest::keyClick(list.ListBackup, Qt::Key_Return);
     });
     answerReport(ReportAnswer::Yes);
-    QCOMPARE(ConfigurationFiles::manageFiles(nullptr),
+    QCOMPARE(ConfigurationFiles::manageFiles(nullptr, *m_session),
              std::optional<QString>(QFileInfo(newerPath).fileName()));
 
     QCOMPARE(firstRow.value(1), QString("14:30:12"));
@@ -1528,7 +1537,7 @@ void TestFileWindows::backupNamesTheAcceptedEcu()
     connectEcu({7, 35, 1, 42});
     m_link->identificationResult = ecuAnswers;
     m_link->clearCalls();
-    Globals::backups().keep(*m_store);
+    m_session->backups().keep(*m_store);
 
     // The copy names the ECU the connection accepted, without asking it.
     const QStringList backups = backupNames();
@@ -1549,7 +1558,7 @@ void TestFileWindows::backupNamesTheAcceptedEcu()
         ecuColumn = first->text(2);
         QTest::keyClick(list.ListBackup, Qt::Key_Escape);
     });
-    QCOMPARE(ConfigurationFiles::manageFiles(nullptr), std::nullopt);
+    QCOMPARE(ConfigurationFiles::manageFiles(nullptr, *m_session), std::nullopt);
     QCOMPARE(ecuColumn, QString("kind 35, version 42"));
 }
 
@@ -1586,7 +1595,7 @@ void TestFileWindows::backupsTellHowManyValuesDifferFromTheStore()
                 differences << list.ListBackup->topLevelItem(row)->text(3);
             QTest::keyClick(list.ListBackup, Qt::Key_Escape);
         });
-    QCOMPARE(ConfigurationFiles::manageFiles(nullptr), std::nullopt);
+    QCOMPARE(ConfigurationFiles::manageFiles(nullptr, *m_session), std::nullopt);
     QCOMPARE(heading, QString("Values that differ"));
     // Newest first.
     QCOMPARE(differences, (QStringList{"unreadable", "2", "same"}));
@@ -1600,14 +1609,15 @@ void TestFileWindows::noBackupsShowsNotice()
         QTest::keyClick(window.ButtonBackup, Qt::Key_Escape);
     });
     m_platform.messages.expect(QMessageBox::Ok);
-    QCOMPARE(ConfigurationFiles::manageFiles(nullptr), std::nullopt);
+    QCOMPARE(ConfigurationFiles::manageFiles(nullptr, *m_session), std::nullopt);
     QCOMPARE(m_platform.messages.last().text, QString("No backups."));
     QCOMPARE(m_platform.messages.last().icon, QMessageBox::Information);
 }
 
 void TestFileWindows::datalogButtonAsksForARecording()
 {
-    TFormFile window;
+    // The chart opens from the file window as in the program.
+    TFormFile window(nullptr, *m_session, &TFormGrafico::openWithDialog);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     m_platform.files.nextCancel();
@@ -1680,14 +1690,15 @@ void TestFileWindows::folderThatCannotBeCreatedIsReported()
     m_platform.messages.expect(QMessageBox::Ok);
     ConfigurationFileDialog dialog;
     if (command == "manage") {
-        QCOMPARE(ConfigurationFiles::manageFiles(nullptr), std::nullopt);
+        QCOMPARE(ConfigurationFiles::manageFiles(nullptr, *m_session), std::nullopt);
         // The window, which works only in that folder, does not open.
         QVERIFY(m_platform.modals.shown().isEmpty());
     } else {
         // The dialog opens all the same, where the system chooses.
         m_platform.files.nextCancel();
-        const auto result = command == "open" ? ConfigurationFiles::openWithDialog(nullptr, dialog)
-                                              : ConfigurationFiles::saveWithDialog(nullptr, dialog);
+        const auto result = command == "open"
+                                ? ConfigurationFiles::openWithDialog(nullptr, *m_session, dialog)
+                                : ConfigurationFiles::saveWithDialog(nullptr, *m_session, dialog);
         QCOMPARE(result, std::nullopt);
         QCOMPARE(m_platform.files.asked().size(), 1);
         QCOMPARE(m_platform.files.asked().value(0).options.directory, QString());

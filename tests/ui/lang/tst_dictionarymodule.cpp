@@ -4,7 +4,6 @@
 #include "ControlText.h"
 #include "DbfFixture.h"
 #include "GlobalData.h"
-#include "Globals.h"
 #include "PlatformAnswerers.h"
 #include "TemporarySettings.h"
 #include "lang/TModuloLingua.h"
@@ -148,6 +147,7 @@ private:
     TemporarySettings m_settings;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<GlobalData> m_globalData;
+    std::unique_ptr<GlobalData::Installation> m_installedSettings;
     std::unique_ptr<MessageBoxAnswerer> m_boxes;
 };
 
@@ -165,14 +165,14 @@ void TestDictionaryModule::init()
     m_globalData = std::make_unique<GlobalData>(ok, [](const QString&) { return true; });
     QVERIFY(ok);
     m_globalData->SetNumber(GlobalData::LanguageKind, 0);
-    Globals::install(nullptr, m_globalData.get(), nullptr);
+    m_installedSettings = std::make_unique<GlobalData::Installation>(m_globalData.get());
     m_boxes = std::make_unique<MessageBoxAnswerer>();
 }
 
 void TestDictionaryModule::cleanup()
 {
     m_boxes.reset();
-    Globals::clear();
+    m_installedSettings.reset();
     m_globalData->discard();
     m_globalData.reset();
     m_folder.reset();

@@ -2,7 +2,6 @@
 
 #include "ConfigurationBackups.h"
 #include "DictionarySource.h"
-#include "Globals.h"
 #include "TestPaths.h"
 #include "lang/DictionaryTable.h"
 #include "main/TFormSplash.h"
@@ -116,15 +115,21 @@ MainWindowFixture::MainWindowFixture() = default;
 
 MainWindowFixture::~MainWindowFixture()
 {
-    Globals::clear();
+    release();
+}
+
+void MainWindowFixture::release()
+{
+    installedSettings.reset();
+    session.reset();
+    globals.reset();
+    store.reset();
+    link.reset();
 }
 
 void MainWindowFixture::reset(int storedLanguage)
 {
-    Globals::clear();
-    globals.reset();
-    store.reset();
-    link.reset();
+    release();
     settings.reset();
     platform.reset();
     Platform::setScreenWidthForTesting(800);
@@ -135,14 +140,15 @@ void MainWindowFixture::reset(int storedLanguage)
         stored.setValue(QStringLiteral("Stat1"), 0);
     }
     backupParent = std::make_unique<QTemporaryDir>();
-    Globals::backups().setFolder(backupFolder());
     link = std::make_unique<FakeLink>();
     store = std::make_unique<ConfCar>(QStringLiteral("default.vkt"), link.get());
-    store->setProgressSink(&progress);
+    session = std::make_unique<EcuSession>(store.get(), link.get());
+    session->backups().setFolder(backupFolder());
+    link->clearCalls();
     bool ok = true;
     globals = std::make_unique<GlobalData>(ok, [](const QString&) { return true; });
     globals->discard();
-    Globals::install(store.get(), globals.get(), link.get());
+    installedSettings = std::make_unique<GlobalData::Installation>(globals.get());
 }
 
 QString MainWindowFixture::backupFolder() const
@@ -187,7 +193,7 @@ std::unique_ptr<TFormMain> MainWindowFixture::start(const QStringList& arguments
 {
     if (splash)
         platform.modals.expectWindow<TFormSplash>(splash);
-    auto window = std::make_unique<TFormMain>();
+    auto window = std::make_unique<TFormMain>(*session);
     outcome =
         StartupSequence(*window, commandLineOf(arguments), folderOrShipped(programFolder)).run();
     return window;
@@ -202,7 +208,7 @@ std::unique_ptr<TFormMain> MainWindowFixture::startShown(const QStringList& argu
 std::unique_ptr<TFormMain> MainWindowFixture::mainWindow(const QStringList& arguments,
                                                          const QString& programFolder)
 {
-    auto window = std::make_unique<TFormMain>();
+    auto window = std::make_unique<TFormMain>(*session);
     StartupSequence startup(*window, commandLineOf(arguments), folderOrShipped(programFolder));
     startup.readCommandLine();
     if (startup.loadDictionary() && startup.selectLanguage(StartupSequence::KeepStoredLanguage))
@@ -217,7 +223,9 @@ std::unique_ptr<TFormMain> MainWindowFixture::mainWindowShown(const QStringList&
 
 void MainWindowFixture::postLinkState(TFormMain& window, bool connected)
 {
-    QCoreApplication::postEvent(
-        &window, new Platform::WindowMessage(Platform::WM_LINKSTATE, 0, connected ? 1 : 0));
-    QCoreApplication::sendPostedEvents(&window);
+    // The link reports a change: from the other state, whatever a test set.
+    auto* link = static_cast<FakeLink*>(window.session().link());
+    link->connected = !connected;
+    link->setConnected(connected);
+    QCoreApplication::sendPostedEvents();
 }

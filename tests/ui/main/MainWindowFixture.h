@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ConfCar.h"
+#include "EcuSession.h"
 #include "FakeLink.h"
 #include "GlobalData.h"
 #include "PlatformAnswerers.h"
 #include "TemporarySettings.h"
 #include "main/StartupSequence.h"
 #include "main/TFormMain.h"
-#include "platform/WindowMessages.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -83,7 +83,8 @@ public:
     std::unique_ptr<TFormMain> mainWindowShown(const QStringList& arguments = {
                                                    QStringLiteral("/demo")});
 
-    // Delivers a WM_LINKSTATE to the window as the link would.
+    // The window's link reports a change to connected, as the real link
+    // would, and the report is delivered.
     static void postLinkState(TFormMain& window, bool connected);
 
     // The backups the window kept, by name.
@@ -96,5 +97,10 @@ public:
     std::unique_ptr<FakeLink> link;
     std::unique_ptr<ConfCar> store;
     std::unique_ptr<GlobalData> globals;
-    Platform::ProgressReporter progress;
+    std::unique_ptr<EcuSession> session;
+    std::unique_ptr<GlobalData::Installation> installedSettings;
+
+private:
+    // The session first, then what it holds.
+    void release();
 };

@@ -1,9 +1,8 @@
 #include "WindowKinds.h"
 
-#include "Globals.h"
-
 #include "ConfCar.h"
 #include "Datalog.h"
+#include "EcuSession.h"
 #include "editors/TFormConfOpt.h"
 #include "editors/TFormConfSw.h"
 #include "editors/TFormDiagnosi.h"
@@ -52,32 +51,30 @@ WindowKind kindOf(bool maximised, int dictionaryCode, Opener opener)
 
 template <class Window> WindowKind dialog(int dictionaryCode = 0)
 {
-    return kindOf<Window>(false, dictionaryCode,
-                          [](QWidget* owner) { return std::make_unique<Window>(owner); });
-}
-
-// A window of the store and the link, opened as the main window opens it:
-// with the ones the test installed.
-template <class Window> WindowKind onStore(bool maximised, int dictionaryCode)
-{
-    return kindOf<Window>(maximised, dictionaryCode, [](QWidget* owner) {
-        return std::make_unique<Window>(owner, Globals::confCar(), Globals::link());
+    return kindOf<Window>(false, dictionaryCode, [](QWidget* owner, EcuSession&) {
+        return std::make_unique<Window>(owner);
     });
 }
 
-template <class Window> WindowKind onLink(int dictionaryCode)
+// A window of the session, opened as the main window opens it.
+template <class Window> WindowKind onSession(bool maximised, int dictionaryCode)
 {
-    return kindOf<Window>(false, dictionaryCode, [](QWidget* owner) {
-        return std::make_unique<Window>(owner, Globals::link());
+    return kindOf<Window>(maximised, dictionaryCode, [](QWidget* owner, EcuSession& session) {
+        return std::make_unique<Window>(owner, session);
     });
 }
 
-std::unique_ptr<QWidget> openEmulation(QWidget* owner)
+std::unique_ptr<QWidget> openEmulation(QWidget* owner, EcuSession& session)
 {
-    return std::make_unique<TFormEmulazione>(owner, EmulationValues{360, 360, 0, 1});
+    return std::make_unique<TFormEmulazione>(owner, session, EmulationValues{360, 360, 0, 1});
 }
 
-std::unique_ptr<QWidget> openBackups(QWidget* owner)
+std::unique_ptr<QWidget> openFileManagement(QWidget* owner, EcuSession& session)
+{
+    return std::make_unique<TFormFile>(owner, session);
+}
+
+std::unique_ptr<QWidget> openBackups(QWidget* owner, EcuSession&)
 {
     const BackupEntry entry{QStringLiteral("/x/2026-12-16_143012_k0_v31.mrv"),
                             QDateTime(QDate(2026, 12, 16), QTime(14, 30, 12)), 0, 31};
@@ -86,7 +83,7 @@ std::unique_ptr<QWidget> openBackups(QWidget* owner)
     return std::make_unique<BackupListWindow>(QVector<BackupEntry>{entry}, current, owner);
 }
 
-std::unique_ptr<QWidget> openDifferences(QWidget* owner)
+std::unique_ptr<QWidget> openDifferences(QWidget* owner, EcuSession&)
 {
     const ParameterDifference difference{56, -1, 2000, 2100, false};
     // The report reads the configurations only while it is built.
@@ -96,7 +93,7 @@ std::unique_ptr<QWidget> openDifferences(QWidget* owner)
                                                     file, owner);
 }
 
-std::unique_ptr<QWidget> openAboutBox(QWidget* owner)
+std::unique_ptr<QWidget> openAboutBox(QWidget* owner, EcuSession&)
 {
     auto box = std::make_unique<TAboutBox>(owner);
     box->prepare(TAboutBox::Content{QStringLiteral("VKT Miravo"), QStringLiteral("Versione"),
@@ -104,7 +101,7 @@ std::unique_ptr<QWidget> openAboutBox(QWidget* owner)
     return box;
 }
 
-std::unique_ptr<QWidget> openChart(QWidget* owner)
+std::unique_ptr<QWidget> openChart(QWidget* owner, EcuSession&)
 {
     QVector<Datalog::Row> rows(3);
     for (int row = 0; row < rows.size(); ++row)
@@ -112,7 +109,7 @@ std::unique_ptr<QWidget> openChart(QWidget* owner)
     return std::make_unique<TFormGrafico>(owner, rows, QStringLiteral("2026-12-16_143012.csv"));
 }
 
-std::unique_ptr<QWidget> openSplash(QWidget* owner)
+std::unique_ptr<QWidget> openSplash(QWidget* owner, EcuSession&)
 {
     auto splash = std::make_unique<TFormSplash>(owner);
     splash->LoadPicture();
@@ -127,15 +124,15 @@ const std::map<QString, WindowKind>& windowKinds()
 {
     // clang-format off
     static const std::map<QString, WindowKind> kinds = {
-        {"live view",              onStore<TFormVisualizza>(true, LiveViewErrorCode)},
-        {"vehicle configuration",  onStore<TFormVettura>(true, VehicleErrorCode)},
-        {"optional configuration", onStore<TFormConfOpt>(true, OptionalErrorCode)},
-        {"software configuration", onStore<TFormConfSw>(true, SoftwareErrorCode)},
-        {"diagnosis",              onStore<TFormDiagnosi>(false, DiagnosisErrorCode)},
-        {"original indicator",     onStore<TFormIndicatore>(false, IndicatorErrorCode)},
-        {"level sensor",           onLink<TFormSensore>(VehicleErrorCode)},
+        {"live view",              onSession<TFormVisualizza>(true, LiveViewErrorCode)},
+        {"vehicle configuration",  onSession<TFormVettura>(true, VehicleErrorCode)},
+        {"optional configuration", onSession<TFormConfOpt>(true, OptionalErrorCode)},
+        {"software configuration", onSession<TFormConfSw>(true, SoftwareErrorCode)},
+        {"diagnosis",              onSession<TFormDiagnosi>(false, DiagnosisErrorCode)},
+        {"original indicator",     onSession<TFormIndicatore>(false, IndicatorErrorCode)},
+        {"level sensor",           onSession<TFormSensore>(false, VehicleErrorCode)},
         {"lambda emulation",       kindOf<TFormEmulazione>(false, VehicleErrorCode, openEmulation)},
-        {"file management",        dialog<TFormFile>(FileManagementErrorCode)},
+        {"file management",        kindOf<TFormFile>(false, FileManagementErrorCode, openFileManagement)},
         {"file list",              dialog<TFormApriFile>()},
         {"file name",              dialog<TFormFileSalva>()},
         {"backups",                kindOf<BackupListWindow>(false, FileManagementErrorCode, openBackups)},
@@ -143,7 +140,7 @@ const std::map<QString, WindowKind>& windowKinds()
         {"about box",              kindOf<TAboutBox>(false, 0, openAboutBox)},
         {"datalog chart",          kindOf<TFormGrafico>(false, ChartErrorCode, openChart)},
         {"customer code",          dialog<TPasswordDlg>(CustomerCodeErrorCode)},
-        {"progress",               dialog<TFormAttesa>()},
+        {"progress",               onSession<TFormAttesa>(false, 0)},
         {"wait",                   dialog<TFormAttendere>()},
         {"start-up screen",        kindOf<TFormSplash>(false, 0, openSplash)},
     };

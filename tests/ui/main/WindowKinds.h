@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+class EcuSession;
 class QWidget;
 
 // How a window comes up and reads the dictionary: the full-screen ones are
@@ -16,7 +17,7 @@ class QWidget;
 struct WindowKind
 {
     bool maximised;
-    std::function<std::unique_ptr<QWidget>(QWidget* owner)> open;
+    std::function<std::unique_ptr<QWidget>(QWidget* owner, EcuSession& session)> open;
     // The keys the window reads; null when it reads none.
     const TranslationTable* translations = nullptr;
     // The code of "Problemi col database multilingua (Codice n)." when its
@@ -25,9 +26,8 @@ struct WindowKind
 };
 
 // Every window the program opens besides the main window, by a name for the
-// tests' rows, each opened over owner with content that shows all its parts.
-// Without an owner a window takes the store, the settings and the link that
-// Globals holds.
+// tests' rows, each opened over owner on the session with content that shows
+// all its parts.
 const std::map<QString, WindowKind>& windowKinds();
 
 // As the window system maximises a shown window: its frame fills the area.

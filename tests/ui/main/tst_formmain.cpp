@@ -755,7 +755,7 @@ void TestFormMain::backOnItsOwnAfterACablePull()
         fixture.platform.messages.expect(QMessageBox::Ok);
     }
     window->connection().watchTick();
-    QCOMPARE(window->statusText(0), shippedText("MessConn"));
+    QTRY_COMPARE(window->statusText(0), shippedText("MessConn"));
     QVERIFY(!window->connection().reconnectionTimer()->isActive());
     QCOMPARE(window->connection().reconnectionWatch().state(), ReconnectionWatch::State::Connected);
     // The menu follows the kind of the ECU that is there now.
@@ -1044,11 +1044,11 @@ void TestFormMain::arrowKeepsItsDistanceAfterALanguageChange()
 
 void TestFormMain::applyLanguageReportsTheConnection()
 {
-    auto window = fixture.mainWindow();
-    fixture.link->connected = true;
+    auto window = fixture.mainWindow({});
+    MainWindowFixture::postLinkState(*window, true);
     window->LanguageItemClick(TModuloLingua::instance()->LanguageItem(2));
     QCOMPARE(window->statusText(0), shippedText("MessConn", QStringLiteral("Espanol")));
-    fixture.link->connected = false;
+    MainWindowFixture::postLinkState(*window, false);
     window->LanguageItemClick(TModuloLingua::instance()->LanguageItem(0));
     QCOMPARE(window->statusText(0), shippedText("MessNoConn"));
 }

@@ -535,7 +535,7 @@ void TestStartup::startupConnection()
     QCOMPARE(window->isEntryHidden(TFormMain::EntryIndicatore), !indicator);
     // The status bar follows the link, whichever window it reported to.
     const bool connected = link.connected;
-    QCOMPARE(window->statusText(0), shippedText(connected ? "MessConn" : "MessNoConn"));
+    QTRY_COMPARE(window->statusText(0), shippedText(connected ? "MessConn" : "MessNoConn"));
     QCOMPARE(actionNamed(*window, "ActionDisconnetti")->isEnabled(), connected);
 }
 
@@ -835,7 +835,7 @@ void TestStartup::lostEcuOnReloadShowsInTheMenuAndStatusBar()
     link.onCall = nullptr;
 
     QCOMPARE(fixture.platform.messages.count(), 1);
-    QCOMPARE(window->statusText(0), shippedText("MessNoConn"));
+    QTRY_COMPARE(window->statusText(0), shippedText("MessNoConn"));
     QVERIFY(actionNamed(*window, "ActionConnetti")->isEnabled());
     QVERIFY(!actionNamed(*window, "ActionDisconnetti")->isEnabled());
     QVERIFY(!actionNamed(*window, "MenuRileggi")->isEnabled());
@@ -969,7 +969,7 @@ void TestStartup::incompleteRead()
                 return;
             watch.look();
             if (lineLost && call == QLatin1String("ReadParameter(39)"))
-                link.connected = false;
+                link.setConnected(false);
         };
     };
 
@@ -1013,7 +1013,8 @@ void TestStartup::incompleteRead()
     QCOMPARE(fixture.backupNames().size(), path == QLatin1String("reload") ? 1 : 0);
     QVERIFY(link.calls.contains(QStringLiteral("ReadParameter(2)")));
     const bool disconnected = lineLost || noAnswer;
-    QCOMPARE(window->statusText(0), shippedText(disconnected ? "MessNoConn" : "MessConn", column));
+    QTRY_COMPARE(window->statusText(0),
+                 shippedText(disconnected ? "MessNoConn" : "MessConn", column));
     QCOMPARE(actionNamed(*window, "MenuRileggi")->isEnabled(), !disconnected);
     // Whatever the store holds, it is not this ECU's configuration.
     QVERIFY(!fixture.store->holdsEcuConfiguration());
@@ -1049,7 +1050,7 @@ void TestStartup::disconnect()
     fixture.link->clearCalls();
     actionNamed(*window, "ActionDisconnetti")->trigger();
     QCOMPARE(fixture.link->callsStartingWith("Disconnect").size(), 1);
-    QCOMPARE(window->statusText(0), shippedText("MessNoConn"));
+    QTRY_COMPARE(window->statusText(0), shippedText("MessNoConn"));
 }
 
 // --- link state
@@ -1133,12 +1134,12 @@ void TestStartup::progress()
 {
     QFETCH(QList<int>, messages);
     QFETCH(int, position);
-    TFormAttesa window(nullptr);
+    EcuSession session(nullptr, nullptr);
+    TFormAttesa window(nullptr, session);
     window.CompletedText = QStringLiteral("completato");
-    for (int i = 0; i + 1 < messages.size(); i += 2) {
-        Platform::WindowMessage message(Platform::WM_PROGRESS, messages[i], messages[i + 1]);
-        QVERIFY(QCoreApplication::sendEvent(&window, &message));
-    }
+    // The store's reports reach the bar through the session, at once.
+    for (int i = 0; i + 1 < messages.size(); i += 2)
+        session.Progress(messages[i], messages[i + 1]);
     QCOMPARE(window.ProgressBar1->value(), position);
     QCOMPARE(window.Label2->text(), QString::number(position) + QStringLiteral("% completato"));
     // The user cannot close it.
@@ -1149,7 +1150,8 @@ void TestStartup::progress()
 
 void TestStartup::progressMarkedIncomplete()
 {
-    TFormAttesa window(nullptr);
+    EcuSession session(nullptr, nullptr);
+    TFormAttesa window(nullptr, session);
     window.CompletedText = QStringLiteral("completato");
     window.show();
     window.OnProgress(9, 1);

@@ -381,7 +381,7 @@ void TestTextsFit::otherWindows()
     auto main = startMainWindow(screen, language, {QStringLiteral("/demo")});
     QVERIFY(main);
     const WindowKind& windowKind = windowKinds().at(kind);
-    std::unique_ptr<QWidget> window = windowKind.open(main.get());
+    std::unique_ptr<QWidget> window = windowKind.open(main.get(), *fixture.session);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     if (windowKind.maximised)
@@ -410,8 +410,9 @@ void TestTextsFit::softwareCaptionsAreTranslated()
         auto main = startMainWindow(Screens.first(), inLanguage, {QStringLiteral("/demo")});
         if (!main)
             return texts;
-        const std::unique_ptr<QWidget> window =
-            windowKinds().at(QStringLiteral("software configuration")).open(main.get());
+        const std::unique_ptr<QWidget> window = windowKinds()
+                                                    .at(QStringLiteral("software configuration"))
+                                                    .open(main.get(), *fixture.session);
         for (const QLabel* label : window->findChildren<QLabel*>())
             texts.insert(label->objectName(), label->text());
         return texts;

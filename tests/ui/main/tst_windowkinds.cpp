@@ -87,14 +87,14 @@ private slots:
 
 private:
     // The window of kind opened over owner and shown, as the program shows it.
-    static std::unique_ptr<QWidget> openShown(const QString& kind, QWidget* owner);
+    std::unique_ptr<QWidget> openShown(const QString& kind, QWidget* owner);
 
     MainWindowFixture fixture;
 };
 
 std::unique_ptr<QWidget> TestWindowKinds::openShown(const QString& kind, QWidget* owner)
 {
-    std::unique_ptr<QWidget> window = windowKinds().at(kind).open(owner);
+    std::unique_ptr<QWidget> window = windowKinds().at(kind).open(owner, *fixture.session);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;

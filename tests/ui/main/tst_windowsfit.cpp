@@ -179,7 +179,7 @@ void TestWindowsFit::otherWindows()
     QFETCH(QString, kind);
     auto main = startMainWindow(screen);
     const WindowKind& windowKind = windowKinds().at(kind);
-    std::unique_ptr<QWidget> window = windowKind.open(main.get());
+    std::unique_ptr<QWidget> window = windowKind.open(main.get(), *fixture.session);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     if (windowKind.maximised) {
@@ -203,7 +203,7 @@ void TestWindowsFit::dialogFrames()
 {
     QFETCH(QString, kind);
     auto main = startMainWindow(Screens.first());
-    std::unique_ptr<QWidget> window = windowKinds().at(kind).open(main.get());
+    std::unique_ptr<QWidget> window = windowKinds().at(kind).open(main.get(), *fixture.session);
     const Qt::WindowFlags flags = window->windowFlags();
     if (flags.testFlag(Qt::FramelessWindowHint))
         return;
@@ -233,7 +233,7 @@ void TestWindowsFit::dialogsAreCentred()
     QFETCH(QSize, screen);
     QFETCH(QString, kind);
     auto main = startMainWindow(screen);
-    std::unique_ptr<QWidget> window = windowKinds().at(kind).open(main.get());
+    std::unique_ptr<QWidget> window = windowKinds().at(kind).open(main.get(), *fixture.session);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const QPoint offset = window->frameGeometry().center() - QRect(QPoint(0, 0), screen).center();
@@ -262,7 +262,7 @@ protected:
 void TestWindowsFit::progressPaintsAtEveryStep()
 {
     auto main = startMainWindow(Screens.first());
-    TFormAttesa progress(main.get());
+    TFormAttesa progress(main.get(), *fixture.session);
     PaintCounter counter;
     progress.ProgressBar1->installEventFilter(&counter);
     progress.show();
