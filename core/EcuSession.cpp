@@ -13,8 +13,10 @@ EcuSession::EcuSession(ConfCar* store, EcuLink* link, QObject* parent)
         m_unsentShown = m_store->hasUnsentChanges();
     }
     m_backups.setObserver([this](const BackupOutcome& outcome) { emit backupTaken(outcome); });
-    if (isLinkConnected())
+    if (isLinkConnected()) {
         m_linkState = LinkState::Connected;
+        m_everConnected = true;
+    }
 }
 
 EcuSession::~EcuSession()
@@ -47,6 +49,12 @@ void EcuSession::disconnect()
 {
     if (!m_link)
         return;
+    if (!m_link->IsConnected()) {
+        // No line to close, so no report will come: the watch just ends.
+        m_link->Disconnect();
+        setLinkState(LinkState::NotConnected);
+        return;
+    }
     m_userDisconnected = true;
     m_link->Disconnect();
 }
@@ -73,7 +81,10 @@ void EcuSession::linkReported()
     const bool connected = isLinkConnected();
     if (connected) {
         m_userDisconnected = false;
-        const bool wasLost = m_linkState == LinkState::Lost || m_linkState == LinkState::Watching;
+        // Watching from the start is no return: the first ECU connects.
+        const bool wasLost = m_everConnected &&
+                             (m_linkState == LinkState::Lost || m_linkState == LinkState::Watching);
+        m_everConnected = true;
         setLinkState(wasLost ? LinkState::Back : LinkState::Connected);
         return;
     }

@@ -104,6 +104,7 @@ private:
     BackupKeeper m_backups;
     bool m_demoMode = false;
     bool m_userDisconnected = false;
+    bool m_everConnected = false;
     LinkState m_linkState = LinkState::NotConnected;
     ConnectionSequence::Layout m_layout;
     bool m_unsentShown = false;

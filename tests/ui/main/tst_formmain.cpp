@@ -2,6 +2,9 @@
 // layout, the menu bar's shortcuts and the retranslation.
 
 #include "MainWindowFixture.h"
+#include "editors/EditorWindow.h"
+#include "editors/RowEditor.h"
+#include "view/TFormVisualizza.h"
 
 #include "main/ConnectionController.h"
 
@@ -81,6 +84,8 @@ private slots:
     void saveAndOpenThroughTheDialogs();
     void fileManagementToldOnlyALoad();
     void configurationWindowsReopenOnTheirLastPage();
+    void f12InAnEditorOpensTheLiveViewOverIt_data();
+    void f12InAnEditorOpensTheLiveViewOverIt();
     void vehicleEntryEmptiesTheFileNameAfterAnErase_data();
     void vehicleEntryEmptiesTheFileNameAfterAnErase();
     void eraseStartsFromWhatTheEcuHolds_data();
@@ -482,6 +487,41 @@ void TestFormMain::vehicleEntryEmptiesTheFileNameAfterAnErase_data()
     QTest::addColumn<bool>("erase");
     QTest::newRow("closed without erasing") << false;
     QTest::newRow("erased") << true;
+}
+
+void TestFormMain::f12InAnEditorOpensTheLiveViewOverIt_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("vehicle") << "ActionConfVett";
+    QTest::newRow("optional") << "ActionConfOp";
+    QTest::newRow("software") << "ActionConfSoftware";
+}
+
+void TestFormMain::f12InAnEditorOpensTheLiveViewOverIt()
+{
+    QFETCH(QString, action);
+    auto window = fixture.mainWindowShown();
+    QWidget* liveViewOwner = nullptr;
+    QWidget* editor = nullptr;
+    fixture.platform.modals.expect([&](QDialog& opened) {
+        editor = &opened;
+        fixture.platform.modals.expectWindow<TFormVisualizza>([&](TFormVisualizza& view) {
+            liveViewOwner = view.parentWidget();
+            view.reject();
+        });
+        RowEditor& rows = static_cast<EditorWindow&>(opened).editor();
+        QWidget* field = rows.control(rows.arrowRow());
+        opened.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&opened));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_F12);
+        opened.reject();
+    });
+    actionNamed(*window, action.toLatin1().constData())->trigger();
+    QCOMPARE(fixture.platform.modals.shown().last(), QStringLiteral("TFormVisualizza"));
+    QVERIFY(editor);
+    QCOMPARE(liveViewOwner, editor);
 }
 
 void TestFormMain::vehicleEntryEmptiesTheFileNameAfterAnErase()

@@ -153,6 +153,8 @@ private slots:
 
     void startupConnection_data();
     void startupConnection();
+    void cablePluggedInAfterTheStart_data();
+    void cablePluggedInAfterTheStart();
     void startupRefusesTheEcu();
     void startupWaitWindowGoesWhenIdle();
     void startupWaitWindowOutlivesNestedEventLoops();
@@ -803,6 +805,51 @@ void TestStartup::reloadItemRunsTheSequence()
     QCOMPARE(callNames(callsBeforeReading(*fixture.link)).join(','),
              QStringLiteral("Connect,StartCommunication,ReadIdentification"));
     QVERIFY(!fixture.link->callsStartingWith("ReadParameter").isEmpty());
+}
+
+void TestStartup::cablePluggedInAfterTheStart_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("watched");
+    QTest::newRow("no arguments") << QStringList{} << true;
+    QTest::newRow("/nocomm: the installer chose to work without the ECU")
+        << QStringList{"/x", "/nocomm"} << false;
+}
+
+// The program was started before the cable was plugged in: it connects by
+// itself once the ECU answers, as "Connetti" would.
+void TestStartup::cablePluggedInAfterTheStart()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, watched);
+    FakeLink& link = *fixture.link;
+    link.connectResult = false;
+    link.identifyAs({5, 0, 1, 31});
+    link.readValues[56] = {40};
+    fixture.platform.messages.expect(QMessageBox::Ok);
+    auto window = fixture.startShown(arguments);
+    QCOMPARE(fixture.platform.messages.last().text, shippedText("MessErrConn"));
+    ConnectionController& connection = window->connection();
+    QCOMPARE(connection.reconnectionTimer()->isActive(), watched);
+    if (!watched)
+        return;
+    QCOMPARE(fixture.session->linkState(), EcuSession::LinkState::Watching);
+
+    // Still unplugged: one short try a second, nothing else.
+    link.clearCalls();
+    connection.watchTick();
+    QCOMPARE(link.calls, QStringList{QStringLiteral("Probe()")});
+
+    link.connectResult = true;
+    link.probeResult = 1;
+    connection.watchTick();
+    QTRY_COMPARE(window->statusText(0), shippedText("MessConn"));
+    QVERIFY(!connection.reconnectionTimer()->isActive());
+    // Read whole and kept, with no word of "another ECU".
+    QCOMPARE(fixture.platform.messages.count(), 1);
+    QCOMPARE(*fixture.store->SlotOf(56), 40);
+    QVERIFY(fixture.store->holdsEcuConfiguration());
+    QCOMPARE(fixture.backupNames().size(), 1);
 }
 
 void TestStartup::lostEcuOnReloadShowsInTheMenuAndStatusBar_data()
