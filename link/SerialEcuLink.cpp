@@ -42,7 +42,10 @@ LinkFailure failureOfStatus(quint8 status)
 
 } // namespace
 
-SerialEcuLink::SerialEcuLink(TransportFactory factory) : m_factory(std::move(factory)) {}
+SerialEcuLink::SerialEcuLink(TransportFactory factory, PortLister candidates)
+    : m_factory(std::move(factory)), m_candidates(std::move(candidates))
+{
+}
 
 SerialEcuLink::~SerialEcuLink()
 {
@@ -119,15 +122,19 @@ SimEcu& SerialEcuLink::builtInEcu()
     return *m_builtInEcu;
 }
 
+std::unique_ptr<Transport> SerialEcuLink::makeTransport(const QString& port)
+{
+    if (m_factory)
+        return m_factory(port);
+    if (port == PortChoice::SimPort)
+        return std::make_unique<SimTransport>(builtInEcu());
+    return std::make_unique<SerialTransport>(port);
+}
+
 bool SerialEcuLink::openPort(const QString& port)
 {
-    std::unique_ptr<Transport> transport;
-    if (m_factory)
-        transport = m_factory(port);
-    else if (port == PortChoice::SimPort)
-        transport = std::make_unique<SimTransport>(builtInEcu());
-    else
-        transport = std::make_unique<SerialTransport>(port);
+    // No port at all (no serial port in "auto"): nothing to open.
+    std::unique_ptr<Transport> transport = port.isEmpty() ? nullptr : makeTransport(port);
     if (!transport) {
         m_lastFailure = LinkFailurePortUnavailable;
         return false;
@@ -135,8 +142,24 @@ bool SerialEcuLink::openPort(const QString& port)
     if (!useTransport(std::move(transport), PortChoice::portNumberOf(port),
                       PortChoice::portNameOf(port)))
         return false;
-    m_lastPort = port;
+    m_linePort = port;
     return true;
+}
+
+QString SerialEcuLink::portToProbe()
+{
+    const QString configured = PortChoice::configuredPort();
+    if (configured != PortChoice::AutoPort)
+        return configured;
+    const QStringList candidates = m_candidates();
+    if (candidates.contains(m_lastPort))
+        return m_lastPort;
+    if (candidates.isEmpty())
+        return {};
+    m_nextCandidate %= candidates.size();
+    const QString port = candidates.at(m_nextCandidate);
+    m_nextCandidate = (m_nextCandidate + 1) % candidates.size();
+    return port;
 }
 
 int SerialEcuLink::Probe()
@@ -144,15 +167,14 @@ int SerialEcuLink::Probe()
     if (m_connected)
         return 1;
     const QDeadlineTimer budget(ProbeBudgetMs);
-    if (!isOpen() && (m_lastPort.isEmpty() || !openPort(m_lastPort)))
+    if (!isOpen() && !openPort(portToProbe()))
         return 0;
     Response response;
     if (tryOnce(encodeRequest(Command::Hello, {}), Command::Hello, &response,
-                int(std::max<qint64>(0, budget.remainingTime()))))
+                int(std::max<qint64>(0, budget.remainingTime()))) == Try::Answered)
         return 1;
-    // Nothing answered: the port is left free until the next probe.
-    m_transport->close();
-    m_transport.reset();
+    // Nothing answered, or the port went: it is left free until the next probe.
+    dropLine();
     return 0;
 }
 
@@ -173,6 +195,7 @@ bool SerialEcuLink::useTransport(std::unique_ptr<Transport> transport, int portN
     m_transport = std::move(transport);
     m_portNumber = portNumber;
     m_portName = portName.toUtf8();
+    m_linePort.clear();
     m_failedInARow = 0;
     m_mustSettle = false;
     return true;
@@ -182,7 +205,7 @@ bool SerialEcuLink::openFirstAnswering()
 {
     // No serial port at all: nothing to open.
     m_lastFailure = LinkFailurePortUnavailable;
-    for (const QString& port : PortChoice::autoCandidates()) {
+    for (const QString& port : m_candidates()) {
         if (!openPort(port))
             continue;
         Response response;
@@ -192,8 +215,7 @@ bool SerialEcuLink::openFirstAnswering()
             m_lastFailure = LinkFailureNone;
             return true;
         }
-        m_transport->close();
-        m_transport.reset();
+        dropLine();
     }
     return false;
 }
@@ -219,6 +241,7 @@ int SerialEcuLink::StartCommunication()
         m_lastFailure = LinkFailureRefused;
         return 0;
     }
+    m_lastPort = m_linePort;
     setConnected(true);
     return 1;
 }
@@ -232,24 +255,42 @@ void SerialEcuLink::closeLine()
     setConnected(false);
 }
 
+void SerialEcuLink::loseLine()
+{
+    m_lastFailure = LinkFailurePortUnavailable;
+    closeLine();
+}
+
+void SerialEcuLink::dropLine()
+{
+    if (m_transport)
+        m_transport->close();
+    m_transport.reset();
+}
+
 void SerialEcuLink::Disconnect()
 {
     closeLine();
 }
 
-bool SerialEcuLink::tryOnce(const QByteArray& request, quint8 command, Response* response,
-                            int timeoutMs)
+SerialEcuLink::Try SerialEcuLink::tryOnce(const QByteArray& request, quint8 command,
+                                          Response* response, int timeoutMs)
 {
+    const auto failed = [](Transport::IoResult result) {
+        return result == Transport::IoResult::Gone ? Try::LineGone : Try::Unanswered;
+    };
     const QDeadlineTimer deadline(timeoutMs);
     m_transport->discardInput();
-    if (!m_transport->send(request, deadline))
-        return false;
+    if (const auto sent = m_transport->send(request, deadline); sent != Transport::IoResult::Done)
+        return failed(sent);
     ResponseDecoder decoder;
     bool checksumFailed = false;
     for (;;) {
         switch (decoder.next(response)) {
         case Outcome::Frame:
-            return response->command == command && response->status != Status::ChecksumWrong;
+            return response->command == command && response->status != Status::ChecksumWrong
+                       ? Try::Answered
+                       : Try::Unanswered;
         case Outcome::BadChecksum:
             // A stray start byte, or a garbled answer: the answer may still
             // begin at a later byte.
@@ -260,21 +301,24 @@ bool SerialEcuLink::tryOnce(const QByteArray& request, quint8 command, Response*
         }
         // Everything after a garbled answer was junk: ask again at once.
         if (checksumFailed && !decoder.hasPending())
-            return false;
+            return Try::Unanswered;
         QByteArray bytes;
-        if (!m_transport->receive(deadline, &bytes))
-            return false;
+        if (const auto heard = m_transport->receive(deadline, &bytes);
+            heard != Transport::IoResult::Done)
+            return failed(heard);
         decoder.append(bytes);
     }
 }
 
 void SerialEcuLink::settleLine()
 {
+    // A port that went meanwhile ends the wait; the request that follows
+    // finds it gone.
     const QDeadlineTimer limit(SettleLimitMs);
     QByteArray bytes;
-    while (!limit.hasExpired() &&
-           m_transport->receive(
-               QDeadlineTimer(std::min<qint64>(SettleQuietMs, limit.remainingTime())), &bytes))
+    while (!limit.hasExpired() && m_transport->receive(QDeadlineTimer(std::min<qint64>(
+                                                           SettleQuietMs, limit.remainingTime())),
+                                                       &bytes) == Transport::IoResult::Done)
         bytes.clear();
     m_transport->discardInput();
     m_mustSettle = false;
@@ -288,10 +332,16 @@ bool SerialEcuLink::exchange(quint8 command, const QByteArray& payload, Response
         settleLine();
     const QByteArray request = encodeRequest(command, payload);
     for (int attempt = 0; attempt <= Repeats; ++attempt) {
-        if (tryOnce(request, command, response)) {
+        switch (tryOnce(request, command, response)) {
+        case Try::Answered:
             m_failedInARow = 0;
             m_lastFailure = failureOfStatus(response->status);
             return true;
+        case Try::LineGone:
+            loseLine();
+            return false;
+        case Try::Unanswered:
+            break;
         }
     }
     m_lastFailure = LinkFailureNoAnswer;

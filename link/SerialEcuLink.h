@@ -2,9 +2,11 @@
 
 #include "EcuLink.h"
 #include "Frames.h"
+#include "PortChoice.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -19,7 +21,8 @@ class SerialEcuLink final : public EcuLink
 public:
     // The protocol's timing: each try waits this long for its answer; a
     // request is sent again at most twice; after this many failed exchanges
-    // in a row the ECU counts as gone.
+    // in a row the ECU counts as gone. A port that fails or vanishes (an
+    // adapter pulled out) is gone at once: no repeat could reach the ECU.
     static constexpr int AnswerTimeoutMs = 200;
     static constexpr int Repeats = 2;
     static constexpr int FailedExchangesUntilGone = 3;
@@ -47,8 +50,12 @@ public:
     // default "sim" is the built-in simulated ECU and anything else a
     // serial device.
     using TransportFactory = std::function<std::unique_ptr<Transport>(const QString& port)>;
+    // The serial ports there are now, in the order "auto" tries them; a test
+    // hands in its own.
+    using PortLister = std::function<QStringList()>;
 
-    explicit SerialEcuLink(TransportFactory factory = {});
+    explicit SerialEcuLink(TransportFactory factory = {},
+                           PortLister candidates = PortChoice::autoCandidates);
     ~SerialEcuLink();
     SerialEcuLink(const SerialEcuLink&) = delete;
     SerialEcuLink& operator=(const SerialEcuLink&) = delete;
@@ -69,6 +76,11 @@ public:
     bool DriveIndicator(int value, int second) override;
     int PortName(char* buffer, int size) override;
     int LastFailure() override;
+    // One try on one port within ProbeBudgetMs: the configured port, opened
+    // afresh by its name; in "auto" the port last used while it is still
+    // there, otherwise the next candidate, one a call in turn, so that an
+    // adapter back under another name is found too. The line that answered
+    // stays open for Connect.
     int Probe() override;
 
     // Opens the line on a transport made elsewhere (a test's scripted line),
@@ -78,25 +90,43 @@ public:
                       const QString& portName = QString());
 
 private:
+    // What one try of a request came to.
+    enum class Try
+    {
+        Answered,
+        Unanswered, // silence, a garbled answer or the answer to another request
+        LineGone,   // the port failed or vanished
+    };
+
     bool isOpen() const;
+    std::unique_ptr<Transport> makeTransport(const QString& port);
     bool openPort(const QString& port);
     bool openFirstAnswering();
+    // The port a probe tries when no line is open; empty when there is none.
+    QString portToProbe();
     // One exchange with its repeats. True when the ECU answered (whatever
     // the status); counts failed exchanges and closes a line whose ECU is gone.
     // Records in LastFailure what the ECU answered, or that it did not.
     bool exchange(quint8 command, const QByteArray& payload, Frames::Response* response);
-    bool tryOnce(const QByteArray& request, quint8 command, Frames::Response* response,
-                 int timeoutMs = AnswerTimeoutMs);
+    Try tryOnce(const QByteArray& request, quint8 command, Frames::Response* response,
+                int timeoutMs = AnswerTimeoutMs);
     // Waits for the quiet after an unanswered exchange, then discards.
     void settleLine();
     // An exchange answered "done" with a payload of the given size.
     bool exchangeDone(quint8 command, const QByteArray& payload, int answerSize,
                       Frames::Response* response = nullptr);
     void closeLine();
+    // The port failed or vanished: closed at once, the ECU lost.
+    void loseLine();
+    // Closes and forgets a line that no connection uses.
+    void dropLine();
     void setConnected(bool connected);
     SimEcu& builtInEcu();
 
     TransportFactory m_factory;
+    PortLister m_candidates;
+    // Where the next probe in "auto" goes on in the candidates.
+    int m_nextCandidate = 0;
     std::unique_ptr<Transport> m_transport;
     std::unique_ptr<SimEcu> m_builtInEcu;
     LinkScreen* m_screen = nullptr;
@@ -106,7 +136,9 @@ private:
     bool m_mustSettle = false;
     LinkFailure m_lastFailure = LinkFailureNone;
     int m_portNumber = -1;
-    // The port the last line was opened on, for a probe after it closed.
+    // The port of the open line (empty for a line handed in), and the port
+    // of the last connection, which a probe in "auto" tries while it is there.
+    QString m_linePort;
     QString m_lastPort;
     // PortName's answer, UTF-8.
     QByteArray m_portName;

@@ -65,23 +65,35 @@ void SerialTransport::close()
         m_port.close();
 }
 
-bool SerialTransport::send(const QByteArray& bytes, QDeadlineTimer deadline)
+Transport::IoResult SerialTransport::failure() const
 {
-    if (m_port.write(bytes) != bytes.size())
-        return false;
-    while (m_port.bytesToWrite() > 0) {
-        if (!m_port.waitForBytesWritten(int(deadline.remainingTime())))
-            return false;
-    }
-    return true;
+    // Only a deadline that passed is worth another try; any other error (an
+    // I/O error, a hang-up, a device that went away) means the port is gone.
+    const QSerialPort::SerialPortError error = m_port.error();
+    return error == QSerialPort::NoError || error == QSerialPort::TimeoutError ? IoResult::TimedOut
+                                                                               : IoResult::Gone;
 }
 
-bool SerialTransport::receive(QDeadlineTimer deadline, QByteArray* bytes)
+Transport::IoResult SerialTransport::send(const QByteArray& bytes, QDeadlineTimer deadline)
 {
+    // The port keeps its last error: a timeout before must not pass for this one's.
+    m_port.clearError();
+    if (m_port.write(bytes) != bytes.size())
+        return failure();
+    while (m_port.bytesToWrite() > 0) {
+        if (!m_port.waitForBytesWritten(int(deadline.remainingTime())))
+            return failure();
+    }
+    return IoResult::Done;
+}
+
+Transport::IoResult SerialTransport::receive(QDeadlineTimer deadline, QByteArray* bytes)
+{
+    m_port.clearError();
     if (m_port.bytesAvailable() == 0 && !m_port.waitForReadyRead(int(deadline.remainingTime())))
-        return false;
+        return failure();
     *bytes = m_port.readAll();
-    return true;
+    return IoResult::Done;
 }
 
 void SerialTransport::discardInput()
@@ -107,7 +119,10 @@ qint64 SimTransport::now() const
 
 Transport::OpenResult SimTransport::open()
 {
+    if (m_ecu.adapterPulled())
+        return OpenResult::Unavailable;
     m_open = true;
+    m_gone = false;
     m_answer.clear();
     return OpenResult::Opened;
 }
@@ -120,20 +135,31 @@ void SimTransport::close()
     m_ecu.dropPartialRequest();
 }
 
-bool SimTransport::send(const QByteArray& bytes, QDeadlineTimer)
+bool SimTransport::gone()
 {
+    // A device pulled out does not come back on the same handle.
+    m_gone = m_gone || m_ecu.adapterPulled();
+    return m_gone;
+}
+
+Transport::IoResult SimTransport::send(const QByteArray& bytes, QDeadlineTimer)
+{
+    if (gone())
+        return IoResult::Gone;
     const QByteArray answer = m_ecu.receive(bytes);
     if (!answer.isEmpty()) {
         m_answer.append(answer);
         m_answerDue = now() + m_ecu.lastAnswerLineMicroseconds();
     }
-    return true;
+    return IoResult::Done;
 }
 
-bool SimTransport::receive(QDeadlineTimer deadline, QByteArray* bytes)
+Transport::IoResult SimTransport::receive(QDeadlineTimer deadline, QByteArray* bytes)
 {
+    if (gone())
+        return IoResult::Gone;
     if (m_answer.isEmpty())
-        return false;
+        return IoResult::TimedOut;
     const qint64 onTheLine = m_answerDue - now();
     if (onTheLine > 0) {
         const qint64 left = deadline.isForever()
@@ -143,11 +169,11 @@ bool SimTransport::receive(QDeadlineTimer deadline, QByteArray* bytes)
             // Too late for this deadline: it stays behind, as a late answer
             // on a real line, until the input is discarded.
             m_wait(left);
-            return false;
+            return IoResult::TimedOut;
         }
         m_wait(onTheLine);
     }
     *bytes = m_answer;
     m_answer.clear();
-    return true;
+    return IoResult::Done;
 }

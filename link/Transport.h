@@ -23,15 +23,22 @@ public:
         InUse,       // another program holds the port open
         Unavailable, // no such port, no rights to it, or it cannot be set up
     };
+    // What a send or a receive came to.
+    enum class IoResult
+    {
+        Done,
+        TimedOut, // the deadline passed first: the line is there, the bytes were not
+        Gone,     // the port failed or vanished (an adapter pulled out): waiting cannot help
+    };
 
     virtual ~Transport() = default;
     virtual OpenResult open() = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
-    virtual bool send(const QByteArray& bytes, QDeadlineTimer deadline) = 0;
-    // Waits until bytes arrive or the deadline passes. False when nothing
+    virtual IoResult send(const QByteArray& bytes, QDeadlineTimer deadline) = 0;
+    // Waits until bytes arrive or the deadline passes. TimedOut when nothing
     // more can come before the deadline.
-    virtual bool receive(QDeadlineTimer deadline, QByteArray* bytes) = 0;
+    virtual IoResult receive(QDeadlineTimer deadline, QByteArray* bytes) = 0;
     // Forgets whatever arrived unasked or too late.
     virtual void discardInput() = 0;
     virtual QString name() const = 0;
@@ -45,18 +52,23 @@ public:
     OpenResult open() override;
     void close() override;
     bool isOpen() const override { return m_port.isOpen(); }
-    bool send(const QByteArray& bytes, QDeadlineTimer deadline) override;
-    bool receive(QDeadlineTimer deadline, QByteArray* bytes) override;
+    IoResult send(const QByteArray& bytes, QDeadlineTimer deadline) override;
+    IoResult receive(QDeadlineTimer deadline, QByteArray* bytes) override;
     void discardInput() override;
     QString name() const override { return m_name; }
 
 private:
+    // What the port's error after a failed send or receive means.
+    IoResult failure() const;
+
     QString m_name;
     QSerialPort m_port;
 };
 
 // The built-in simulated ECU, answering in-process: no line. An ECU paced
 // at a baud rate (SimOptions::baud) makes each answer wait for its wire time.
+// While the ECU's adapter is pulled out (SimOptions::adapterPulledFile) the
+// line does not open, and an open line is gone for good, as a real device's.
 class SimTransport final : public Transport
 {
 public:
@@ -69,13 +81,14 @@ public:
     OpenResult open() override;
     void close() override;
     bool isOpen() const override { return m_open; }
-    bool send(const QByteArray& bytes, QDeadlineTimer deadline) override;
-    bool receive(QDeadlineTimer deadline, QByteArray* bytes) override;
+    IoResult send(const QByteArray& bytes, QDeadlineTimer deadline) override;
+    IoResult receive(QDeadlineTimer deadline, QByteArray* bytes) override;
     void discardInput() override { m_answer.clear(); }
     QString name() const override { return QStringLiteral("sim"); }
 
 private:
     qint64 now() const;
+    bool gone();
 
     SimEcu& m_ecu;
     Clock m_clock;
@@ -85,4 +98,5 @@ private:
     // When the answer has crossed the line (clock microseconds).
     qint64 m_answerDue = 0;
     bool m_open = false;
+    bool m_gone = false;
 };

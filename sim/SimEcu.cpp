@@ -1,5 +1,7 @@
 #include "SimEcu.h"
 
+#include <QFileInfo>
+
 using namespace Frames;
 
 SimEcu::SimEcu(const SimOptions& options, Clock clock)
@@ -19,6 +21,21 @@ bool SimEcu::busy() const
     return m_busyUntil >= 0 && now() < m_busyUntil;
 }
 
+static bool fileExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool SimEcu::cablePulled() const
+{
+    return fileExists(m_options.cablePulledFile);
+}
+
+bool SimEcu::adapterPulled() const
+{
+    return fileExists(m_options.adapterPulledFile);
+}
+
 qint64 SimEcu::lineMicroseconds(qint64 bytes, int baud)
 {
     constexpr qint64 BitsPerByte = 10;
@@ -33,8 +50,11 @@ qint64 SimEcu::lastAnswerLineMicroseconds() const
 
 QByteArray SimEcu::receive(const QByteArray& bytes)
 {
-    m_decoder.append(bytes);
     m_answeredLineBytes = 0;
+    // The bytes never reach an ECU whose cable is out.
+    if (cablePulled())
+        return {};
+    m_decoder.append(bytes);
     QByteArray output;
     Request request;
     for (;;) {

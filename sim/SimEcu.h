@@ -41,6 +41,10 @@ public:
     int gaugeArgument() const { return m_gaugeArgument; }
     int requestCount() const { return m_requestCount; }
     bool busy() const;
+    // Whether the files of SimOptions::cablePulledFile and adapterPulledFile
+    // exist now.
+    bool cablePulled() const;
+    bool adapterPulled() const;
 
     // How long the requests that the last receive() answered and their
     // answers take on the line at options().baud: the earliest moment, after

@@ -40,6 +40,11 @@ QList<SimOptions::Description> SimOptions::descriptions()
         {"baud", "N",
          "answer at the pace of an N-baud line: each answer waits for the wire time of its "
          "request and of itself, 10 bits a byte (0: at once, the default)"},
+        {"cable-pulled-file", "PATH",
+         "while a file exists at PATH the ECU's cable is pulled out: it answers nothing"},
+        {"adapter-pulled-file", "PATH",
+         "while a file exists at PATH the USB adapter is pulled out: its port is gone (ecu-sim "
+         "closes its pseudo-terminal and opens a new one once the file is gone)"},
     };
 }
 
@@ -75,6 +80,15 @@ bool SimOptions::set(const QString& name, const QString& value, QString* errorTe
         if (!toNumber(value, 0, 1, &number))
             return fail(errorText, badValue);
         *flag = number != 0;
+        return true;
+    }
+    QString* path = name == "cable-pulled-file"     ? &cablePulledFile
+                    : name == "adapter-pulled-file" ? &adapterPulledFile
+                                                    : nullptr;
+    if (path) {
+        if (value.trimmed().isEmpty())
+            return fail(errorText, badValue);
+        *path = value.trimmed();
         return true;
     }
     if (name == "refuse") {

@@ -32,6 +32,12 @@ struct SimOptions
     // The line's speed in baud: each answer leaves only once the request and
     // the answer itself would have crossed a line this fast (0: at once).
     int baud = 0;
+    // While a file exists at this path, the ECU's cable is pulled out: it
+    // neither hears nor answers anything (empty: never).
+    QString cablePulledFile;
+    // While a file exists at this path, the USB adapter is pulled out: its
+    // port is gone (empty: never).
+    QString adapterPulledFile;
 
     struct Description
     {

@@ -1,12 +1,17 @@
 #include "FaultyTransport.h"
 #include "Frames.h"
+#include "PortChoice.h"
 #include "ScriptedTransport.h"
 #include "SerialEcuLink.h"
 #include "SimEcu.h"
 #include "Transport.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 using namespace Frames;
@@ -28,6 +33,14 @@ QByteArray readAnswer()
 }
 
 using Faults = QMap<int, LineFault>;
+
+// One cell read, or Untouched.
+int readCell(SerialEcuLink& link, int code)
+{
+    int cell = Untouched;
+    link.ReadParameter(code, &cell);
+    return cell;
+}
 
 class StateRecorder final : public LinkScreen
 {
@@ -90,12 +103,7 @@ struct FaultyLine
         plan.sent.clear();
         return true;
     }
-    int read(int code)
-    {
-        int cell = Untouched;
-        link.ReadParameter(code, &cell);
-        return cell;
-    }
+    int read(int code) { return readCell(link, code); }
     QVector<int> readArray(int code, int count)
     {
         QVector<int> cells(count, Untouched);
@@ -124,14 +132,22 @@ private slots:
     void lineSettlesAfterAnUnansweredExchange();
     void lateDoneIsNotTakenForTheNextWrite();
     void threeFailedExchangesCloseTheLineOnce();
+    void vanishedLineIsLostAtOnce_data();
+    void vanishedLineIsLostAtOnce();
     void erasedEcuIsBusyForItsBusyTime();
     void connectTakesTheLineFromTheFactory();
     void probeTriesTheLastPortOnceAndBriefly();
+    void pulledAdapterIsTriedOncePerProbeUntilItIsBack();
+    void probeFindsTheAdapterAgainInAuto_data();
+    void probeFindsTheAdapterAgainInAuto();
+    void probeWithoutAnEarlierConnect_data();
+    void probeWithoutAnEarlierConnect();
     void lastFailureTellsWhatTheLastOperationRanInto_data();
     void lastFailureTellsWhatTheLastOperationRanInto();
     void pacedSimulatedEcuCostsTheWireTime_data();
     void pacedSimulatedEcuCostsTheWireTime();
     void pacedAnswerKeepsToTheDeadline();
+    void simulatedAdapterPulledOut();
 };
 
 void TestLinkExchange::answersAmongJunk_data()
@@ -292,6 +308,50 @@ void TestLinkExchange::threeFailedExchangesCloseTheLineOnce()
     QCOMPARE(line.recorder.states, (QList<bool>{true, false}));
 }
 
+void TestLinkExchange::vanishedLineIsLostAtOnce_data()
+{
+    QTest::addColumn<Faults>("faults");
+    // Pulled out after a read that went unanswered, while the line settles
+    // before the next.
+    QTest::addColumn<bool>("whileSettling");
+    QTest::addColumn<int>("requests");
+    using F = LineFault;
+    QTest::newRow("as the request goes out") << Faults{{1, F::Unplug}} << false << 1;
+    QTest::newRow("while the answer is awaited")
+        << Faults{{1, F::UnplugAwaitingAnswer}} << false << 1;
+    QTest::newRow("on a repeat") << Faults{{1, F::Lose}, {2, F::Unplug}} << false << 2;
+    QTest::newRow("while the line settles")
+        << Faults{{1, F::Lose}, {2, F::Lose}, {3, F::Lose}} << true << 3;
+}
+
+void TestLinkExchange::vanishedLineIsLostAtOnce()
+{
+    QFETCH(Faults, faults);
+    QFETCH(bool, whileSettling);
+    QFETCH(int, requests);
+    FaultyLine line;
+    QVERIFY(line.connect());
+    line.plan.faults = faults;
+    if (whileSettling) {
+        QCOMPARE(line.read(2), Untouched);
+        QCOMPARE(line.link.LastFailure(), int(LinkFailureNoAnswer));
+        QCOMPARE(line.link.IsConnected(), 1);
+        line.plan.unplugged = true;
+    }
+    // No further repeat, no two more silent exchanges: the port is gone.
+    QCOMPARE(line.read(2), Untouched);
+    QCOMPARE(line.plan.requests(), requests);
+    QCOMPARE(line.link.LastFailure(), int(LinkFailurePortUnavailable));
+    QCOMPARE(line.link.IsConnected(), 0);
+    QCOMPARE(line.recorder.states, (QList<bool>{true, false}));
+    QVERIFY(!line.plan.open);
+    // Lost: nothing more is sent, nothing more is reported.
+    QVERIFY(!line.link.WriteParameter(2, 36));
+    line.link.Disconnect();
+    QCOMPARE(line.plan.requests(), requests);
+    QCOMPARE(line.recorder.states, (QList<bool>{true, false}));
+}
+
 void TestLinkExchange::erasedEcuIsBusyForItsBusyTime()
 {
     // The ECU's own busy time after an erase.
@@ -325,26 +385,84 @@ void TestLinkExchange::erasedEcuIsBusyForItsBusyTime()
 
 namespace {
 
-// A link whose lines come from its factory, each to the same simulated ECU
-// through the same plan, as the configured port names them.
+// MIRAVO_PORT for a test's lifetime: a device, or "auto" when empty.
+class ConfiguredPort
+{
+public:
+    explicit ConfiguredPort(const QByteArray& port)
+        : m_wasSet(qEnvironmentVariableIsSet(PortChoice::PortVariable)),
+          m_kept(qgetenv(PortChoice::PortVariable))
+    {
+        if (port.isEmpty())
+            qunsetenv(PortChoice::PortVariable);
+        else
+            qputenv(PortChoice::PortVariable, port);
+    }
+    ~ConfiguredPort()
+    {
+        if (m_wasSet)
+            qputenv(PortChoice::PortVariable, m_kept);
+        else
+            qunsetenv(PortChoice::PortVariable);
+    }
+    ConfiguredPort(const ConfiguredPort&) = delete;
+    ConfiguredPort& operator=(const ConfiguredPort&) = delete;
+
+private:
+    bool m_wasSet;
+    QByteArray m_kept;
+};
+
+SimOptions answeringNothing()
+{
+    SimOptions options = quietEngine();
+    options.dropEvery = 1;
+    return options;
+}
+
+// Serial ports a test plugs in and pulls out, each a faulty line with a plan
+// of its own, which the link's factory makes by the port's name. The ECU is
+// on one of them; nothing answers on the others. "auto" finds the candidates
+// the test lists.
 struct FactoryLine
 {
-    SimEcu ecu{quietEngine()};
-    LinePlan plan;
-    QStringList ports;
-    SerialEcuLink link{[this](const QString& port) {
-        ports << port;
-        return std::make_unique<FaultyTransport>(ecu, plan);
-    }};
-
-    bool connectOn(const char* port)
+    explicit FactoryLine(const QByteArray& configured = "/dev/ttyUSB3",
+                         const QString& ecuOn = QStringLiteral("/dev/ttyUSB3"))
+        : configuredPort(configured), ecuPort(ecuOn)
     {
-        const QByteArray kept = qgetenv("MIRAVO_PORT");
-        qputenv("MIRAVO_PORT", port);
-        const bool connected = link.Connect() && link.StartCommunication() == 1;
-        qputenv("MIRAVO_PORT", kept);
-        return connected;
+        link.AttachScreen(&recorder);
     }
+
+    LinePlan& plan() { return plans[ecuPort]; }
+    bool connect() { return link.Connect() && link.StartCommunication() == 1; }
+    int read(int code) { return readCell(link, code); }
+    bool anyOpen() const
+    {
+        return std::any_of(plans.begin(), plans.end(),
+                           [](const auto& port) { return port.second.open; });
+    }
+    QString portName()
+    {
+        char buffer[64] = {};
+        return QString::fromUtf8(buffer, link.PortName(buffer, sizeof buffer));
+    }
+
+    ConfiguredPort configuredPort;
+    SimEcu ecu{quietEngine()};
+    SimEcu nobody{answeringNothing()};
+    QString ecuPort;
+    // A map whose elements stay where they are: the lines keep their plans.
+    std::map<QString, LinePlan> plans;
+    // Every port the link made a line for, in turn.
+    QStringList ports;
+    QStringList candidates;
+    StateRecorder recorder;
+    SerialEcuLink link{[this](const QString& port) {
+                           ports << port;
+                           return std::make_unique<FaultyTransport>(port == ecuPort ? ecu : nobody,
+                                                                    plans[port]);
+                       },
+                       [this] { return candidates; }};
 };
 
 } // namespace
@@ -352,9 +470,9 @@ struct FactoryLine
 void TestLinkExchange::connectTakesTheLineFromTheFactory()
 {
     FactoryLine line;
-    QVERIFY(line.connectOn("/dev/ttyUSB3"));
+    QVERIFY(line.connect());
     QCOMPARE(line.ports, QStringList{"/dev/ttyUSB3"});
-    QCOMPARE(line.plan.requests(), 1);
+    QCOMPARE(line.plan().requests(), 1);
     QCOMPARE(line.link.PortNumber(), 100); // a USB adapter
 }
 
@@ -362,12 +480,9 @@ void TestLinkExchange::probeTriesTheLastPortOnceAndBriefly()
 {
     FactoryLine line;
     SerialEcuLink& link = line.link;
-    LinePlan& plan = line.plan;
+    LinePlan& plan = line.plan();
     const QStringList& ports = line.ports;
-    // Before any line was opened there is no port to try.
-    QCOMPARE(link.Probe(), 0);
-    QVERIFY(ports.isEmpty());
-    QVERIFY(line.connectOn("/dev/ttyUSB3"));
+    QVERIFY(line.connect());
     QCOMPARE(link.Probe(), 1); // connected: nothing to try
     QCOMPARE(plan.requests(), 1);
     // The ECU goes silent: three failed reads of three tries each close the
@@ -397,12 +512,153 @@ void TestLinkExchange::probeTriesTheLastPortOnceAndBriefly()
     QCOMPARE(link.IsConnected(), 1);
 }
 
+void TestLinkExchange::pulledAdapterIsTriedOncePerProbeUntilItIsBack()
+{
+    FactoryLine line;
+    LinePlan& plan = line.plan();
+    QVERIFY(line.connect());
+    plan.faults[2] = LineFault::Unplug;
+    QCOMPARE(line.read(2), Untouched);
+    QCOMPARE(line.link.IsConnected(), 0);
+
+    // The second that follows, as the program spends it: one probe. The
+    // port is opened once, by its name, fails, and nothing is sent.
+    QCOMPARE(line.link.Probe(), 0);
+    QCOMPARE(line.ports, QStringList(2, "/dev/ttyUSB3"));
+    QCOMPARE(plan.openings, 2);
+    QCOMPARE(plan.requests(), 2);
+    QVERIFY(!plan.open);
+    QCOMPARE(line.link.IsConnected(), 0);
+
+    // Back under the same name: the next probe finds it, and the
+    // connection goes on on the line the probe opened.
+    plan.unplugged = false;
+    QCOMPARE(line.link.Probe(), 1);
+    QCOMPARE(plan.requests(), 3);
+    QVERIFY(line.connect());
+    QCOMPARE(line.ports, QStringList(3, "/dev/ttyUSB3"));
+    QCOMPARE(plan.requests(), 4);
+    QCOMPARE(line.recorder.states, (QList<bool>{true, false, true}));
+    QCOMPARE(line.read(2), 50);
+}
+
+void TestLinkExchange::probeFindsTheAdapterAgainInAuto_data()
+{
+    // What the system lists once the adapter is back, and where the ECU is.
+    QTest::addColumn<QStringList>("candidates");
+    QTest::addColumn<QString>("ecuPort");
+    // Each probe's answer, and the port each one tried.
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("tried");
+    QTest::addColumn<QString>("portName");
+    QTest::newRow("back under another name")
+        << QStringList{"/dev/ttyS0", "/dev/ttyUSB1"} << "/dev/ttyUSB1" << QList<int>{0, 1}
+        << QStringList{"/dev/ttyS0", "/dev/ttyUSB1"} << "ttyUSB1";
+    QTest::newRow("back under the same name, listed last")
+        << QStringList{"/dev/ttyS0", "/dev/ttyUSB0"} << "/dev/ttyUSB0" << QList<int>{1}
+        << QStringList{"/dev/ttyUSB0"} << "ttyUSB0";
+    QTest::newRow("not back: every candidate in turn")
+        << QStringList{"/dev/ttyS0", "/dev/ttyS1"} << "/dev/ttyUSB1" << QList<int>{0, 0, 0}
+        << QStringList{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS0"} << QString();
+}
+
+void TestLinkExchange::probeFindsTheAdapterAgainInAuto()
+{
+    QFETCH(QStringList, candidates);
+    QFETCH(QString, ecuPort);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, tried);
+    QFETCH(QString, portName);
+    const QString first = QStringLiteral("/dev/ttyUSB0");
+    FactoryLine line("", first);
+    line.candidates = {first};
+    QVERIFY(line.connect());
+    // Pulled out: the system lists it no more.
+    line.plans[first].unplugged = true;
+    line.candidates.clear();
+    QCOMPARE(line.read(2), Untouched);
+    QCOMPARE(line.link.IsConnected(), 0);
+    // No serial port at all: nothing to open.
+    QCOMPARE(line.link.Probe(), 0);
+    QCOMPARE(line.ports, QStringList{first});
+
+    line.candidates = candidates;
+    line.ecuPort = ecuPort;
+    line.plans[ecuPort].unplugged = false;
+    line.ports.clear();
+    for (auto& port : line.plans)
+        port.second.sent.clear();
+    QList<int> answered;
+    for (qsizetype probe = 0; probe < answers.size(); ++probe)
+        answered << line.link.Probe();
+    QCOMPARE(answered, answers);
+    QCOMPARE(line.ports, tried);
+    // One hello a probe, no repeat.
+    for (const QString& port : tried)
+        QCOMPARE(line.plans[port].requests(), int(tried.count(port)));
+    if (answers.last() == 0) {
+        QVERIFY(!line.anyOpen());
+        return;
+    }
+    QVERIFY(line.connect());
+    QCOMPARE(line.ports, tried);
+    QCOMPARE(line.portName(), portName);
+    QCOMPARE(line.read(2), 50);
+}
+
+void TestLinkExchange::probeWithoutAnEarlierConnect_data()
+{
+    QTest::addColumn<QByteArray>("configured");
+    QTest::addColumn<QStringList>("candidates");
+    QTest::addColumn<QStringList>("unplugged");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("tried");
+    const QString usb0 = QStringLiteral("/dev/ttyUSB0");
+    const QString usb3 = QStringLiteral("/dev/ttyUSB3");
+    QTest::newRow("configured port") << QByteArray("/dev/ttyUSB3") << QStringList{usb0}
+                                     << QStringList{} << 1 << QStringList{usb3};
+    QTest::newRow("configured port not plugged in")
+        << QByteArray("/dev/ttyUSB3") << QStringList{usb0} << QStringList{usb3} << 0
+        << QStringList{usb3};
+    QTest::newRow("auto: the first candidate")
+        << QByteArray() << QStringList{usb3, usb0} << QStringList{} << 1 << QStringList{usb3};
+    QTest::newRow("auto: no serial port at all")
+        << QByteArray() << QStringList{} << QStringList{} << 0 << QStringList{};
+}
+
+void TestLinkExchange::probeWithoutAnEarlierConnect()
+{
+    QFETCH(QByteArray, configured);
+    QFETCH(QStringList, candidates);
+    QFETCH(QStringList, unplugged);
+    QFETCH(int, answer);
+    QFETCH(QStringList, tried);
+    // The program started before the adapter was plugged in.
+    FactoryLine line(configured);
+    line.candidates = candidates;
+    for (const QString& port : unplugged)
+        line.plans[port].unplugged = true;
+    QCOMPARE(line.link.Probe(), answer);
+    QCOMPARE(line.ports, tried);
+    QCOMPARE(line.link.IsConnected(), 0);
+    if (answer == 0) {
+        QVERIFY(!line.anyOpen());
+        return;
+    }
+    QVERIFY(line.connect());
+    QCOMPARE(line.ports, tried);
+    QCOMPARE(line.portName(), QStringLiteral("ttyUSB3"));
+    QCOMPARE(line.recorder.states, QList<bool>{true});
+}
+
 void TestLinkExchange::lastFailureTellsWhatTheLastOperationRanInto_data()
 {
     QTest::addColumn<Transport::OpenResult>("opening");
     // The answers to a READ before, whose failure the last one must replace.
     QTest::addColumn<Pieces>("before");
     QTest::addColumn<Pieces>("pieces");
+    // The port vanishes before the last read.
+    QTest::addColumn<bool>("gone");
     QTest::addColumn<int>("failure");
     using Open = Transport::OpenResult;
     const Pieces busy{encodeResponse(Command::Read, Status::Busy)};
@@ -410,30 +666,33 @@ void TestLinkExchange::lastFailureTellsWhatTheLastOperationRanInto_data()
     auto answered = [](quint8 status) { return Pieces{encodeResponse(Command::Read, status)}; };
     const Pieces checksumWrong(3, encodeResponse(Command::Read, Status::ChecksumWrong));
     QTest::newRow("done, after busy")
-        << Open::Opened << busy << Pieces{readAnswer()} << int(LinkFailureNone);
+        << Open::Opened << busy << Pieces{readAnswer()} << false << int(LinkFailureNone);
     QTest::newRow("busy, after a refusal")
-        << Open::Opened << refused << busy << int(LinkFailureBusy);
-    QTest::newRow("value does not fit")
-        << Open::Opened << busy << answered(Status::ValueDoesNotFit) << int(LinkFailureRefused);
-    QTest::newRow("no such parameter")
-        << Open::Opened << busy << answered(Status::NoSuchParameter) << int(LinkFailureRefused);
+        << Open::Opened << refused << busy << false << int(LinkFailureBusy);
+    QTest::newRow("value does not fit") << Open::Opened << busy << answered(Status::ValueDoesNotFit)
+                                        << false << int(LinkFailureRefused);
+    QTest::newRow("no such parameter") << Open::Opened << busy << answered(Status::NoSuchParameter)
+                                       << false << int(LinkFailureRefused);
     QTest::newRow("cannot be read this way")
-        << Open::Opened << busy << answered(Status::WrongAccess) << int(LinkFailureRefused);
-    QTest::newRow("unknown command")
-        << Open::Opened << busy << answered(Status::UnknownCommand) << int(LinkFailureRefused);
+        << Open::Opened << busy << answered(Status::WrongAccess) << false
+        << int(LinkFailureRefused);
+    QTest::newRow("unknown command") << Open::Opened << busy << answered(Status::UnknownCommand)
+                                     << false << int(LinkFailureRefused);
     QTest::newRow("done, but not the values asked for")
         << Open::Opened << busy
-        << Pieces{encodeResponse(Command::Read, Status::Done, bytes("0200320033"))}
+        << Pieces{encodeResponse(Command::Read, Status::Done, bytes("0200320033"))} << false
         << int(LinkFailureRefused);
     QTest::newRow("no answer, after busy")
-        << Open::Opened << busy << Pieces{} << int(LinkFailureNoAnswer);
+        << Open::Opened << busy << Pieces{} << false << int(LinkFailureNoAnswer);
     // A checksum the ECU took for wrong is asked again, not an answer.
     QTest::newRow("request garbled every time")
-        << Open::Opened << busy << checksumWrong << int(LinkFailureNoAnswer);
-    QTest::newRow("port in use") << Open::InUse << Pieces{} << Pieces{}
+        << Open::Opened << busy << checksumWrong << false << int(LinkFailureNoAnswer);
+    QTest::newRow("port in use") << Open::InUse << Pieces{} << Pieces{} << false
                                  << int(LinkFailurePortInUse);
     QTest::newRow("port that does not exist")
-        << Open::Unavailable << Pieces{} << Pieces{} << int(LinkFailurePortUnavailable);
+        << Open::Unavailable << Pieces{} << Pieces{} << false << int(LinkFailurePortUnavailable);
+    QTest::newRow("port gone, after busy")
+        << Open::Opened << busy << Pieces{} << true << int(LinkFailurePortUnavailable);
 }
 
 void TestLinkExchange::lastFailureTellsWhatTheLastOperationRanInto()
@@ -441,6 +700,7 @@ void TestLinkExchange::lastFailureTellsWhatTheLastOperationRanInto()
     QFETCH(Transport::OpenResult, opening);
     QFETCH(Pieces, before);
     QFETCH(Pieces, pieces);
+    QFETCH(bool, gone);
     QFETCH(int, failure);
     LineScript script;
     script.opening = opening;
@@ -453,6 +713,7 @@ void TestLinkExchange::lastFailureTellsWhatTheLastOperationRanInto()
         QVERIFY(!link.ReadParameter(2, &cell));
         QVERIFY(link.LastFailure() != failure);
         script.pieces = pieces;
+        script.gone = gone;
         QCOMPARE(link.ReadParameter(2, &cell), failure == LinkFailureNone);
         QVERIFY(script.pieces.isEmpty());
     }
@@ -495,27 +756,63 @@ void TestLinkExchange::pacedAnswerKeepsToTheDeadline()
     QByteArray received;
 
     // A deadline that has passed: the answer is still on the line.
-    QVERIFY(transport->send(hello, QDeadlineTimer(0)));
-    QVERIFY(!transport->receive(QDeadlineTimer(0), &received));
+    QCOMPARE(transport->send(hello, QDeadlineTimer(0)), Transport::IoResult::Done);
+    QCOMPARE(transport->receive(QDeadlineTimer(0), &received), Transport::IoResult::TimedOut);
     QVERIFY(received.isEmpty());
     // Later it comes, after the rest of its 5209 microseconds.
     line.clock += 2000;
-    QVERIFY(transport->receive(QDeadlineTimer(QDeadlineTimer::Forever), &received));
+    QCOMPARE(transport->receive(QDeadlineTimer(QDeadlineTimer::Forever), &received),
+             Transport::IoResult::Done);
     QCOMPARE(received, answer);
     QCOMPARE(line.waits, (QList<qint64>{0, 3209}));
 
     // Taken only after its wire time: no wait.
-    QVERIFY(transport->send(hello, QDeadlineTimer(QDeadlineTimer::Forever)));
+    QCOMPARE(transport->send(hello, QDeadlineTimer(QDeadlineTimer::Forever)),
+             Transport::IoResult::Done);
     line.clock += 6000;
-    QVERIFY(transport->receive(QDeadlineTimer(QDeadlineTimer::Forever), &received));
+    QCOMPARE(transport->receive(QDeadlineTimer(QDeadlineTimer::Forever), &received),
+             Transport::IoResult::Done);
     QCOMPARE(received, answer);
     QCOMPARE(line.waits.size(), 2);
 
     // A late answer is gone once the input is discarded.
-    QVERIFY(transport->send(hello, QDeadlineTimer(0)));
-    QVERIFY(!transport->receive(QDeadlineTimer(0), &received));
+    QCOMPARE(transport->send(hello, QDeadlineTimer(0)), Transport::IoResult::Done);
+    QCOMPARE(transport->receive(QDeadlineTimer(0), &received), Transport::IoResult::TimedOut);
     transport->discardInput();
-    QVERIFY(!transport->receive(QDeadlineTimer(QDeadlineTimer::Forever), &received));
+    QCOMPARE(transport->receive(QDeadlineTimer(QDeadlineTimer::Forever), &received),
+             Transport::IoResult::TimedOut);
+}
+
+void TestLinkExchange::simulatedAdapterPulledOut()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    SimOptions options = quietEngine();
+    options.adapterPulledFile = folder.filePath(QStringLiteral("pulled"));
+    SimEcu ecu(options);
+    SimTransport line(ecu);
+    const QByteArray hello = encodeRequest(Command::Hello);
+    QByteArray received;
+    QCOMPARE(line.open(), Transport::OpenResult::Opened);
+
+    QFile pulled(options.adapterPulledFile);
+    QVERIFY(pulled.open(QIODevice::WriteOnly));
+    QCOMPARE(line.send(hello, QDeadlineTimer(0)), Transport::IoResult::Gone);
+    QCOMPARE(line.receive(QDeadlineTimer(0), &received), Transport::IoResult::Gone);
+    // Plugged in again, it is another device: the open line stays dead.
+    QVERIFY(pulled.remove());
+    QCOMPARE(line.send(hello, QDeadlineTimer(0)), Transport::IoResult::Gone);
+    line.close();
+    QVERIFY(pulled.open(QIODevice::WriteOnly));
+    QCOMPARE(line.open(), Transport::OpenResult::Unavailable);
+    QVERIFY(!line.isOpen());
+
+    // Back: the port opens again and answers.
+    QVERIFY(pulled.remove());
+    QCOMPARE(line.open(), Transport::OpenResult::Opened);
+    QCOMPARE(line.send(hello, QDeadlineTimer(0)), Transport::IoResult::Done);
+    QCOMPARE(line.receive(QDeadlineTimer(0), &received), Transport::IoResult::Done);
+    QVERIFY(!received.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLinkExchange)

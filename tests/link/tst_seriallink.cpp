@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QTemporaryDir>
@@ -55,6 +56,10 @@ private slots:
     void portsThatCannotBeOpenedSayWhy_data();
     void portsThatCannotBeOpenedSayWhy();
     void builtInSimulatedEcu();
+    void builtInSimulatedEcuLosesItsAdapterOrCable_data();
+    void builtInSimulatedEcuLosesItsAdapterOrCable();
+    void standAloneEcuLosesItsAdapterOrCable_data();
+    void standAloneEcuLosesItsAdapterOrCable();
     void pacedStandAloneEcuAnswersInTime_data();
     void pacedStandAloneEcuAnswersInTime();
     void portNumbers_data();
@@ -73,6 +78,15 @@ private:
     // A log file for ecu-sim that holds nothing yet.
     QString freshLogPath() const;
     int loggedRequests() const;
+    // The file whose presence pulls the ECU's cable or adapter out; not
+    // there yet.
+    QString pulledPath() const;
+    // Pulls out what the simulated ECU was told to pull with the file.
+    void pullOut();
+    // Reads until the link reports the ECU lost; then a probe finds nothing.
+    void readUntilLost(int reads, int failure);
+    // The connection that follows a probe that found the ECU again.
+    void reconnect();
 
     LinkLibrary m_library;
     EcuLink* m_link = nullptr;
@@ -138,6 +152,40 @@ int TestSerialLink::loggedRequests() const
     if (!log.open(QIODevice::ReadOnly))
         return -1;
     return log.readAll().count('\n');
+}
+
+QString TestSerialLink::pulledPath() const
+{
+    const QString path = m_folder.filePath(QStringLiteral("pulled"));
+    QFile::remove(path);
+    return path;
+}
+
+void TestSerialLink::pullOut()
+{
+    QCOMPARE(read(2, 1), Cells{50});
+    QFile pulled(m_folder.filePath(QStringLiteral("pulled")));
+    QVERIFY(pulled.open(QIODevice::WriteOnly));
+}
+
+void TestSerialLink::readUntilLost(int reads, int failure)
+{
+    for (int i = 0; i < reads; ++i) {
+        QCOMPARE(m_link->IsConnected(), 1);
+        QCOMPARE(read(2, 1), Cells{Untouched});
+    }
+    QCOMPARE(m_link->IsConnected(), 0);
+    QCOMPARE(m_link->LastFailure(), failure);
+    QCOMPARE(m_recorder.states, (QList<bool>{true, false}));
+    QCOMPARE(m_link->Probe(), 0);
+}
+
+void TestSerialLink::reconnect()
+{
+    QVERIFY(m_link->Connect());
+    QCOMPARE(m_link->StartCommunication(), 1);
+    QCOMPARE(read(2, 1), Cells{50});
+    QCOMPARE(m_recorder.states, (QList<bool>{true, false, true}));
 }
 
 void TestSerialLink::operationsWithoutConnectionFailAtOnce()
@@ -478,6 +526,81 @@ void TestSerialLink::builtInSimulatedEcu()
         QVERIFY(!m_link->ReadLiveBlock(0, block, &size));
     QCOMPARE(m_link->IsConnected(), 0);
     QCOMPARE(m_recorder.states, (QList<bool>{true, false}));
+}
+
+void TestSerialLink::builtInSimulatedEcuLosesItsAdapterOrCable_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("readsUntilLost");
+    QTest::addColumn<int>("failure");
+    // A port that vanished is lost at its first failed exchange; a silent
+    // ECU only after three.
+    QTest::newRow("adapter pulled out")
+        << "adapter-pulled-file" << 1 << int(LinkFailurePortUnavailable);
+    QTest::newRow("cable pulled out") << "cable-pulled-file" << 3 << int(LinkFailureNoAnswer);
+}
+
+void TestSerialLink::builtInSimulatedEcuLosesItsAdapterOrCable()
+{
+    QFETCH(QString, option);
+    QFETCH(int, readsUntilLost);
+    QFETCH(int, failure);
+    const QString pulled = pulledPath();
+    qputenv(PortChoice::PortVariable, "sim");
+    qputenv(PortChoice::SimOptionsVariable,
+            QStringLiteral("engine=0,%1=%2").arg(option, pulled).toLocal8Bit());
+    QVERIFY(m_link->Connect());
+    QCOMPARE(m_link->StartCommunication(), 1);
+    pullOut();
+    readUntilLost(readsUntilLost, failure);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QFile::remove(pulled));
+    QCOMPARE(m_link->Probe(), 1);
+    reconnect();
+}
+
+void TestSerialLink::standAloneEcuLosesItsAdapterOrCable_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("readsUntilLost");
+    QTest::addColumn<int>("failure");
+    // Whether the terminal goes away, and its link with it.
+    QTest::addColumn<bool>("portGoes");
+    QTest::newRow("adapter pulled out")
+        << "--adapter-pulled-file" << 1 << int(LinkFailurePortUnavailable) << true;
+    QTest::newRow("cable pulled out")
+        << "--cable-pulled-file" << 3 << int(LinkFailureNoAnswer) << false;
+}
+
+void TestSerialLink::standAloneEcuLosesItsAdapterOrCable()
+{
+    QFETCH(QString, option);
+    QFETCH(int, readsUntilLost);
+    QFETCH(int, failure);
+    QFETCH(bool, portGoes);
+    constexpr int TimeoutMs = 5000;
+    const QString pulled = pulledPath();
+    // QSerialPort locks a port by its file name: one of this folder's own.
+    const QString link =
+        m_folder.filePath(QStringLiteral("ecu-") + QFileInfo(m_folder.path()).fileName());
+    startSim({"--engine", "0", "--link", link, option, pulled});
+    QCOMPARE(QFileInfo(link).symLinkTarget(), m_sim->path());
+    qputenv(PortChoice::PortVariable, link.toLocal8Bit());
+    QVERIFY(m_link->Connect());
+    QCOMPARE(m_link->StartCommunication(), 1);
+    pullOut();
+    if (portGoes)
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo(link).isSymLink(), TimeoutMs);
+    readUntilLost(readsUntilLost, failure);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(QFileInfo(link).isSymLink(), !portGoes);
+    // Back: a new terminal, under the same link, which the program's probes find.
+    QVERIFY(QFile::remove(pulled));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(link).isSymLink(), TimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_link->Probe(), 1, TimeoutMs);
+    reconnect();
 }
 
 void TestSerialLink::pacedStandAloneEcuAnswersInTime_data()

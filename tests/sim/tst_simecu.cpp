@@ -2,6 +2,8 @@
 #include "SimEcu.h"
 #include "SimEngine.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -41,6 +43,8 @@ private slots:
     void injectsFaults();
     void parsesOptions_data();
     void parsesOptions();
+    void pulledCableOrAdapterLastsWhileItsFileExists_data();
+    void pulledCableOrAdapterLastsWhileItsFileExists();
     void pacesAnswersAtTheLinesBaudRate_data();
     void pacesAnswersAtTheLinesBaudRate();
     void engineRunsPlausibly();
@@ -352,6 +356,11 @@ void TestSimEcu::parsesOptions_data()
     QTest::newRow("paced line") << "baud=19200" << true << "07 00 01 1f";
     QTest::newRow("baud not a number") << "baud=fast" << false << "";
     QTest::newRow("negative baud") << "baud=-9600" << false << "";
+    QTest::newRow("pulled cable and adapter files")
+        << "cable-pulled-file=/tmp/cable,adapter-pulled-file= /tmp/adapter " << true
+        << "07 00 01 1f";
+    QTest::newRow("cable file without a path") << "cable-pulled-file=" << false << "";
+    QTest::newRow("adapter file without a path") << "adapter-pulled-file= " << false << "";
 }
 
 void TestSimEcu::parsesOptions()
@@ -367,6 +376,45 @@ void TestSimEcu::parsesOptions()
         const QByteArray bytes(reinterpret_cast<const char*>(options.identification.data()), 4);
         QCOMPARE(QString::fromLatin1(bytes.toHex(' ')), identification);
     }
+}
+
+void TestSimEcu::pulledCableOrAdapterLastsWhileItsFileExists_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<bool>("cable");
+    QTest::newRow("cable") << "cable-pulled-file" << true;
+    QTest::newRow("adapter") << "adapter-pulled-file" << false;
+}
+
+void TestSimEcu::pulledCableOrAdapterLastsWhileItsFileExists()
+{
+    QFETCH(QString, option);
+    QFETCH(bool, cable);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("pulled"));
+    SimOptions options;
+    options.engineRunning = false;
+    QVERIFY(options.set(option, path));
+    QCOMPARE(cable ? options.cablePulledFile : options.adapterPulledFile, path);
+    makeEcu(options);
+    QVERIFY(ask(Command::Hello).sent);
+    QVERIFY(!m_ecu->cablePulled() && !m_ecu->adapterPulled());
+
+    QFile pulled(path);
+    QVERIFY(pulled.open(QIODevice::WriteOnly));
+    pulled.close();
+    QCOMPARE(m_ecu->cablePulled(), cable);
+    QCOMPARE(m_ecu->adapterPulled(), !cable);
+    // Without its cable the ECU hears nothing: the write is not made. The
+    // adapter's port is the line's business; the ECU itself goes on.
+    QCOMPARE(ask(Command::Write, writePayload(56, 57)).sent, !cable);
+    const int requests = m_ecu->requestCount();
+
+    QVERIFY(QFile::remove(path));
+    QVERIFY(!m_ecu->cablePulled() && !m_ecu->adapterPulled());
+    QCOMPARE(readValues(56), Values{cable ? 60 : 57});
+    QCOMPARE(m_ecu->requestCount(), requests + 1);
 }
 
 void TestSimEcu::pacesAnswersAtTheLinesBaudRate_data()

@@ -6,18 +6,22 @@ Transport::OpenResult ScriptedTransport::open()
     return m_script.opening;
 }
 
-bool ScriptedTransport::send(const QByteArray& bytes, QDeadlineTimer)
+Transport::IoResult ScriptedTransport::send(const QByteArray& bytes, QDeadlineTimer)
 {
     if (!m_open)
         m_script.sentWhileClosed = true;
+    if (m_script.gone)
+        return IoResult::Gone;
     m_script.sent.append(bytes);
-    return true;
+    return IoResult::Done;
 }
 
-bool ScriptedTransport::receive(QDeadlineTimer, QByteArray* bytes)
+Transport::IoResult ScriptedTransport::receive(QDeadlineTimer, QByteArray* bytes)
 {
+    if (m_script.gone)
+        return IoResult::Gone;
     if (m_script.pieces.isEmpty())
-        return false;
+        return IoResult::TimedOut;
     *bytes = m_script.pieces.takeFirst();
-    return !bytes->isEmpty();
+    return bytes->isEmpty() ? IoResult::TimedOut : IoResult::Done;
 }

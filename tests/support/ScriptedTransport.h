@@ -16,6 +16,9 @@ struct LineScript
     bool sentWhileClosed = false;
     // What opening the line comes to.
     Transport::OpenResult opening = Transport::OpenResult::Opened;
+    // The port is gone (an adapter pulled out): while set, every send and
+    // receive fails so.
+    bool gone = false;
 };
 
 // A line for exact link tests: no timing at all. A receive gives the next
@@ -28,8 +31,8 @@ public:
     OpenResult open() override;
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
-    bool send(const QByteArray& bytes, QDeadlineTimer deadline) override;
-    bool receive(QDeadlineTimer deadline, QByteArray* bytes) override;
+    IoResult send(const QByteArray& bytes, QDeadlineTimer deadline) override;
+    IoResult receive(QDeadlineTimer deadline, QByteArray* bytes) override;
     // The script's pieces are the answers still to come, not leftovers.
     void discardInput() override {}
     QString name() const override { return QStringLiteral("scripted"); }
