@@ -34,7 +34,7 @@ struct FileProblem
     QString systemText;
 };
 
-// Receives the bulk read's progress, as the WM_PROGRESS message carries it:
+// Receives the bulk read's progress as two numbers:
 // (9, 1) advance by 9; (100, 0) set to 100.
 class ProgressSink
 {

@@ -7,7 +7,7 @@
 // through the library's _DestroyClassInstance, never with delete.
 
 // Through this interface the link reports each change of its connection
-// state. The program turns the report into a WM_LINKSTATE event.
+// state. The program's session hears it and tells every open window.
 class LinkScreen
 {
 public:
@@ -64,12 +64,15 @@ public:
     // A LinkFailure: why the last Connect or exchange with the ECU failed.
     // Disconnect leaves it as it was.
     virtual int LastFailure() = 0;
-    // While not connected: whether the ECU answers on the port last used,
-    // with one hello and no repeat, waiting only as long as the ECU takes to
-    // answer, so that a caller may try every second without stalling. The
-    // line is opened for it and closed again when nothing answered. 1 when
-    // the ECU answered (Connect and StartCommunication can follow), 0
-    // otherwise; the connection state does not change.
+    // While not connected: whether the ECU answers, with one hello and no
+    // repeat, waiting only as long as the ECU takes to answer, so that a
+    // caller may try every second without stalling. The port tried is the
+    // configured one, reopened by its name (an adapter plugged back in);
+    // in automatic mode the port of the last connection while it exists,
+    // else the next candidate in turn. The line is opened for it and closed
+    // again when nothing answered. 1 when the ECU answered (Connect and
+    // StartCommunication can follow on that port), 0 otherwise; the
+    // connection state does not change.
     virtual int Probe() = 0;
 
 protected:
