@@ -193,6 +193,8 @@ bool SerialEcuLink::useTransport(std::unique_ptr<Transport> transport, int portN
     }
     m_lastFailure = LinkFailureNone;
     m_transport = std::move(transport);
+    // Gone while nothing was asked: lost at once, not at the next exchange.
+    m_transport->setGoneHandler([this] { loseLine(); });
     m_portNumber = portNumber;
     m_portName = portName.toUtf8();
     m_linePort.clear();

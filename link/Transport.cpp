@@ -3,6 +3,7 @@
 #include "SimEcu.h"
 
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <chrono>
@@ -39,6 +40,20 @@ SerialTransport::SerialTransport(const QString& portName) : m_name(portName)
 {
     // A full path (/dev/pts/3) or a bare name (ttyUSB0, COM3) both work here.
     m_port.setPortName(portName);
+    QObject::connect(&m_port, &QSerialPort::errorOccurred,
+                     [this](QSerialPort::SerialPortError error) { portFailed(error); });
+}
+
+void SerialTransport::portFailed(QSerialPort::SerialPortError error)
+{
+    if (m_exchanging || !m_port.isOpen() || error == QSerialPort::NoError ||
+        error == QSerialPort::TimeoutError)
+        return;
+    // A port that went away between exchanges (a hang-up, a device pulled
+    // out) keeps its read notifier firing: left open, it would wake the
+    // event loop without end. Closed, nothing is polled until a probe.
+    m_port.close();
+    reportGone();
 }
 
 Transport::OpenResult SerialTransport::open()
@@ -76,6 +91,7 @@ Transport::IoResult SerialTransport::failure() const
 
 Transport::IoResult SerialTransport::send(const QByteArray& bytes, QDeadlineTimer deadline)
 {
+    const QScopedValueRollback<bool> exchanging(m_exchanging, true);
     // The port keeps its last error: a timeout before must not pass for this one's.
     m_port.clearError();
     if (m_port.write(bytes) != bytes.size())
@@ -89,6 +105,7 @@ Transport::IoResult SerialTransport::send(const QByteArray& bytes, QDeadlineTime
 
 Transport::IoResult SerialTransport::receive(QDeadlineTimer deadline, QByteArray* bytes)
 {
+    const QScopedValueRollback<bool> exchanging(m_exchanging, true);
     m_port.clearError();
     if (m_port.bytesAvailable() == 0 && !m_port.waitForReadyRead(int(deadline.remainingTime())))
         return failure();

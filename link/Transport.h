@@ -42,6 +42,21 @@ public:
     // Forgets whatever arrived unasked or too late.
     virtual void discardInput() = 0;
     virtual QString name() const = 0;
+
+    // Told, from the event loop, when the line goes away between exchanges
+    // (an adapter pulled out while nothing was asked); the line is closed
+    // by then. In an exchange the result says it instead.
+    void setGoneHandler(std::function<void()> handler) { m_goneHandler = std::move(handler); }
+
+protected:
+    void reportGone()
+    {
+        if (m_goneHandler)
+            m_goneHandler();
+    }
+
+private:
+    std::function<void()> m_goneHandler;
 };
 
 // A serial or USB line, or a pseudo-terminal: 19200 baud, 8N1, no flow control.
@@ -60,9 +75,13 @@ public:
 private:
     // What the port's error after a failed send or receive means.
     IoResult failure() const;
+    // An error the port reports on its own, from the event loop.
+    void portFailed(QSerialPort::SerialPortError error);
 
     QString m_name;
     QSerialPort m_port;
+    // Within a send or a receive, whose result tells any failure.
+    bool m_exchanging = false;
 };
 
 // The built-in simulated ECU, answering in-process: no line. An ECU paced

@@ -567,8 +567,9 @@ void TestSerialLink::standAloneEcuLosesItsAdapterOrCable_data()
     QTest::addColumn<int>("failure");
     // Whether the terminal goes away, and its link with it.
     QTest::addColumn<bool>("portGoes");
+    // While nothing is asked: the port's own hang-up tells it, with no read.
     QTest::newRow("adapter pulled out")
-        << "--adapter-pulled-file" << 1 << int(LinkFailurePortUnavailable) << true;
+        << "--adapter-pulled-file" << 0 << int(LinkFailurePortUnavailable) << true;
     QTest::newRow("cable pulled out")
         << "--cable-pulled-file" << 3 << int(LinkFailureNoAnswer) << false;
 }
@@ -590,8 +591,10 @@ void TestSerialLink::standAloneEcuLosesItsAdapterOrCable()
     QVERIFY(m_link->Connect());
     QCOMPARE(m_link->StartCommunication(), 1);
     pullOut();
-    if (portGoes)
+    if (portGoes) {
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo(link).isSymLink(), TimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_link->IsConnected(), 0, TimeoutMs);
+    }
     readUntilLost(readsUntilLost, failure);
     if (QTest::currentTestFailed())
         return;
