@@ -139,9 +139,12 @@ bool SerialEcuLink::openPort(const QString& port)
         m_lastFailure = LinkFailurePortUnavailable;
         return false;
     }
-    if (!useTransport(std::move(transport), PortChoice::portNumberOf(port),
-                      PortChoice::portNameOf(port)))
+    // The port's number and name take a walk over the system's ports: only
+    // for a port that opened, not on every probe of one that is gone.
+    if (!openTransport(*transport))
         return false;
+    adoptTransport(std::move(transport), PortChoice::portNumberOf(port),
+                   PortChoice::portNameOf(port));
     m_linePort = port;
     return true;
 }
@@ -181,16 +184,30 @@ int SerialEcuLink::Probe()
 bool SerialEcuLink::useTransport(std::unique_ptr<Transport> transport, int portNumber,
                                  const QString& portName)
 {
-    switch (transport->open()) {
+    if (!openTransport(*transport))
+        return false;
+    adoptTransport(std::move(transport), portNumber, portName);
+    return true;
+}
+
+bool SerialEcuLink::openTransport(Transport& transport)
+{
+    switch (transport.open()) {
     case Transport::OpenResult::Opened:
-        break;
+        return true;
     case Transport::OpenResult::InUse:
         m_lastFailure = LinkFailurePortInUse;
         return false;
     case Transport::OpenResult::Unavailable:
-        m_lastFailure = LinkFailurePortUnavailable;
-        return false;
+        break;
     }
+    m_lastFailure = LinkFailurePortUnavailable;
+    return false;
+}
+
+void SerialEcuLink::adoptTransport(std::unique_ptr<Transport> transport, int portNumber,
+                                   const QString& portName)
+{
     m_lastFailure = LinkFailureNone;
     m_transport = std::move(transport);
     // Gone while nothing was asked: lost at once, not at the next exchange.
@@ -200,7 +217,6 @@ bool SerialEcuLink::useTransport(std::unique_ptr<Transport> transport, int portN
     m_linePort.clear();
     m_failedInARow = 0;
     m_mustSettle = false;
-    return true;
 }
 
 bool SerialEcuLink::openFirstAnswering()

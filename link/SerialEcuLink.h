@@ -101,6 +101,11 @@ private:
     bool isOpen() const;
     std::unique_ptr<Transport> makeTransport(const QString& port);
     bool openPort(const QString& port);
+    // Opens the line; false with LastFailure set when it does not open.
+    bool openTransport(Transport& transport);
+    // The line that opened becomes the link's.
+    void adoptTransport(std::unique_ptr<Transport> transport, int portNumber,
+                        const QString& portName);
     bool openFirstAnswering();
     // The port a probe tries when no line is open; empty when there is none.
     QString portToProbe();

@@ -157,6 +157,8 @@ TFormVisualizza::TFormVisualizza(QWidget* owner, EcuSession& session)
     placeDialLabels();
     translate();
     LabelComm->setText(m_keptTexts.value(QLatin1String(KeyPetrol)));
+    // The values' places show their units before the first reading.
+    refreshFastDisplays();
     showConnectionState(session.isLinkConnected());
     connect(&session, &EcuSession::linkStateChanged, this, [this](EcuSession::LinkState state) {
         showConnectionState(EcuSession::isConnectedState(state));
@@ -580,9 +582,12 @@ void TFormVisualizza::Timer1Timer()
 {
     const qint64 askedAt = m_datalog.elapsedMilliseconds();
     const LivePoller::Tick tick = m_poller.tick();
-    if (tick.slowTurn)
-        refreshSlowDisplays();
-    refreshFastDisplays();
+    // Without the ECU nothing was read: the values stand as they are.
+    if (tick.connected) {
+        if (tick.slowTurn)
+            refreshSlowDisplays();
+        refreshFastDisplays();
+    }
     recordTick(tick, askedAt);
 }
 
