@@ -33,10 +33,12 @@
 #include "main/TFormMain.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
+#include "view/TFormVisualizza.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -127,10 +129,12 @@ struct Program
     std::unique_ptr<EcuSession> session;
     QString failure;
 
-    bool open()
+    // moreSimOptions: further "name=value" items for the simulated ECU.
+    bool open(const QByteArray& moreSimOptions = {})
     {
         qputenv("MIRAVO_PORT", "sim");
-        qputenv("MIRAVO_SIM", QByteArrayLiteral("engine=0,baud=") + QByteArray::number(LineBaud));
+        qputenv("MIRAVO_SIM", QByteArrayLiteral("engine=0,baud=") + QByteArray::number(LineBaud) +
+                                  moreSimOptions);
         if (!library.load(QStringLiteral(MIRAVO_BIN_DIR), &failure))
             return false;
         link = std::make_unique<LineCountingLink>(library.link());
@@ -277,6 +281,116 @@ Figures startOnce(int copies)
 }
 
 const char* const OnceArgument = "--startup-once";
+const char* const UnplugArgument = "--unplug-once";
+
+// Runs the event loop for a while, or until done says so (looked at every
+// 20 ms): it sleeps while nothing happens, as the program's own loop does.
+bool runUntil(int milliseconds, const std::function<bool()>& done = {})
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QTimer check;
+    if (done) {
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+        check.start(20);
+    }
+    loop.exec();
+    return !done || done();
+}
+
+// The program started against the paced simulated ECU, the live view open:
+// its USB adapter pulled out for a while, then plugged back in. Prints the
+// share of a core the program took while the adapter was out, and the time
+// from the adapter back to the live view reading again.
+QByteArray unplugOnce(int seconds)
+{
+    QTemporaryDir folder;
+    const QString adapter = folder.filePath(QStringLiteral("adapter"));
+    Program program;
+    if (!program.open(",adapter-pulled-file=" + QFile::encodeName(adapter)))
+        return "failure link library: " + program.failure.toUtf8() + '\n';
+    Platform::setModalHandler([](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Return); });
+    QString unexpected;
+    Platform::setMessageBoxHandler([&unexpected](const Platform::MessageBoxRecord& record) {
+        unexpected = record.text;
+        return QMessageBox::Ok;
+    });
+    program.session->backups().setFolder(program.backups.filePath(QStringLiteral("Backup")));
+    TFormMain window(*program.session);
+    StartupSequence startup(window, {QStringLiteral("miravo")}, QStringLiteral(MIRAVO_BIN_DIR));
+    const bool opened = startup.run() == StartupSequence::Outcome::Opened;
+    Platform::setModalHandler({});
+    if (!opened || !program.link->IsConnected())
+        return "failure the start-up failed: " + unexpected.toUtf8() + '\n';
+    Startup::showMainWindow(window);
+    TFormVisualizza view(&window, *program.session);
+    view.show();
+    runUntil(500);
+
+    QFile pulled(adapter);
+    if (!pulled.open(QIODevice::WriteOnly))
+        return "failure the adapter cannot be pulled out\n";
+    pulled.close();
+    const auto watching = [&] {
+        return program.session->linkState() == EcuSession::LinkState::Watching;
+    };
+    if (!runUntil(GiveUpMilliseconds, watching))
+        return "failure the program never lost the ECU\n";
+    const std::clock_t cpuAtStart = std::clock();
+    QElapsedTimer out;
+    out.start();
+    runUntil(seconds * 1000);
+    const double cpuSeconds = double(std::clock() - cpuAtStart) / CLOCKS_PER_SEC;
+    const double outSeconds = out.elapsed() / 1000.0;
+
+    QFile::remove(adapter);
+    const Clock::time_point back = Clock::now();
+    if (!runUntil(GiveUpMilliseconds, [&] { return program.link->lastLiveRead > back; }))
+        return "failure the live view never read again\n";
+    const double backMs = millisecondsBetween(back, program.link->lastLiveRead);
+    Platform::setMessageBoxHandler({});
+    window.close();
+    return "figures " + QByteArray::number(100.0 * cpuSeconds / outSeconds) + ' ' +
+           QByteArray::number(outSeconds) + ' ' + QByteArray::number(backMs) + '\n';
+}
+
+void AdapterPulledOutAndBack(benchmark::State& state)
+{
+    const int seconds = qEnvironmentVariableIsSet("MIRAVO_BENCH_SECONDS")
+                            ? qEnvironmentVariableIntValue("MIRAVO_BENCH_SECONDS")
+                            : 10;
+    for (auto _ : state) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QString::fromLatin1(UnplugArgument), QString::number(seconds)});
+        if (!process.waitForFinished(seconds * 1000 + 3 * GiveUpMilliseconds)) {
+            state.SkipWithError("the unplugging process did not end");
+            break;
+        }
+        const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
+        if (fields.value(0) != "figures" || fields.size() != 4) {
+            state.SkipWithError(qPrintable(QString::fromUtf8(fields.join(' '))));
+            break;
+        }
+        const double corePercent = fields[1].toDouble();
+        const double backMs = fields[3].toDouble();
+        state.SetIterationTime(backMs / 1000.0);
+        state.counters["core_percent_while_out"] = corePercent;
+        state.counters["back_to_live_ms"] = backMs;
+        std::printf("adapter out for %.1f s: %.2f %% of one core (target: under 1 %%); back to "
+                    "the live view reading again in %.0f ms (target: at most 2000 ms)\n",
+                    fields[2].toDouble(), corePercent, backMs);
+    }
+}
+BENCHMARK(AdapterPulledOutAndBack)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 void StartupAgainstPacedEcu(benchmark::State& state)
 {
@@ -344,6 +458,12 @@ bool useWorkshopScreen(const QTemporaryDir& folder)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], UnplugArgument) == 0) {
+        QApplication application(argc, argv);
+        const QByteArray line = unplugOnce(QByteArray(argv[2]).toInt());
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        return 0;
+    }
     if (argc == 3 && qstrcmp(argv[1], OnceArgument) == 0) {
         QApplication application(argc, argv);
         const QByteArray line = startOnce(QByteArray(argv[2]).toInt()).toLine();

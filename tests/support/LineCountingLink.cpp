@@ -15,6 +15,7 @@ void LineCountingLink::clear()
     lastAnswer = {};
     lastRead = {};
     lastReadCpu = 0;
+    lastLiveRead = {};
 }
 
 double LineCountingLink::lineSeconds(int baud) const
@@ -50,8 +51,11 @@ bool LineCountingLink::ReadParameter(int code, int* cells)
 
 bool LineCountingLink::ReadLiveBlock(int block, unsigned char* buffer, int* size)
 {
-    return exchange(1, Frames::LiveBlockSize,
-                    [&] { return m_link->ReadLiveBlock(block, buffer, size); });
+    const bool read = exchange(1, Frames::LiveBlockSize,
+                               [&] { return m_link->ReadLiveBlock(block, buffer, size); });
+    if (read)
+        lastLiveRead = lastAnswer;
+    return read;
 }
 
 bool LineCountingLink::WriteParameter(int code, int raw)

@@ -27,6 +27,8 @@ public:
     Clock::time_point lastAnswer;
     Clock::time_point lastRead;
     std::clock_t lastReadCpu = 0;
+    // When a live block was last read whole.
+    Clock::time_point lastLiveRead;
 
     void clear();
     // Seconds the bytes take on a line of baud, 10 bits a byte (8N1).
