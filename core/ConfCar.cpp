@@ -161,26 +161,62 @@ int ConfCar::unsentCellCount() const
     return int(std::count(m_unsent.begin(), m_unsent.end(), true));
 }
 
+QVector<int> ConfCar::unsentCells() const
+{
+    QVector<int> cells;
+    for (int cell = 0; cell < CellCount; ++cell)
+        if (m_unsent[size_t(cell)])
+            cells << cell;
+    return cells;
+}
+
+bool ConfCar::isUnsentCell(int cell) const
+{
+    return cell >= 0 && cell < CellCount && m_unsent[size_t(cell)];
+}
+
+void ConfCar::notifyChange()
+{
+    if (!hasUnsentChanges())
+        m_unsentKind.reset();
+    if (m_changeObserver.call)
+        m_changeObserver.call();
+}
+
+void ConfCar::markUnsent(int cell)
+{
+    if (!hasUnsentChanges())
+        m_unsentKind = secondKind;
+    m_unsent[size_t(cell)] = true;
+}
+
 bool ConfCar::writeCell(int cell, int raw, const std::function<bool()>& send)
 {
     const bool connected = ecuConnected();
     if (connected && !send())
         return false;
     m_cells[size_t(cell)] = raw;
-    m_unsent[size_t(cell)] = !connected;
-    if (!connected)
+    if (connected) {
+        m_unsent[size_t(cell)] = false;
+    } else {
+        markUnsent(cell);
         m_unsaved = true;
+    }
     notifyChange();
     return true;
 }
 
 void ConfCar::markRecordsUnsent(int records)
 {
+    const bool first = !hasUnsentChanges();
     for (int id = 0; id < records && id <= LastFileIdentifier; ++id) {
         const Row& row = ParameterTable::row(id);
         for (int cell = 0; row.firstCell >= 0 && cell < row.cellCount; ++cell)
-            m_unsent[size_t(row.firstCell + cell)] = true;
+            markUnsent(row.firstCell + cell);
     }
+    // A file's values mean something in the kind its header names.
+    if (first && m_origin && hasUnsentChanges())
+        m_unsentKind = ConnectionSequence::isSecondKind((*m_origin)[1]);
     notifyChange();
 }
 
@@ -362,7 +398,8 @@ double ConfCar::GetParameter(int id)
     if (!row.readable)
         return Missing;
     const int holder = holderOf(id);
-    if (row.rereadOnGet && m_link)
+    // A change not sent is the installer's value: never read over it.
+    if (row.rereadOnGet && m_link && !isUnsentCell(ParameterTable::row(holder).firstCell))
         m_link->ReadParameter(row.code, SlotOf(holder));
     return shownFrom(*this, row, rawOf(holder));
 }
@@ -475,7 +512,8 @@ bool ConfCar::WriteArray(int id, const int values[6])
         // Kept as changes not sent, as every other write with the ECU
         // disconnected. Without a link at all nothing writes the arrays.
         std::copy(values, values + 6, SlotOf(id));
-        std::fill(m_unsent.begin() + first, m_unsent.begin() + first + 6, true);
+        for (int cell = first; cell < first + 6; ++cell)
+            markUnsent(cell);
         m_unsaved = true;
         notifyChange();
         return true;
@@ -542,33 +580,102 @@ void ConfCar::acceptEcu(const IdentificationBlock& identification)
     m_holdsEcuConfiguration = false;
 }
 
-int ConfCar::WriteAllToEcu()
+QVector<ConfCar::ValueRef> ConfCar::bulkWriteValues() const
 {
-    m_bulkWrite = BulkWrite();
-    auto count = [this](bool accepted, int id, int index) {
-        ++m_bulkWrite.attempted;
-        if (!accepted)
-            m_bulkWrite.notTaken.append({id, index});
-    };
-    auto sendElements = [this, &count](int id) {
-        const int number = ParameterTable::parameterNumber(CodeOf(id));
+    QVector<ValueRef> values;
+    auto elements = [&values](int id) {
         for (int index = 0; index < CellCountOf(id); ++index)
-            count(m_link && m_link->WriteElement(number, index, SlotOf(id)[index]), id, index);
+            values.append({id, index});
     };
-    // Every write is tried, in the ECU's order, whatever the ones before did.
     for (int entry : writeOrder) {
         if (entry < 0)
-            sendElements(-entry);
+            elements(-entry);
         else
-            count(m_link && m_link->WriteParameter(CodeOf(entry), *SlotOf(entry)), entry, -1);
+            values.append({entry, -1});
     }
-    const int sensor = rawOf(ParameterId::LevelSensorType);
-    if (sensor == 131 || sensor == 4)
-        sendElements(ParameterId::LevelSensorThresholds);
+    if (sensorUsesThresholds(rawOf(ParameterId::LevelSensorType)))
+        elements(ParameterId::LevelSensorThresholds);
+    return values;
+}
+
+bool ConfCar::sensorUsesThresholds(int raw)
+{
+    const int type = raw & 0x3F;
+    return type == 3 || type == 4;
+}
+
+int ConfCar::cellOf(const ValueRef& value)
+{
+    if (!ParameterTable::isIdentifier(value.id))
+        return -1;
+    if (value.index >= 0)
+        return value.index < CellCountOf(value.id)
+                   ? ParameterTable::row(value.id).firstCell + value.index
+                   : -1;
+    return ParameterTable::row(holderOf(value.id)).firstCell;
+}
+
+int ConfCar::WriteValues(const QVector<ValueRef>& values)
+{
+    m_bulkWrite = BulkWrite();
+    // Every write is tried, in the order given, whatever the ones before did.
+    for (const ValueRef& value : values) {
+        ++m_bulkWrite.attempted;
+        const int cell = cellOf(value);
+        const int code = CodeOf(value.id);
+        bool taken = false;
+        if (m_link && cell >= 0) {
+            const int raw = m_cells[size_t(cell)];
+            taken = value.index >= 0 ? m_link->WriteElement(ParameterTable::parameterNumber(code),
+                                                            value.index, raw)
+                                     : m_link->WriteParameter(code, raw);
+        }
+        if (taken)
+            m_unsent[size_t(cell)] = false;
+        else
+            m_bulkWrite.notTaken.append(value);
+    }
     const int failed = int(m_bulkWrite.notTaken.size());
     // After a refusal the ECU holds neither what it held nor the store.
     m_holdsEcuConfiguration = failed == 0;
+    if (!hasUnsentChanges())
+        m_unsaved = false;
+    notifyChange();
+    return failed;
+}
+
+int ConfCar::WriteAllToEcu()
+{
+    const int failed = WriteValues(bulkWriteValues());
     if (failed == 0)
         clearChanges();
     return failed;
+}
+
+ConfCar ConfCar::withChangesOf(const ConfCar& edits) const
+{
+    ConfCar applied = detachedCopy();
+    for (int cell = 0; cell < CellCount; ++cell) {
+        applied.m_unsent[size_t(cell)] = edits.m_unsent[size_t(cell)];
+        if (edits.m_unsent[size_t(cell)])
+            applied.m_cells[size_t(cell)] = edits.m_cells[size_t(cell)];
+    }
+    applied.m_unsentKind = edits.m_unsentKind;
+    applied.m_unsaved = edits.m_unsaved;
+    applied.m_holdsEcuConfiguration = false;
+    return applied;
+}
+
+void ConfCar::keepAsUnsent(const QVector<int>& cells, const ConfCar& from)
+{
+    for (int cell : cells) {
+        if (cell < 0 || cell >= CellCount)
+            continue;
+        m_cells[size_t(cell)] = from.m_cells[size_t(cell)];
+        markUnsent(cell);
+        m_unsaved = true;
+    }
+    if (!cells.isEmpty())
+        m_holdsEcuConfiguration = false;
+    notifyChange();
 }

@@ -84,6 +84,13 @@ public:
     // its own cell.
     bool hasUnsentChanges() const;
     int unsentCellCount() const;
+    // Those cells, in cell order.
+    QVector<int> unsentCells() const;
+    bool isUnsentCell(int cell) const;
+    // The kind (secondKind) the store had when the first change not sent
+    // was made: the layout the changes mean something in. None without
+    // changes not sent.
+    std::optional<bool> unsentKind() const { return m_unsentKind; }
     // Offline edits that are in no file either: what would be lost if the
     // program closed now. A save, a whole read or a bulk write the ECU took
     // whole clears it; the next offline edit sets it again.
@@ -157,6 +164,33 @@ public:
     // that did not reach it (0: everything was taken); lastBulkWrite says
     // which.
     int WriteAllToEcu();
+    // What the whole store's bulk write sends, in the ECU's order:
+    // identifiers, and arrays element by element, the level sensor's
+    // thresholds when its type reads through them.
+    QVector<ValueRef> bulkWriteValues() const;
+    // Sends just these values, in this order, each tried whatever the ones
+    // before did. A value the ECU takes is no longer a change not sent; one
+    // it refuses stays one. Returns how many were not taken; lastBulkWrite
+    // says which.
+    int WriteValues(const QVector<ValueRef>& values);
+    // The cell that holds a value (an identifier's own, its owner's for a
+    // bit or field, or an element's), or -1.
+    static int cellOf(const ValueRef& value);
+    // Whether a level sensor type (raw) gives the level through the six
+    // thresholds: the non-standard types, with or without the reserve.
+    static bool sensorUsesThresholds(int raw);
+    // A copy of this configuration (an ECU's) with the changes not sent of
+    // edits applied: their cells hold the edits' values and stay changes
+    // not sent; no link. What the ECU would hold once they are sent.
+    ConfCar withChangesOf(const ConfCar& edits) const;
+    // After a read that took the ECU's values: these cells hold what from
+    // holds again, as changes not sent (edits the ECU refused).
+    void keepAsUnsent(const QVector<int>& cells, const ConfCar& from);
+    // The configuration file's text with this header, as a save writes it.
+    QByteArray fileTextFor(const IdentificationBlock& header) const;
+    // The same text with the header a save without the ECU writes: where
+    // the configuration came from, or the defaults' kind.
+    QByteArray originFileText() const;
     // A connection accepted this ECU: backups name it, the store takes its
     // kind (secondKind), and until a complete
     // read (or a bulk write it took whole) the store does not hold its
@@ -211,6 +245,7 @@ public:
         m_unsent = other.m_unsent;
         m_unsaved = other.m_unsaved;
         m_origin = other.m_origin;
+        m_unsentKind = other.m_unsentKind;
         notifyChange();
     }
     // LoadFile on the text of a file that was already read. Each record must
@@ -273,11 +308,9 @@ private:
     int sendLoaded(int records);
     void clearChanges();
     void progress(int wParam, int lParam);
-    void notifyChange()
-    {
-        if (m_changeObserver.call)
-            m_changeObserver.call();
-    }
+    // Keeps unsentKind with the changes, and tells the observer.
+    void notifyChange();
+    void markUnsent(int cell);
 
     struct ChangeObserver
     {
@@ -296,5 +329,6 @@ private:
     std::array<bool, CellCount> m_unsent{};
     bool m_unsaved = false;
     std::optional<IdentificationBlock> m_origin;
+    std::optional<bool> m_unsentKind;
     ChangeObserver m_changeObserver;
 };

@@ -168,6 +168,16 @@ QByteArray ConfCar::fileText()
     return fileTextWith(unconnectedHeader());
 }
 
+QByteArray ConfCar::fileTextFor(const IdentificationBlock& header) const
+{
+    return fileTextWith({header[0], header[1], header[2], header[3]});
+}
+
+QByteArray ConfCar::originFileText() const
+{
+    return m_origin ? fileTextFor(*m_origin) : fileTextWith(unconnectedHeader());
+}
+
 QByteArray ConfCar::acceptedEcuFileText() const
 {
     if (acceptedEcu && ecuConnected() && m_holdsEcuConfiguration)

@@ -4,16 +4,24 @@
 
 namespace CurrentEcu {
 
+Outcome identify(const ConfCar& store, IdentificationBlock* identification)
+{
+    IdentificationBlock answered{};
+    EcuLink* link = store.link();
+    if (!link || !link->ReadIdentification(answered.data()))
+        return Outcome::NotRead;
+    if (identification)
+        *identification = answered;
+    return store.acceptedEcu && *store.acceptedEcu == answered ? Outcome::Read : Outcome::OtherEcu;
+}
+
 Reading read(const ConfCar& store)
 {
     Reading reading;
-    EcuLink* link = store.link();
-    if (!link || !link->ReadIdentification(reading.identification.data()))
+    reading.outcome = identify(store, &reading.identification);
+    if (reading.outcome != Outcome::Read)
         return reading;
-    if (!store.acceptedEcu || *store.acceptedEcu != reading.identification) {
-        reading.outcome = Outcome::OtherEcu;
-        return reading;
-    }
+    reading.outcome = Outcome::NotRead;
     reading.configuration = readConfiguration(store);
     if (reading.configuration)
         reading.outcome = Outcome::Read;

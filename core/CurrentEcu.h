@@ -28,6 +28,12 @@ struct Reading
     std::optional<ConfCar> configuration;
 };
 
+// Asks the ECU on store's link who it is, right before something overwrites
+// it: Read when it is the ECU the connection accepted (store.acceptedEcu),
+// OtherEcu when another one answers (a cable moved meanwhile), NotRead when
+// nothing answers. identification (optional) gets what the ECU sent.
+Outcome identify(const ConfCar& store, IdentificationBlock* identification = nullptr);
+
 // A copy of store read whole from the ECU on store's link, reporting to
 // progress (may be null); nothing when a value could not be read. The
 // store itself is never changed.
