@@ -666,6 +666,21 @@ ConfCar ConfCar::withChangesOf(const ConfCar& edits) const
     return applied;
 }
 
+void ConfCar::takeUnsentChanges(const ConfCar& configuration, const QVector<int>& cells,
+                                bool secondKind, bool hasOrigin)
+{
+    m_cells = configuration.m_cells;
+    m_origin = hasOrigin ? configuration.m_origin : std::nullopt;
+    m_holdsEcuConfiguration = false;
+    m_unsent.fill(false);
+    for (int cell : cells)
+        if (cell >= 0 && cell < CellCount)
+            m_unsent[size_t(cell)] = true;
+    m_unsentKind = secondKind;
+    m_unsaved = hasUnsentChanges();
+    notifyChange();
+}
+
 void ConfCar::keepAsUnsent(const QVector<int>& cells, const ConfCar& from)
 {
     for (int cell : cells) {

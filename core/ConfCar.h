@@ -186,6 +186,11 @@ public:
     // After a read that took the ECU's values: these cells hold what from
     // holds again, as changes not sent (edits the ECU refused).
     void keepAsUnsent(const QVector<int>& cells, const ConfCar& from);
+    // Takes a kept configuration whole (its origin only when hasOrigin),
+    // with cells as its changes not sent, made for secondKind, and not
+    // saved: the changes of a journal.
+    void takeUnsentChanges(const ConfCar& configuration, const QVector<int>& cells, bool secondKind,
+                           bool hasOrigin);
     // The configuration file's text with this header, as a save writes it.
     QByteArray fileTextFor(const IdentificationBlock& header) const;
     // The same text with the header a save without the ECU writes: where

@@ -149,8 +149,35 @@ void EcuSession::notifyStoreReplaced()
     emit storeReplaced();
 }
 
+ChangesJournal EcuSession::journal() const
+{
+    return ChangesJournal(ChangesJournal::pathBeside(m_backups.folder()));
+}
+
+void EcuSession::keepJournal(bool on)
+{
+    m_keepJournal = on;
+    updateJournal();
+}
+
+void EcuSession::updateJournal()
+{
+    if (!m_keepJournal || !m_store)
+        return;
+    const ChangesJournal changes = journal();
+    QString why;
+    if (m_store->hasUnsentChanges() && m_store->hasUnsavedChanges()) {
+        if (!changes.write(*m_store, &why))
+            qWarning("The changes not sent could not be kept in %s: %s", qPrintable(changes.path()),
+                     qPrintable(why));
+    } else if (!changes.remove()) {
+        qWarning("The journal %s could not be removed", qPrintable(changes.path()));
+    }
+}
+
 void EcuSession::notifyUnsentChanges()
 {
+    updateJournal();
     const bool present = m_store && m_store->hasUnsentChanges();
     if (present == m_unsentShown)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChangesJournal.h"
 #include "ConfCar.h"
 #include "ConfigurationBackups.h"
 #include "ConnectionSequence.h"
@@ -76,6 +77,13 @@ public:
     // The store may hold, or no longer hold, changes not sent.
     void notifyUnsentChanges();
 
+    // The journal of the changes not sent, beside the backups.
+    ChangesJournal journal() const;
+    // From now on the journal follows the store: written with every change
+    // not sent that is in no file, removed when there is none. Off until
+    // the start-up has offered back what a killed program left.
+    void keepJournal(bool on);
+
     // LinkScreen: the link's report, delivered to the event loop so that
     // no window re-enters itself in the middle of an exchange.
     void LinkStateChanged(bool connected) override;
@@ -98,6 +106,7 @@ private:
     void linkReported();
     void setLinkState(LinkState state);
     void setLayout(const ConnectionSequence::Layout& layout);
+    void updateJournal();
 
     ConfCar* m_store = nullptr;
     EcuLink* m_link = nullptr;
@@ -108,4 +117,5 @@ private:
     LinkState m_linkState = LinkState::NotConnected;
     ConnectionSequence::Layout m_layout;
     bool m_unsentShown = false;
+    bool m_keepJournal = false;
 };

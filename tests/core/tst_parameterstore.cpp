@@ -299,8 +299,11 @@ void TestParameterStore::changesNotSent_data()
     QTest::newRow("reconnect, send") << steps("read,offline,edit,connect,send") << false << false;
     QTest::newRow("reconnect, take the ECU's")
         << steps("read,offline,edit,connect,read") << false << false;
-    QTest::newRow("reconnect, send refused")
-        << steps("read,offline,edit,connect,send refused") << true << true;
+    // A value the ECU takes is no longer a change; the one it refuses stays.
+    QTest::newRow("reconnect, another value refused")
+        << steps("read,offline,edit,connect,send refused") << false << false;
+    QTest::newRow("reconnect, the edit refused")
+        << steps("read,offline,edit,connect,send edit refused") << true << true;
     QTest::newRow("reconnect, read incomplete")
         << steps("read,offline,edit,connect,read incomplete") << true << true;
     QTest::newRow("reconnect, the edited value sent")
@@ -338,8 +341,10 @@ void TestParameterStore::changesNotSent()
         } else if (step == QLatin1String("save")) {
             QVERIFY(m_store->SaveFile());
         } else if (step.startsWith(QLatin1String("send"))) {
-            if (step != QLatin1String("send"))
+            if (step == QLatin1String("send refused"))
                 m_link.refusedNumbers << 39;
+            else if (step == QLatin1String("send edit refused"))
+                m_link.refusedNumbers << (ConfCar::CodeOf(56) & 0xFF);
             QCOMPARE(m_store->WriteAllToEcu() == 0, step == QLatin1String("send"));
         } else if (step == QLatin1String("load")) {
             m_link.clearCalls();

@@ -37,6 +37,9 @@ const char* const DesignNotReadBackText =
     "La configurazione della centralina non è stata riletta completamente.";
 const char* const DesignFolderFailureText =
     "Impossibile creare la cartella delle configurazioni %1.";
+const char* const DesignSaveEditsText =
+    "Le modifiche fatte senza centralina non sono state né inviate né salvate in un file. "
+    "Salvarle prima di caricare il file?";
 const char* const DesignShortFileText =
     "Il file contiene solo %1 dati: gli altri restano come li ha la centralina.";
 
@@ -224,7 +227,8 @@ LoadResult confirmOverwrite(QWidget* parent, EcuSession& session, const QString&
     }
     if (!DifferenceReportWindow::confirm(parent, differences, *ecu, incoming))
         return LoadResult::Declined;
-    if (!EcuOverwrite::keepBackupAndAdopt(parent, caption, session, *ecu))
+    if (!EcuOverwrite::keepBackupAndAdopt(parent, caption, session, *ecu) ||
+        !EcuOverwrite::stillTheSameEcu(parent, caption, store))
         return LoadResult::Stopped;
     return LoadResult::Sent;
 }
@@ -232,6 +236,28 @@ LoadResult confirmOverwrite(QWidget* parent, EcuSession& session, const QString&
 bool overwritesAnEcu(const EcuSession& session)
 {
     return !session.demoMode() && session.isLinkConnected();
+}
+
+// Edits made without the ECU that are in no file would go under the file's
+// values: asked first, as the exit asks. Yes saves them (a cancelled save
+// keeps them and loads nothing), No lets them go, Cancel keeps them.
+bool unsavedEditsMayGo(QWidget* parent, EcuSession& session, const QString& caption)
+{
+    if (!session.store()->hasUnsavedChanges())
+        return true;
+    switch (Platform::showMessage(
+        parent, messageText("MessSalvareModificheCarica", DesignSaveEditsText, 160), caption,
+        QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+        QMessageBox::Yes)) {
+    case QMessageBox::Yes: {
+        ConfigurationFileDialog saveDialog;
+        return saveWithDialog(parent, session, saveDialog).has_value();
+    }
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -244,6 +270,8 @@ LoadResult loadAndSend(QWidget* parent, EcuSession& session, const QString& capt
     if (parent)
         parent->repaint();
     const bool overwrites = overwritesAnEcu(session);
+    if (!overwrites && !unsavedEditsMayGo(parent, session, caption))
+        return LoadResult::Stopped;
     if (overwrites) {
         const LoadResult confirmed =
             confirmOverwrite(parent, session, caption, path, failureTemplate);

@@ -6,10 +6,13 @@
 #include "TFormMain.h"
 #include "TFormSplash.h"
 
+#include "ChangesJournal.h"
 #include "ConfCar.h"
 #include "EcuLink.h"
 #include "EcuSession.h"
 #include "GlobalData.h"
+#include "files/UnsentChanges.h"
+#include "lang/Messages.h"
 #include "lang/TModuloLingua.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
@@ -23,6 +26,17 @@
 #include <QToolButton>
 
 namespace {
+
+const char* const DesignJournalQuestionText =
+    "Ci sono modifiche non inviate dell'ultima sessione. Riprenderle? (No: vengono salvate in un "
+    "file nella cartella dei backup.)";
+const char* const DesignJournalSavedText =
+    "Le modifiche non inviate dell'ultima sessione sono state salvate in %1.";
+const char* const DesignJournalNotSavedText =
+    "Le modifiche non inviate non sono state salvate in %1: restano nel programma.";
+const char* const DesignJournalDamagedText =
+    "Le modifiche non inviate dell'ultima sessione non si possono leggere: il file è stato messo "
+    "da parte in %1.";
 
 // The edition list of the file dialogs.
 struct Edition
@@ -62,6 +76,7 @@ StartupSequence::Outcome StartupSequence::run()
     if (!loadDictionary() || !selectLanguage(askForLanguage()))
         return Outcome::Stopped;
     prepareWindow();
+    offerJournal();
     showWaitWindow();
     if (!connectAndLoad())
         return Outcome::Stopped;
@@ -156,6 +171,62 @@ void StartupSequence::prepareWindow()
 {
     m_window.statusBar()->show();
     m_window.setFileDialogFilter(editionFilter());
+}
+
+void StartupSequence::offerJournal()
+{
+    EcuSession& session = m_connection.session();
+    const ChangesJournal journal = session.journal();
+    const ChangesJournal::Reading reading = journal.read();
+    const QString caption = Platform::applicationTitle();
+    if (reading.outcome == ChangesJournal::Reading::Outcome::Damaged) {
+        qWarning("The journal of changes not sent is damaged: %s", qPrintable(reading.why));
+        const QString aside = journal.keepAside();
+        Platform::showError(
+            &m_window,
+            Messages::withNumber(
+                Messages::messageText("MessDiarioDanneggiato", DesignJournalDamagedText, 160),
+                QDir::toNativeSeparators(aside.isEmpty() ? journal.path() : aside)),
+            caption);
+    } else if (reading.outcome == ChangesJournal::Reading::Outcome::Read && session.store()) {
+        takeBackJournal(reading.changes);
+    }
+    session.keepJournal(true);
+}
+
+void StartupSequence::takeBackJournal(const ConfCar& changes)
+{
+    EcuSession& session = m_connection.session();
+    const QString caption = Platform::applicationTitle();
+    if (!Platform::askYesNo(
+            &m_window,
+            Messages::messageText("MessModificheUltimaSessione", DesignJournalQuestionText, 160),
+            caption)) {
+        // Kept as a file; when that fails they stay in the program instead.
+        const QString folder = session.backups().folder();
+        ConfCar file = changes.detachedCopy();
+        file.SetFileName(QDir(folder).filePath(UnsentChanges::fileNameFor(folder)));
+        if (QDir().mkpath(folder) && file.SaveFile()) {
+            session.journal().remove();
+            Platform::showInformation(
+                &m_window,
+                Messages::withNumber(Messages::messageText("MessModificheSessioneSalvate",
+                                                           DesignJournalSavedText, 160),
+                                     QDir::toNativeSeparators(file.FileName())),
+                caption);
+            return;
+        }
+        Platform::showError(
+            &m_window,
+            Messages::withNumber(
+                Messages::messageText(UnsentChanges::KeyNotSaved, DesignJournalNotSavedText, 160),
+                QDir::toNativeSeparators(file.FileName())) +
+                QLatin1String("\n\n") + Messages::reasonText(FileProblem::CannotWrite),
+            caption);
+    }
+    session.store()->adoptValues(changes);
+    if (changes.unsentKind())
+        session.applyKind(*changes.unsentKind());
 }
 
 void StartupSequence::showWaitWindow()

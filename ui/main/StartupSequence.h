@@ -71,6 +71,11 @@ public:
     bool selectLanguage(int choice);
     // Shows the status bar and gives both file dialogs the edition list.
     void prepareWindow();
+    // Changes not sent that a killed program left in its journal: offered
+    // back (Yes: the store's changes not sent again; No: saved as a file in
+    // the backup folder). A damaged journal is told and kept aside. From
+    // then on the journal follows the store.
+    void offerJournal();
     // The start-up wait window, owned by the main window: the plain one in
     // demo mode, the progress window otherwise.
     void showWaitWindow();
@@ -86,6 +91,7 @@ public:
 
 private:
     int storedLanguage() const;
+    void takeBackJournal(const ConfCar& changes);
     void refuseEcu(const IdentificationBlock& identification);
     void loadFromEcu(const IdentificationBlock& identification);
 

@@ -806,6 +806,9 @@ bool TFormMain::mayClose()
         ActionSalvaExecute();
         return !m_store->hasUnsavedChanges();
     case QMessageBox::No:
+        // Dropped by the installer's choice: the next start offers nothing.
+        m_session.keepJournal(false);
+        m_session.journal().remove();
         return true;
     default:
         return false;

@@ -2,6 +2,7 @@
 
 #include "AccessCode.h"
 #include "ConfCar.h"
+#include "lang/Messages.h"
 #include "platform/DialogFrame.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
@@ -69,11 +70,17 @@ QString TPasswordDlg::typedText() const
 void TPasswordDlg::accept()
 {
     m_code = CustomerCode::fromEntry(typedText());
-    if (m_code) {
+    // The code is written only, never kept: without the ECU it would go
+    // nowhere. The text stays for when the ECU is back.
+    const bool noEcu = m_code && ecuThere && !ecuThere();
+    if (m_code && !noEcu) {
         QDialog::accept();
         return;
     }
-    Platform::showError(this, m_keptTexts.value(QLatin1String(KeyWrongCode)),
+    m_code.reset();
+    Platform::showError(this,
+                        noEcu ? Messages::messageText("MessNoConn", "Centralina non connessa", 30)
+                              : m_keptTexts.value(QLatin1String(KeyWrongCode)),
                         Platform::applicationTitle());
     Password->selectAll();
     Password->setFocus();
@@ -107,6 +114,7 @@ bool runEntry(QWidget* owner, ConfCar& store)
     std::optional<int> value;
     {
         auto dialog = std::make_unique<TPasswordDlg>(owner);
+        dialog->ecuThere = [&store] { return store.ecuConnected(); };
         // Closing without OK (Esc) cancels the entry.
         if (Platform::execModal(*dialog) != QDialog::Accepted)
             return false;

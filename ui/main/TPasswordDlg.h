@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class ConfCar;
@@ -14,8 +15,9 @@ class QPushButton;
 class QShowEvent;
 
 // The customer code dialog: one hidden-text field and OK. OK (or Enter)
-// closes it only on a text that holds a customer code; any other text is
-// told as a wrong code and the dialog stays open. Esc cancels.
+// closes it only on a text that holds a customer code, and only while the
+// ECU is there to take it; otherwise the dialog says why and stays open with
+// the text. Esc cancels.
 class TPasswordDlg : public QDialog
 {
 public:
@@ -26,6 +28,8 @@ public:
     QString typedText() const;
     // The code of the text accepted with OK; none before.
     std::optional<int> code() const { return m_code; }
+    // Whether the ECU is there to take the code; always, when not set.
+    std::function<bool()> ecuThere;
 
     void accept() override;
 
@@ -50,8 +54,8 @@ std::optional<int> fromEntry(const QString& typed);
 
 // The main window's ActionCliExecute: asks for the code with TPasswordDlg
 // (over owner) and writes it with SetParameter(ParameterId::CustomerCode, code); Esc writes
-// nothing. The ECU's answer is not reported. Returns whether a code was
-// sent.
+// nothing. Without the ECU the dialog says so and stays. The ECU's answer
+// is not reported. Returns whether a code was sent.
 bool runEntry(QWidget* owner, ConfCar& store);
 
 } // namespace CustomerCode

@@ -16,36 +16,47 @@ constexpr int MessageLength = 120;
 
 } // namespace
 
+namespace {
+
+// Tells why nothing was changed: the ECU did not answer, or another one did.
+void tellNotOverwritten(QWidget* parent, const QString& caption, CurrentEcu::Outcome outcome)
+{
+    if (outcome == CurrentEcu::Outcome::Read)
+        return;
+    const bool other = outcome == CurrentEcu::Outcome::OtherEcu;
+    Platform::showError(
+        parent,
+        other ? Messages::messageText(KeyOtherEcu,
+                                      "La centralina collegata non è quella riconosciuta alla "
+                                      "connessione: non è stato cambiato nulla. Ricollegarsi.",
+                                      MessageLength)
+              : Messages::messageText(KeyNotRead,
+                                      "Impossibile leggere la configurazione della centralina: "
+                                      "non è stato cambiato nulla.",
+                                      MessageLength),
+        caption);
+}
+
+} // namespace
+
 std::optional<ConfCar> readCurrent(QWidget* parent, const QString& caption, const ConfCar& store)
 {
     Platform::WaitCursor waitCursor;
     CurrentEcu::Reading reading = CurrentEcu::read(store);
     waitCursor.restore();
-    switch (reading.outcome) {
-    case CurrentEcu::Outcome::Read:
+    if (reading.outcome == CurrentEcu::Outcome::Read)
         return std::move(reading.configuration);
-    case CurrentEcu::Outcome::NotRead:
-        Platform::showError(
-            parent,
-            Messages::messageText(
-                KeyNotRead,
-                "Impossibile leggere la configurazione della centralina: non è stato cambiato "
-                "nulla.",
-                MessageLength),
-            caption);
-        break;
-    case CurrentEcu::Outcome::OtherEcu:
-        Platform::showError(
-            parent,
-            Messages::messageText(
-                KeyOtherEcu,
-                "La centralina collegata non è quella riconosciuta alla connessione: non è stato "
-                "cambiato nulla. Ricollegarsi.",
-                MessageLength),
-            caption);
-        break;
-    }
+    tellNotOverwritten(parent, caption, reading.outcome);
     return std::nullopt;
+}
+
+bool stillTheSameEcu(QWidget* parent, const QString& caption, const ConfCar& store)
+{
+    Platform::WaitCursor waitCursor;
+    const CurrentEcu::Outcome outcome = CurrentEcu::identify(store);
+    waitCursor.restore();
+    tellNotOverwritten(parent, caption, outcome);
+    return outcome == CurrentEcu::Outcome::Read;
 }
 
 bool keepBackup(QWidget* parent, const QString& caption, const BackupKeeper& backups,
@@ -74,7 +85,8 @@ bool prepare(QWidget* parent, const QString& caption, EcuSession& session)
     if (!session.store() || !session.isLinkConnected())
         return true;
     const std::optional<ConfCar> ecu = readCurrent(parent, caption, *session.store());
-    return ecu && keepBackupAndAdopt(parent, caption, session, *ecu);
+    return ecu && keepBackupAndAdopt(parent, caption, session, *ecu) &&
+           stillTheSameEcu(parent, caption, *session.store());
 }
 
 } // namespace EcuOverwrite

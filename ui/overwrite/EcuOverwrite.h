@@ -27,6 +27,11 @@ constexpr const char* KeyBackupQuestion = "MessBackupContinuare";
 // caption) and nothing is given.
 std::optional<ConfCar> readCurrent(QWidget* parent, const QString& caption, const ConfCar& store);
 
+// Right before the first write: asks the ECU who it is again. Another ECU
+// on the line now (a cable moved while a question was open), or none
+// answering, is told and false is given: nothing may be written.
+bool stillTheSameEcu(QWidget* parent, const QString& caption, const ConfCar& store);
+
 // Keeps the backup of ecu. When it cannot be written the user is asked
 // whether to go on without it, No being the default. True to go on.
 bool keepBackup(QWidget* parent, const QString& caption, const BackupKeeper& backups,
@@ -39,9 +44,10 @@ bool keepBackup(QWidget* parent, const QString& caption, const BackupKeeper& bac
 bool keepBackupAndAdopt(QWidget* parent, const QString& caption, EcuSession& session,
                         const ConfCar& ecu);
 
-// Both steps, for an overwrite with no report of its own (the erase). True
-// at once when no ECU is connected: there is nothing to keep, and the
-// overwrite will find no ECU to take it.
+// The steps, for an overwrite with no report of its own (the erase): the
+// reading, the backup and, after any question, the ECU asked who it is
+// again. True at once when no ECU is connected: there is nothing to keep,
+// and the overwrite will find no ECU to take it.
 bool prepare(QWidget* parent, const QString& caption, EcuSession& session);
 
 } // namespace EcuOverwrite

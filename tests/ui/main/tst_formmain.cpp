@@ -787,12 +787,9 @@ void TestFormMain::backOnItsOwnAfterACablePull()
         link.readValues[56] = {40};
         fixture.platform.messages.expect(QMessageBox::Ok);
     } else if (back == QLatin1String("changed")) {
+        // Changed by someone else, with nothing of the installer's to send:
+        // the ECU's values are taken, nothing asked.
         link.readValues[56] = {40};
-        fixture.platform.modals.expectWindow<DifferenceReportWindow>(
-            [](DifferenceReportWindow& report) {
-                QTest::keyClick(report.ButtonNo, Qt::Key_Return);
-            });
-        fixture.platform.messages.expect(QMessageBox::Ok);
     }
     window->connection().watchTick();
     QTRY_COMPARE(window->statusText(0), shippedText("MessConn"));
