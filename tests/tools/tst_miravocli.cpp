@@ -108,6 +108,10 @@ private slots:
     void diffSendsNothing();
     void getAndSetOnAFile_data();
     void getAndSetOnAFile();
+    void getAndSetOnAShorterFile_data();
+    void getAndSetOnAShorterFile();
+    void loadAndEraseAskTheEcuAgainBeforeWriting_data();
+    void loadAndEraseAskTheEcuAgainBeforeWriting();
     void helpExplainsEverything();
 
 private:
@@ -1158,6 +1162,97 @@ void TestMiravoCli::getAndSetOnAFile()
         QCOMPARE(get.exitCode, 0);
         QCOMPARE(get.out, text + '\n');
     }
+}
+
+void TestMiravoCli::getAndSetOnAShorterFile_data()
+{
+    // The records 0 to 39 of the defaults, as an older edition wrote them:
+    // ending after the last record, or with the end line.
+    QTest::addColumn<bool>("endLine");
+    QTest::addColumn<QStringList>("arguments"); // the command, then what follows --file FILE
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("error");     // in standard error
+    QTest::addColumn<QByteArray>("record"); // the record the file then holds; empty: unchanged
+    const QString shorter = QStringLiteral("holds only 40 of the 73 records");
+    const QString past = QStringLiteral(
+        "does not hold the record of parameter 56: it holds 40 records (identifiers 0 to 39)");
+    QTest::newRow("get a record it holds") << false << QStringList{"get", "31"} << 0 << "25\n"
+                                           << shorter << QByteArray();
+    QTest::newRow("get a record past its end")
+        << false << QStringList{"get", "56"} << 1 << QString() << past << QByteArray();
+    QTest::newRow("set a record it holds") << false << QStringList{"set", "31", "30"} << 0 << "30\n"
+                                           << shorter << QByteArray("31 31 30");
+    QTest::newRow("set a record it holds, the file ending with its end line")
+        << true << QStringList{"set", "31", "30"} << 0 << "30\n"
+        << shorter << QByteArray("31 31 30");
+    QTest::newRow("set a record past its end")
+        << false << QStringList{"set", "56", "2100"} << 1 << QString()
+        << past + QStringLiteral("; nothing was changed") << QByteArray();
+}
+
+void TestMiravoCli::getAndSetOnAShorterFile()
+{
+    QFETCH(bool, endLine);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, error);
+    QFETCH(QByteArray, record);
+    const QByteArray defaults = readAll(QStringLiteral(MIRAVO_TEST_DATA_DIR "/defaults.vkt"));
+    QByteArray before = withRecord(defaults, "39 39 100", true);
+    QVERIFY(!before.isEmpty());
+    if (endLine)
+        before += "#define end  \"VKT ConfigFile\"\r\n";
+    QVERIFY(writeFile(QStringLiteral("shorter.mrv"), before));
+    const QString target = file(QStringLiteral("shorter.mrv"));
+
+    const Run run = cli(QStringList{arguments.first(), "--file", target} + arguments.mid(1));
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, out);
+    QVERIFY2(oneErrorLine(run) && run.err.contains(target) && run.err.contains(error),
+             qPrintable(run.err));
+    // Only the record set changes: the file keeps its length and its end
+    // line, and gains none of the program's defaults.
+    QCOMPARE(readAll(target), record.isEmpty() ? before : withRecord(before, record));
+    if (record.isEmpty())
+        return;
+    // Read back as the file of 40 records it still is.
+    const Run get = cli({"get", "--file", target, arguments.at(1)});
+    QCOMPARE(get.exitCode, 0);
+    QCOMPARE(get.out, out);
+    QVERIFY2(get.err.contains(QLatin1String("holds only 40 of the 73 records")),
+             qPrintable(get.err));
+}
+
+void TestMiravoCli::loadAndEraseAskTheEcuAgainBeforeWriting_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the port; FILE: the defaults file
+    QTest::newRow("load") << QStringList{"load", "FILE"};
+    QTest::newRow("erase") << QStringList{"erase", "--yes"};
+}
+
+void TestMiravoCli::loadAndEraseAskTheEcuAgainBeforeWriting()
+{
+    QFETCH(QStringList, arguments);
+    QVERIFY(writeFile(QStringLiteral("factory.mrv"),
+                      readAll(QStringLiteral(MIRAVO_TEST_DATA_DIR "/defaults.vkt"))));
+    arguments.replaceInStrings(QStringLiteral("FILE"), file(QStringLiteral("factory.mrv")));
+    const QString log = file(QStringLiteral("again.log"));
+    QFile::remove(log);
+    // Silent after the connection (HELLO, IDENT) and the read before the
+    // overwrite (IDENT and 55 reads): the next request is the one that asks
+    // again who the ECU is, after the backup and before any write.
+    const QString port = startSim({"--engine", "0", "--silent-after", "58", "--log", log});
+
+    const Run run = cli(QStringList{"--port", port} + arguments);
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(oneErrorLine(run) &&
+                 run.err.contains(QLatin1String("did not give its identification again before "
+                                                "the first write; nothing was changed")),
+             qPrintable(run.err));
+    QCOMPARE(backupNames().size(), 1);
+    verifyOnlyReads(log);
 }
 
 void TestMiravoCli::accessCodeAsksForTheCurrentOne_data()

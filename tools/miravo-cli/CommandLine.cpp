@@ -48,8 +48,12 @@ Commands:
                          configuration with no ECU connected: no port is opened. The file is
                          read onto the program's default values (for a shorter file, as for
                          load, standard error tells how many records it held); set takes
-                         VALUE by the same rules, then rewrites FILE atomically in the format
-                         save writes, its header unchanged (the ECU it came from). A refused
+                         VALUE by the same rules, then rewrites FILE atomically, the record
+                         that holds the value in the format save writes and every other byte
+                         as it was: its header (the ECU it came from), how many records it
+                         holds and its end line. A record that a shorter FILE does not hold
+                         (an older edition wrote fewer) is neither shown nor set (exit 1,
+                         FILE unchanged), nor are 73 and 74, which no file keeps. A refused
                          VALUE (exit 1) leaves FILE as it was, byte for byte; a damaged FILE
                          is not changed (exit 4). The customer code (72) is written only to
                          an ECU: a file does not keep it
@@ -107,12 +111,14 @@ program does: ECU kinds 0, 2 and 35 are accepted.
 
 Before load and erase change the ECU, its identification is read again (it must be the
 one accepted when connecting, else exit 3 and nothing changes), then its whole
-configuration, which is kept as the program keeps it:
-a file named by date, time and ECU (e.g. 2026-12-16_143012_k0_v31.mrv) in the program's
-backup folder (on Linux $XDG_DATA_HOME/VKT srl/miravo/Backup, by default under
-~/.local/share), listed by the program's file management window. No new file is written
-when the newest copy of that ECU already holds the configuration. A backup that cannot be
-written stops the command before the ECU changes (exit 4).
+configuration, which is kept as the program keeps it; right before the first write the
+identification is read once more, so that nothing is written to another ECU put on the
+line meanwhile (exit 3, nothing changed). The copy kept is a file named by date, time
+and ECU (e.g. 2026-12-16_143012_k0_v31.mrv) in the program's backup folder (on Linux
+$XDG_DATA_HOME/VKT srl/miravo/Backup, by default under ~/.local/share), listed by the
+program's file management window. No new file is written when the newest copy of that ECU
+already holds the configuration. A backup that cannot be written stops the command before
+the ECU changes (exit 4).
 
 While the ECU rewrites its memory (for up to 2 s after an erase) it answers every request
 "busy". Every command then asks again ten times a second for up to 3 s; an ECU busy for
@@ -131,12 +137,14 @@ Exit status:
   0  done; for diff: no difference
   1  the value does not fit the parameter, or the ECU refused (a value, the erase); for diff:
      the configurations differ; for set 72 and access-code: the access code is not set, was
-     not typed at a terminal (set 72), or is wrong
+     not typed at a terminal (set 72), or is wrong; for get --file and set --file: FILE does
+     not hold the value's record
   2  usage error
   3  no connection: the port could not be opened (it does not exist, or another program
-     has it open), the ECU is silent, the identification was refused, or the connection was
-     lost during the command (then no file is written and nothing more is sent; a load
-     tells how many values were sent before, and the ECU must be read again)
+     has it open), the ECU is silent, the identification was refused, another ECU answers
+     than the one accepted (load and erase change nothing), or the connection was lost
+     during the command (then no file is written and nothing more is sent; a load tells how
+     many values were sent before, and the ECU must be read again)
   4  the file could not be read or written, or it is damaged; for load and erase: the backup
      could not be written, and the ECU was not changed; for live --csv: the datalog exists
      and --force was not given, or it could not be written (the rows written so far stay
@@ -389,6 +397,11 @@ Parsed parse(const QStringList& arguments)
         parsed.command = Command();
     }
     return parsed;
+}
+
+QString valueName(int id, int index)
+{
+    return index < 0 ? QString::number(id) : QStringLiteral("%1[%2]").arg(id).arg(index);
 }
 
 } // namespace CommandLine

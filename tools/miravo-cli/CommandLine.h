@@ -75,4 +75,7 @@ struct Parsed
 // arguments as the program gets them, its own name first.
 Parsed parse(const QStringList& arguments);
 
+// A value as diff names it: "2", or "60[3]" for an element.
+QString valueName(int id, int index);
+
 } // namespace CommandLine

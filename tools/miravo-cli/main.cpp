@@ -9,20 +9,22 @@
 #include "ConfigurationBackups.h"
 #include "ConfigurationComparison.h"
 #include "ConnectionSequence.h"
-#include "CurrentEcu.h"
 #include "Datalog.h"
 #include "EcuLink.h"
 #include "EditorRows.h"
 #include "LinkLibrary.h"
 #include "LiveDecoding.h"
 #include "LivePoller.h"
+#include "OverwriteCommands.h"
 #include "ParameterTable.h"
 #include "SecretInput.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QThread>
 
 #include <csignal>
@@ -43,6 +45,12 @@ struct Failure
 [[noreturn]] void fail(ExitCode code, const QString& message)
 {
     throw Failure{code, message};
+}
+
+void failUnlessDone(const OverwriteCommands::Result& result)
+{
+    if (!result.done())
+        fail(result.code, result.message);
 }
 
 QString numberText(double value)
@@ -87,12 +95,6 @@ public:
     bool lost = false;
 };
 
-// A value as diff names it: "2", or "60[3]" for an element.
-QString valueName(int id, int index)
-{
-    return index < 0 ? QString::number(id) : QStringLiteral("%1[%2]").arg(id).arg(index);
-}
-
 // One diff line, see HelpText: scripts split it on spaces.
 QString differenceLine(const ParameterDifference& difference)
 {
@@ -120,24 +122,13 @@ void tell(const QString& line)
 // them, which keptAs names.
 ConfCar withFile(const ConfCar& base, const QString& fileName, const QString& keptAs)
 {
-    ConfCar incoming = base.detachedCopy();
-    incoming.SetFileName(fileName);
-    QString errorText;
-    int records = 0;
-    if (!incoming.ReadFile(&errorText, &records))
-        fail(FileError, QStringLiteral("cannot read %1: %2").arg(fileName, errorText));
-    if (records < ConfCar::FileRecordCount)
-        tell(QStringLiteral("%1 holds only %2 of the %3 records of a whole configuration; "
-                            "the others stay %4")
-                 .arg(fileName)
-                 .arg(records)
-                 .arg(ConfCar::FileRecordCount)
-                 .arg(keptAs));
+    ConfCar incoming;
+    failUnlessDone(OverwriteCommands::readFile(base, fileName, keptAs, tell, &incoming));
     return incoming;
 }
 
-const QString KeptAsTheEcuHasThem = QStringLiteral("as the ECU has them");
-const QString KeptAsTheDefaults = QStringLiteral("at the program's default values");
+using OverwriteCommands::KeptAsTheDefaults;
+using OverwriteCommands::KeptAsTheEcuHasThem;
 
 int printDifferences(const ConfCar& before, const ConfCar& after)
 {
@@ -176,13 +167,9 @@ private:
     // busy after every retry, otherwise with code and message.
     [[noreturn]] void failAfterLink(ExitCode code, const QString& message);
     void readAll();
-    // Before a load or an erase, as the program does it: reads what the ECU
-    // holds now into a copy, only from the ECU the connection accepted, and
-    // the store takes it. Leaves with "no connection" when it cannot.
-    void readCurrentEcu();
-    // Keeps the configuration just read, as the program keeps it before a
-    // load or an erase; leaves with a file error when it cannot.
-    void keepBackup();
+    // What load and erase take from this command: the store on the link,
+    // the connection watch, the backup folder and standard error.
+    OverwriteCommands::Session overwriteSession();
 
     void ident();
     void save(const QString& fileName);
@@ -258,15 +245,13 @@ void Companion::checkConnection()
     // On a file no link is open: there is no connection to lose.
     if (!m_link)
         return;
-    if (m_watch.lost || !m_link->IsConnected())
-        fail(NoConnection, QStringLiteral("the connection to the ECU was lost"));
+    failUnlessDone(OverwriteCommands::connectionState(*m_link, m_watch.lost));
 }
 
 void Companion::failAfterLink(ExitCode code, const QString& message)
 {
-    if (m_link && m_link->LastFailure() == LinkFailureBusy)
-        fail(StillBusy,
-             QStringLiteral("the ECU is busy rewriting its memory; try again in a moment"));
+    if (m_link)
+        failUnlessDone(OverwriteCommands::afterFailedCall(*m_link, code, message));
     fail(code, message);
 }
 
@@ -279,32 +264,22 @@ void Companion::readAll()
                                                    "whole configuration was read"));
 }
 
-void Companion::readCurrentEcu()
+// Keeps the configuration just read, as the program keeps it before a load
+// or an erase.
+OverwriteCommands::Result keepBackup(const ConfCar& store)
 {
-    const CurrentEcu::Reading reading = CurrentEcu::read(m_store);
-    checkConnection();
-    switch (reading.outcome) {
-    case CurrentEcu::Outcome::Read:
-        m_store.adoptValues(*reading.configuration);
-        return;
-    case CurrentEcu::Outcome::OtherEcu:
-        fail(NoConnection, QStringLiteral("the ECU is not the one identified when connecting; "
-                                          "nothing was changed"));
-    case CurrentEcu::Outcome::NotRead:
-        break;
-    }
-    failAfterLink(NoConnection, QStringLiteral("the ECU's configuration could not be read; "
-                                               "nothing was changed"));
+    QString why;
+    if (ConfigurationBackups().save(store, QDateTime::currentDateTime(), &why) ==
+        ConfigurationBackups::Result::Failed)
+        return {FileError, QStringLiteral("the ECU was not changed: its configuration could not "
+                                          "be kept in the backup folder first: %1")
+                               .arg(why)};
+    return {};
 }
 
-// The values of the last bulk write that the ECU did not take, as diff
-// names them ("2 60[3]").
-QString notTakenNames(const ConfCar& store)
+OverwriteCommands::Session Companion::overwriteSession()
 {
-    QStringList names;
-    for (const ConfCar::ValueRef& value : store.lastBulkWrite().notTaken)
-        names << valueName(value.id, value.index);
-    return names.join(QLatin1Char(' '));
+    return {m_store, [this] { return m_watch.lost; }, keepBackup, tell};
 }
 
 void Companion::ident()
@@ -329,43 +304,9 @@ void Companion::write(const QString& fileName)
         fail(FileError, QStringLiteral("cannot write %1: %2").arg(fileName, errorText));
 }
 
-void Companion::keepBackup()
-{
-    QString why;
-    if (ConfigurationBackups().save(m_store, QDateTime::currentDateTime(), &why) ==
-        ConfigurationBackups::Result::Failed)
-        fail(FileError, QStringLiteral("the ECU was not changed: its configuration could not be "
-                                       "kept in the backup folder first: %1")
-                            .arg(why));
-}
-
 void Companion::load(const QString& fileName)
 {
-    readCurrentEcu();
-    // A file that cannot be loaded changes nothing: no backup is needed.
-    withFile(m_store, fileName, KeptAsTheEcuHasThem);
-    keepBackup();
-    m_store.SetFileName(fileName);
-    QString errorText;
-    int unsent = 0;
-    if (!m_store.LoadFile(&errorText, &unsent)) {
-        checkConnection();
-        fail(FileError, QStringLiteral("cannot load %1: %2").arg(fileName, errorText));
-    }
-    const ConfCar::BulkWrite& write = m_store.lastBulkWrite();
-    const int sent = write.attempted - unsent;
-    if (sent > 0 && (m_watch.lost || !m_link->IsConnected()))
-        fail(NoConnection, QStringLiteral("the connection to the ECU was lost after %1 of the %2 "
-                                          "values of %3: the ECU holds part of the file; read "
-                                          "it again")
-                               .arg(sent)
-                               .arg(write.attempted)
-                               .arg(fileName));
-    checkConnection();
-    if (unsent > 0)
-        failAfterLink(Refused, QStringLiteral("the ECU did not take %1 values of %2: %3")
-                                   .arg(unsent)
-                                   .arg(fileName, notTakenNames(m_store)));
+    failUnlessDone(OverwriteCommands::load(overwriteSession(), fileName));
 }
 
 int Companion::diff(const QString& fileName)
@@ -512,23 +453,7 @@ void Companion::record(const QString& fileName, int seconds)
 
 void Companion::erase()
 {
-    // The backup keeps what the ECU holds before the erase.
-    readCurrentEcu();
-    keepBackup();
-    const bool erased = m_link->WriteElement(0, 0, 0);
-    checkConnection();
-    if (!erased)
-        failAfterLink(Refused, QStringLiteral("the ECU refused to erase its configuration"));
-    // The ECU answers "busy" while it puts its factory values back: the
-    // erase is over only when it answers again, so that the next command
-    // finds it ready. The link asks again through the busy time.
-    unsigned char identification[4];
-    const bool ready = m_link->ReadIdentification(identification);
-    checkConnection();
-    if (!ready)
-        failAfterLink(NoConnection,
-                      QStringLiteral("the ECU erased its configuration but then did not "
-                                     "give its identification"));
+    failUnlessDone(OverwriteCommands::erase(overwriteSession()));
 }
 
 // Asks for the access code (without echo at a terminal); true when it is
@@ -562,24 +487,127 @@ void refuseToReplace(const QString& fileName, bool force)
         fail(FileError, QStringLiteral("%1 exists; --force replaces it").arg(fileName));
 }
 
+// The file identifier whose record holds a value: its own, or its owner's
+// for a bit or a field; -1 when no configuration file keeps it.
+int recordOf(const Target& target)
+{
+    const int cell = ConfCar::cellOf({target.id, target.index});
+    for (int id = 0; cell >= 0 && id <= ConfCar::LastFileIdentifier; ++id) {
+        const ParameterTable::Row& row = ParameterTable::row(id);
+        if (row.firstCell >= 0 && cell >= row.firstCell && cell < row.firstCell + row.cellCount)
+            return id;
+    }
+    return -1;
+}
+
+// Why get or set cannot work on a file that lacks the value's record: an
+// older edition wrote fewer records, and nothing in the file says what the
+// car had there.
+QString notInFile(const QString& fileName, int records, const Target& target, int record)
+{
+    QString what;
+    if (record < 0)
+        what = QStringLiteral("parameter %1, which no configuration file keeps").arg(target.id);
+    else if (record == target.id)
+        what = QStringLiteral("the record of parameter %1").arg(target.id);
+    else
+        what = QStringLiteral("the record of parameter %1, which holds parameter %2")
+                   .arg(record)
+                   .arg(target.id);
+    return QStringLiteral("%1 does not hold %2: it holds %3 records (identifiers 0 to %4)")
+        .arg(fileName, what)
+        .arg(records)
+        .arg(records - 1);
+}
+
+QByteArray contentsOf(const QString& fileName)
+{
+    QFile file(fileName);
+    QByteArray text;
+    if (file.open(QIODevice::ReadOnly))
+        text = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError)
+        fail(FileError, QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
+    return text;
+}
+
+// The file's own text with the records whose cells changed from before to
+// after written as a save writes them. Every other byte stays: the header
+// (the ECU the file came from), how many records the file holds and its end
+// line, or its lack of one. Written whole, an older, shorter file would
+// gain the program's defaults, and a load of it would put them on a car.
+QByteArray withChangedRecords(const QByteArray& text, int records, const ConfCar& before,
+                              const ConfCar& after)
+{
+    // The start line and the header come before the records, one a line.
+    constexpr int FirstRecordLine = 2;
+    QList<QByteArray> lines = text.split('\n');
+    const QList<QByteArray> written = after.originFileText().split('\n');
+    for (int id = 0; id < records; ++id) {
+        const ParameterTable::Row& row = ParameterTable::row(id);
+        bool changed = false;
+        for (int cell = row.firstCell; row.firstCell >= 0 && cell < row.firstCell + row.cellCount;
+             ++cell)
+            changed = changed || before.cells()[size_t(cell)] != after.cells()[size_t(cell)];
+        if (!changed)
+            continue;
+        QByteArray& line = lines[FirstRecordLine + id];
+        QByteArray record = written.at(FirstRecordLine + id);
+        if (record.endsWith('\r'))
+            record.chop(1);
+        // The file's own line end, CR LF or LF.
+        if (line.endsWith('\r'))
+            record += '\r';
+        line = record;
+    }
+    return lines.join('\n');
+}
+
+// Replaces the file atomically, as a save does: a failed write leaves the
+// file that was there, and only a regular file is replaced.
+void rewrite(const QString& fileName, const QByteArray& text)
+{
+    const QFileInfo target(fileName);
+    if (target.exists() && !target.isFile())
+        fail(FileError,
+             QStringLiteral("cannot write %1: it exists and is not a regular file").arg(fileName));
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        fail(FileError, QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
+}
+
 int Companion::runOnFile(const Command& command)
 {
+    const bool setting = command.name == "set";
     // Write only: the ECU takes it and keeps nothing that a file could hold.
-    if (command.name == "set" &&
+    if (setting &&
         ParameterTable::row(command.target.id).kind == ParameterTable::Kind::CustomerCode)
         fail(Refused, QStringLiteral("the customer code is written only to an ECU: %1 does not "
                                      "keep it; nothing was changed")
                           .arg(command.file));
-    // Read as diff reads a file without an ECU, keeping the file's header as
-    // the configuration's origin, so that the rewrite keeps it.
-    m_store = withFile(ConfCar(), command.file, KeptAsTheDefaults);
-    if (command.name == "get") {
+    // Read as diff reads a file without an ECU, onto the program's defaults;
+    // the text is read once, so that the rewrite starts from what was read.
+    const QByteArray text = contentsOf(command.file);
+    m_store.SetFileName(command.file);
+    QString errorText;
+    int records = 0;
+    if (!m_store.ReadText(text, &errorText, &records))
+        fail(FileError, QStringLiteral("cannot read %1: %2").arg(command.file, errorText));
+    const int record = recordOf(command.target);
+    if (record < 0 || record >= records)
+        fail(Refused, notInFile(command.file, records, command.target, record) +
+                          (setting ? QStringLiteral("; nothing was changed") : QString()));
+    if (records < ConfCar::FileRecordCount)
+        tell(OverwriteCommands::shorterFileNote(
+            command.file, records, setting ? QStringLiteral("out of it") : KeptAsTheDefaults));
+    if (!setting) {
         get(command.target);
         return Done;
     }
+    const ConfCar before = m_store.detachedCopy();
     // A refused value leaves before anything is written.
     set(command.target, command.value);
-    write(command.file);
+    rewrite(command.file, withChangedRecords(text, records, before, m_store));
     return Done;
 }
 
