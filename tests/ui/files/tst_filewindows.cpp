@@ -186,6 +186,9 @@ private slots:
     void openCommandFailure();
     void openCommandTellsWhatReachedTheEcu_data();
     void openCommandTellsWhatReachedTheEcu();
+    void loadMeetsAnotherEcuAfterYes();
+    void offlineLoadOverUnsavedEditsAsks_data();
+    void offlineLoadOverUnsavedEditsAsks();
     void saveCommand();
     void saveCommandFailure();
     void commandsCancelled();
@@ -1027,6 +1030,75 @@ void TestFileWindows::openCommandTellsWhatReachedTheEcu()
              .isEmpty();
     QCOMPARE(readAfterTheWrites, !refused.isEmpty());
     QCOMPARE(cellOf2(), cellAfter);
+}
+
+// The cable goes to another car while the report is open: the file is not
+// written into it, and the installer is told.
+void TestFileWindows::loadMeetsAnotherEcuAfterYes()
+{
+    const QString path = m_programFolder->filePath("golf.mrv");
+    QVERIFY(writeFile(path, configurationWith(66)));
+    connectEcu({0, 0, 1, 31});
+    m_platform.modals.expectWindow<DifferenceReportWindow>([this](DifferenceReportWindow& report) {
+        m_link->identifyAs({0, 0, 1, 32});
+        QTRY_VERIFY(report.ButtonNo->hasFocus());
+        QTest::keyClick(report.ButtonNo, Qt::Key_Backtab);
+        QTest::keyClick(report.ButtonSi, Qt::Key_Return);
+    });
+    m_platform.messages.expect(QMessageBox::Ok);
+    m_link->clearCalls();
+    ConfigurationFileDialog dialog;
+    m_platform.files.nextFileName(path);
+    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, *m_session, dialog), std::nullopt);
+    QVERIFY(m_link->callsStartingWith(QStringLiteral("Write")).isEmpty());
+    QCOMPARE(m_platform.messages.last().text,
+             QString("Not the ECU identified at connection: nothing was changed."));
+}
+
+// Edits made without the ECU and in no file, then a file opened: asked
+// first, as the exit asks.
+void TestFileWindows::offlineLoadOverUnsavedEditsAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveCancelled");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Yes saves them, then loads") << int(QMessageBox::Yes) << false << true << true;
+    QTest::newRow("Yes, then the save cancelled: nothing loaded")
+        << int(QMessageBox::Yes) << true << false << false;
+    QTest::newRow("No lets them go") << int(QMessageBox::No) << false << true << false;
+    QTest::newRow("Cancel keeps them") << int(QMessageBox::Cancel) << false << false << false;
+}
+
+void TestFileWindows::offlineLoadOverUnsavedEditsAsks()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, saveCancelled);
+    QFETCH(bool, loaded);
+    QFETCH(bool, saved);
+    const QString path = m_programFolder->filePath("golf.mrv");
+    QVERIFY(writeFile(path, configurationWith(66)));
+    const QString editsPath = m_programFolder->filePath("modifiche.mrv");
+    QCOMPARE(m_store->SetParameter(2, 1), 1);
+    const int edited = cellOf2();
+    QVERIFY(m_store->hasUnsavedChanges());
+    m_platform.messages.expect(QMessageBox::StandardButton(answer));
+    ConfigurationFileDialog dialog;
+    m_platform.files.nextFileName(path);
+    if (answer == QMessageBox::Yes) {
+        if (saveCancelled)
+            m_platform.files.nextCancel();
+        else
+            m_platform.files.nextFileName(editsPath);
+    }
+    const std::optional<QString> name =
+        ConfigurationFiles::openWithDialog(nullptr, *m_session, dialog);
+    QCOMPARE(m_platform.messages.shown().first().icon, QMessageBox::Warning);
+    QCOMPARE(m_platform.messages.shown().first().defaultButton, QMessageBox::Yes);
+    QCOMPARE(name.has_value(), loaded);
+    QCOMPARE(cellOf2(), loaded ? 66 : edited);
+    QCOMPARE(QFileInfo::exists(editsPath), saved);
+    QVERIFY(m_link->callsStartingWith(QStringLiteral("Write")).isEmpty());
 }
 
 void TestFileWindows::saveCommand()

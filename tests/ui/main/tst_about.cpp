@@ -266,6 +266,34 @@ private slots:
         QCOMPARE(m_platform.messages.last().icon, QMessageBox::Critical);
         QVERIFY(link.callsStartingWith(QStringLiteral("Write")).isEmpty());
     }
+
+    // The code is written only, never kept: without the ECU the dialog says
+    // so and stays, with what was typed, until the ECU is there.
+    void customerCodeWithoutTheEcuIsTold()
+    {
+        const ShippedDictionary dictionary;
+        QVERIFY(AccessCode::set(TheAccessCode));
+        FakeLink link;
+        ConfCar store(QStringLiteral("default.vkt"), &link);
+        const QString typed = TheAccessCode + "123";
+        m_platform.messages.expect(QMessageBox::Ok);
+        QString kept;
+        m_platform.modals.expectWindow<TPasswordDlg>([&](TPasswordDlg& dialog) {
+            QTest::keyClicks(dialog.Password, typed);
+            QTest::keyClick(dialog.Password, Qt::Key_Return);
+            QVERIFY(dialog.isVisible());
+            kept = dialog.typedText();
+            // Connected now: the same Enter sends it.
+            link.connected = true;
+            QTest::keyClick(dialog.Password, Qt::Key_Return);
+        });
+        QVERIFY(CustomerCode::runEntry(nullptr, store));
+        QCOMPARE(kept, typed);
+        QCOMPARE(m_platform.messages.count(), 1);
+        QCOMPARE(m_platform.messages.last().text, dictionary.text(QStringLiteral("MessNoConn")));
+        QCOMPARE(link.callsStartingWith(QStringLiteral("Write")),
+                 QStringList{QStringLiteral("WriteParameter(64,123)")});
+    }
 };
 
 QTEST_MAIN(TestAbout)

@@ -88,6 +88,7 @@ private slots:
     void f12InAnEditorOpensTheLiveViewOverIt();
     void vehicleEntryEmptiesTheFileNameAfterAnErase_data();
     void vehicleEntryEmptiesTheFileNameAfterAnErase();
+    void eraseAsksTheEcuAgainAfterTheQuestion();
     void eraseStartsFromWhatTheEcuHolds_data();
     void eraseStartsFromWhatTheEcuHolds();
     void connectingWithChangesNotSent_data();
@@ -546,6 +547,36 @@ void TestFormMain::vehicleEntryEmptiesTheFileNameAfterAnErase()
     QCOMPARE(window->statusText(3), erase ? QString() : QStringLiteral("golf.mrv"));
 }
 
+// The backup cannot be written and the installer says to go on: by then
+// the cable may be on another car, which is asked before anything is erased.
+void TestFormMain::eraseAsksTheEcuAgainAfterTheQuestion()
+{
+    auto window = fixture.mainWindowShown();
+    FakeLink* link = fixture.link.get();
+    link->connected = true;
+    fixture.store->acceptedEcu = IdentificationBlock{0, 0, 1, 31};
+    link->identifyAs({0, 0, 1, 31});
+    QVERIFY(QDir().mkpath(QFileInfo(fixture.backupFolder()).path()));
+    QFile placeholder(fixture.backupFolder());
+    QVERIFY(placeholder.open(QIODevice::WriteOnly));
+    // Moved once the accepted ECU's configuration was being read.
+    link->onCall = [link](const QString& call) {
+        if (call.startsWith(QLatin1String("ReadParameter")))
+            link->identifyAs({0, 0, 1, 32});
+    };
+    fixture.platform.modals.expectWindow<TFormVettura>([](TFormVettura& vehicle) {
+        vehicle.ButtonAzzeraClick();
+        vehicle.reject();
+    });
+    fixture.platform.messages.expect(QMessageBox::Yes); // erase?
+    fixture.platform.messages.expect(QMessageBox::Yes); // go on without a backup?
+    fixture.platform.messages.expect(QMessageBox::Ok);
+    actionNamed(*window, "ActionConfVett")->trigger();
+    QVERIFY(link->callsStartingWith("WriteElement(0,0,0)").isEmpty());
+    QVERIFY(link->callsStartingWith("Write").isEmpty());
+    QCOMPARE(fixture.platform.messages.last().text, shippedText("MessCentralinaDiversa"));
+}
+
 void TestFormMain::eraseStartsFromWhatTheEcuHolds_data()
 {
     QTest::addColumn<QByteArray>("ecuNow"); // {0, 0, 1, 31} was accepted
@@ -633,42 +664,67 @@ void TestFormMain::diagnosisEntryOpensItsWindow()
 }
 
 // Edits made without the car (the change-over speed, 2000 rpm: raw 60),
-// then "Connetti" to an ECU that holds 3000 rpm (raw 40), or 2000 already.
+// then "Connetti" to an ECU of its own tuning (over-revving at raw 16) that
+// holds 3000 rpm (raw 40), or 2000 already. Only the edit is reported,
+// written or kept; whatever else the ECU holds is its own.
 void TestFormMain::connectingWithChangesNotSent_data()
 {
     QTest::addColumn<int>("ecuRaw");
     QTest::addColumn<QString>("answer");
+    // What happens after the answer: nothing, another ECU on the line
+    // before the first write, or the ECU refusing the edit.
+    QTest::addColumn<QString>("twist");
     QTest::addColumn<int>("heldAfter");
     QTest::addColumn<bool>("sent");
     QTest::addColumn<bool>("savedToAFile");
-    QTest::newRow("Yes sends the changes") << 40 << "yes" << 60 << true << false;
-    QTest::newRow("No keeps them in a file") << 40 << "no" << 40 << false << true;
-    QTest::newRow("Esc keeps them in a file") << 40 << "escape" << 40 << false << true;
-    QTest::newRow("the ECU already holds them") << 60 << "" << 60 << false << false;
+    QTest::addColumn<bool>("stillUnsent");
+    QTest::newRow("Yes sends the changes") << 40 << "yes"
+                                           << "" << 60 << true << false << false;
+    QTest::newRow("No keeps them in a file") << 40 << "no"
+                                             << "" << 40 << false << true << false;
+    QTest::newRow("Esc keeps them in a file") << 40 << "escape"
+                                              << "" << 40 << false << true << false;
+    QTest::newRow("the ECU already holds them") << 60 << ""
+                                                << "" << 60 << false << false << false;
+    QTest::newRow("another ECU on the line after Yes: nothing written")
+        << 40 << "yes"
+        << "swapped" << 60 << false << false << true;
+    QTest::newRow("the edit refused: it stays a change")
+        << 40 << "yes"
+        << "refused" << 60 << false << false << true;
 }
 
 void TestFormMain::connectingWithChangesNotSent()
 {
     QFETCH(int, ecuRaw);
     QFETCH(QString, answer);
+    QFETCH(QString, twist);
     QFETCH(int, heldAfter);
     QFETCH(bool, sent);
     QFETCH(bool, savedToAFile);
+    QFETCH(bool, stillUnsent);
     auto window = fixture.mainWindowShown({});
     QVERIFY(!fixture.link->connected);
     QCOMPARE(fixture.store->SetParameter(56, 2000), 1);
     QVERIFY(fixture.store->hasUnsentChanges());
-    fixture.link->readValues[56] = {ecuRaw};
-    // The ECU holds what it took, for the read back.
     FakeLink* link = fixture.link.get();
+    link->identifyAs({5, 0, 1, 31});
+    link->readValues[56] = {ecuRaw};
+    link->readValues[ConfCar::CodeOf(62) & 0xFF] = {16};
+    // The ECU holds what it took, for the read back.
     link->onCall = [link](const QString& call) {
         if (call == QLatin1String("WriteParameter(56,60)"))
             link->readValues[56] = {60};
     };
+    if (twist == QLatin1String("refused"))
+        link->refusedNumbers << (ConfCar::CodeOf(56) & 0xFF);
     if (!answer.isEmpty())
         fixture.platform.modals.expectWindow<DifferenceReportWindow>(
-            [answer](DifferenceReportWindow& report) {
+            [answer, twist, link](DifferenceReportWindow& report) {
                 QTRY_VERIFY(report.ButtonNo->hasFocus());
+                // The cable goes to another car while the report is open.
+                if (twist == QLatin1String("swapped"))
+                    link->identifyAs({6, 0, 1, 32});
                 if (answer == QLatin1String("yes")) {
                     QTest::keyClick(report.ButtonNo, Qt::Key_Backtab);
                     QTest::keyClick(report.ButtonSi, Qt::Key_Return);
@@ -678,24 +734,41 @@ void TestFormMain::connectingWithChangesNotSent()
                                                          : Qt::Key_Escape);
                 }
             });
-    if (savedToAFile)
+    if (savedToAFile || !twist.isEmpty())
         fixture.platform.messages.expect(QMessageBox::Ok);
     fixture.link->clearCalls();
     actionNamed(*window, "ActionConnetti")->trigger();
 
-    QCOMPARE(fixture.link->callsStartingWith(QStringLiteral("WriteParameter(56,")),
-             sent ? QStringList{QStringLiteral("WriteParameter(56,60)")} : QStringList{});
+    // Only the edit goes out: none of the program's defaults.
+    const QStringList writes = fixture.link->callsStartingWith(QStringLiteral("Write"));
+    if (twist == QLatin1String("refused"))
+        QCOMPARE(writes, QStringList{QStringLiteral("WriteParameter(56,60)")});
+    else
+        QCOMPARE(writes,
+                 sent ? QStringList{QStringLiteral("WriteParameter(56,60)")} : QStringList{});
     QCOMPARE(*fixture.store->SlotOf(56), heldAfter);
-    QVERIFY(!fixture.store->hasUnsentChanges());
-    QVERIFY(!labelNamed(*window, "StatusModifiche")->isVisible());
+    QCOMPARE(fixture.store->hasUnsentChanges(), stillUnsent);
+    QCOMPARE(fixture.store->hasUnsavedChanges(), stillUnsent);
+    QCOMPARE(labelNamed(*window, "StatusModifiche")->isVisible(), stillUnsent);
+    if (twist == QLatin1String("swapped"))
+        QCOMPARE(fixture.platform.messages.last().text, shippedText("MessCentralinaDiversa"));
+    if (twist == QLatin1String("refused")) {
+        const QString told = fixture.platform.messages.last().text;
+        QVERIFY2(told.contains(shippedText("LabelGiriCambio")), qPrintable(told));
+        // The ECU's other values were read back; the edit was not.
+        QCOMPARE(*fixture.store->SlotOf(62), 16);
+    }
     const QStringList saved =
         QDir(fixture.backupFolder()).entryList({QStringLiteral("modifiche_*.mrv")}, QDir::Files);
     QCOMPARE(saved.size(), savedToAFile ? 1 : 0);
     if (savedToAFile) {
-        // The file holds the edits, and the message names it.
+        // The file holds the ECU's configuration with the edit on it, and
+        // the message names it.
         ConfCar edits(QDir(fixture.backupFolder()).filePath(saved.first()));
         QVERIFY(edits.ReadFile());
         QCOMPARE(*edits.SlotOf(56), 60);
+        QCOMPARE(*edits.SlotOf(62), 16);
+        QCOMPARE(edits.origin(), std::optional<IdentificationBlock>({5, 0, 1, 31}));
         QVERIFY(fixture.platform.messages.last().text.contains(saved.first()));
     }
 }

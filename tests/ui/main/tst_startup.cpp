@@ -4,6 +4,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "ChangesJournal.h"
 #include "main/ConnectionController.h"
 
 #include "editors/TFormConfOpt.h"
@@ -153,6 +154,8 @@ private slots:
 
     void startupConnection_data();
     void startupConnection();
+    void journalOfAKilledProgramIsOfferedBack_data();
+    void journalOfAKilledProgramIsOfferedBack();
     void cablePluggedInAfterTheStart_data();
     void cablePluggedInAfterTheStart();
     void startupRefusesTheEcu();
@@ -805,6 +808,72 @@ void TestStartup::reloadItemRunsTheSequence()
     QCOMPARE(callNames(callsBeforeReading(*fixture.link)).join(','),
              QStringLiteral("Connect,StartCommunication,ReadIdentification"));
     QVERIFY(!fixture.link->callsStartingWith("ReadParameter").isEmpty());
+}
+
+// The program was killed with an edit made without the ECU (2500 rpm): the
+// next start offers it back before connecting.
+void TestStartup::journalOfAKilledProgramIsOfferedBack_data()
+{
+    QTest::addColumn<QString>("journal"); // "kept" or "damaged"
+    QTest::addColumn<int>("answer");      // to the offer
+    QTest::addColumn<bool>("takenBack");
+    QTest::addColumn<bool>("savedToAFile");
+    QTest::newRow("Yes: the store's changes again")
+        << "kept" << int(QMessageBox::Yes) << true << false;
+    QTest::newRow("No: kept in a file") << "kept" << int(QMessageBox::No) << false << true;
+    QTest::newRow("damaged: told and kept aside") << "damaged" << -1 << false << false;
+}
+
+void TestStartup::journalOfAKilledProgramIsOfferedBack()
+{
+    QFETCH(QString, journal);
+    QFETCH(int, answer);
+    QFETCH(bool, takenBack);
+    QFETCH(bool, savedToAFile);
+    const ChangesJournal left(ChangesJournal::pathBeside(fixture.backupFolder()));
+    {
+        FakeLink offline;
+        ConfCar killed(QStringLiteral("default.vkt"), &offline);
+        QCOMPARE(killed.SetParameter(56, 2500), 1);
+        QVERIFY(left.write(killed));
+    }
+    if (journal == QLatin1String("damaged")) {
+        QFile file(left.path());
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("unsent x\n");
+    }
+    fixture.link->connectResult = false;
+    if (answer >= 0)
+        fixture.platform.messages.expect(QMessageBox::StandardButton(answer));
+    if (savedToAFile || journal == QLatin1String("damaged"))
+        fixture.platform.messages.expect(QMessageBox::Ok);
+    fixture.platform.messages.expect(QMessageBox::Ok); // no ECU on the line
+    auto window = fixture.start({});
+    const auto& shown = fixture.platform.messages.shown();
+    if (journal == QLatin1String("damaged")) {
+        QVERIFY(shown.first().text.startsWith(
+            shippedText("MessDiarioDanneggiato").section(QStringLiteral("%1"), 0, 0)));
+        QVERIFY(!left.exists());
+        const QStringList aside = QDir(QFileInfo(left.path()).path())
+                                      .entryList({QFileInfo(left.path()).fileName() + "*"});
+        QCOMPARE(aside.size(), 1);
+    } else {
+        QVERIFY(shown.first().text.startsWith(
+            QString::fromUtf8("Ci sono modifiche non inviate dell'ultima sessione")));
+    }
+    QCOMPARE(fixture.store->hasUnsentChanges(), takenBack);
+    QCOMPARE(fixture.store->ShownValue(56), takenBack ? 2500.0 : 2000.0);
+    // Taken back, they are kept on disk still; otherwise no journal is left.
+    QCOMPARE(left.exists(), takenBack);
+    const QStringList saved =
+        QDir(fixture.backupFolder()).entryList({QStringLiteral("modifiche_*.mrv")}, QDir::Files);
+    QCOMPARE(saved.size(), savedToAFile ? 1 : 0);
+    if (savedToAFile) {
+        ConfCar file(QDir(fixture.backupFolder()).filePath(saved.first()));
+        QVERIFY(file.ReadFile());
+        QCOMPARE(file.ShownValue(56), 2500.0);
+        QVERIFY(shown.at(1).text.contains(saved.first()));
+    }
 }
 
 void TestStartup::cablePluggedInAfterTheStart_data()
