@@ -198,10 +198,11 @@ void StartupSequence::takeBackJournal(const ConfCar& changes)
 {
     EcuSession& session = m_connection.session();
     const QString caption = Platform::applicationTitle();
+    // Either answer keeps them: Enter takes up the work where it stopped.
     if (!Platform::askYesNo(
             &m_window,
             Messages::messageText("MessModificheUltimaSessione", DesignJournalQuestionText, 160),
-            caption)) {
+            caption, QMessageBox::Question, QMessageBox::Yes)) {
         // Kept as a file; when that fails they stay in the program instead.
         const QString folder = session.backups().folder();
         ConfCar file = changes.detachedCopy();
