@@ -789,7 +789,9 @@ void TestFormMain::closingWithChangesInNoFileAsks()
     QFETCH(bool, closes);
     QFETCH(bool, saved);
     auto window = fixture.mainWindowShown();
+    fixture.session->keepJournal(true);
     QCOMPARE(fixture.store->SetParameter(56, 2000), 1);
+    QVERIFY(fixture.session->journal().exists());
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("cliente.mrv"));
     fixture.platform.messages.expect(QMessageBox::StandardButton(answer));
@@ -798,6 +800,9 @@ void TestFormMain::closingWithChangesInNoFileAsks()
     QCOMPARE(window->close(), closes);
     QCOMPARE(fixture.platform.messages.last().defaultButton, QMessageBox::Yes);
     QCOMPARE(QFileInfo::exists(path), saved);
+    // Saved or dropped by the installer's choice, the next start offers
+    // nothing; kept, they stay on disk too.
+    QCOMPARE(fixture.session->journal().exists(), !closes);
     if (!closes) {
         // Still there, and asking again next time.
         fixture.platform.messages.expect(QMessageBox::No);
