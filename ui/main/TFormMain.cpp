@@ -305,7 +305,8 @@ void TFormMain::createStatusBar()
     StatusBarMain->setObjectName(QStringLiteral("StatusBarMain"));
     StatusBarMain->setSizeGripEnabled(false);
     for (int panel = 0; panel < StatusPanelCount; ++panel) {
-        auto* label = new QLabel(QString::fromUtf8(DesignStatusTexts[panel]), StatusBarMain);
+        auto* label =
+            new Platform::ElidingLabel(QString::fromUtf8(DesignStatusTexts[panel]), StatusBarMain);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
         fitStatusPanel(label, panel);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -315,7 +316,7 @@ void TFormMain::createStatusBar()
     }
     // Shown only while the last backup failed: a box would stop the
     // connection it guards.
-    StatusBackup = new QLabel(StatusBarMain);
+    StatusBackup = new Platform::ElidingLabel(StatusBarMain);
     StatusBackup->setObjectName(QStringLiteral("StatusBackup"));
     StatusBackup->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StatusBackup->hide();
@@ -738,15 +739,19 @@ QString TFormMain::statusText(int panel) const
 
 void TFormMain::setStatusText(int panel, const QString& text)
 {
-    m_statusPanels[panel]->setText(text);
+    static_cast<Platform::ElidingLabel*>(m_statusPanels[panel])->setText(text);
     fitStatusPanel(m_statusPanels[panel], panel);
 }
 
 void TFormMain::fitStatusPanel(QLabel* label, int panel) const
 {
+    // At least the design's width, wider for a longer text while the window
+    // has room; a long port or file name then gives way rather than push
+    // the window past its screen.
     const int designWidth =
         Platform::mulDiv(StatusPanelWidths[panel], m_scale.numerator, m_scale.denominator);
-    label->setFixedWidth(std::max(designWidth, label->sizeHint().width()));
+    label->setMinimumWidth(designWidth);
+    label->setMaximumWidth(std::max(designWidth, label->sizeHint().width()));
 }
 
 void TFormMain::setConfigurationFileName(const QString& path)

@@ -6,6 +6,7 @@
 #include "Controls.h"
 #include "DialogFrame.h"
 #include "DialogKeys.h"
+#include "ElidingLabel.h"
 #include "FileDialogs.h"
 #include "FocusCues.h"
 #include "Fonts.h"

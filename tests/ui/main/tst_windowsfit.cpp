@@ -87,6 +87,8 @@ private slots:
 
     void mainWindow_data();
     void mainWindow();
+    void mainWindowFitsWhateverThePort_data();
+    void mainWindowFitsWhateverThePort();
     void otherWindows_data();
     void otherWindows();
     void dialogFrames_data();
@@ -158,6 +160,41 @@ void TestWindowsFit::mainWindow()
         const QRect above = window->entry(index - 1)->geometry();
         QVERIFY(above.bottom() < window->entry(index)->y());
     }
+}
+
+// A long port name in the status bar once pushed the window past its
+// screen: it was never maximised, and its last entries hid.
+void TestWindowsFit::mainWindowFitsWhateverThePort_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("port");
+    const QStringList ports = {"pts/0", "ttyUSB0", "/dev/serial/by-id/usb-FTDI_FT232R_0000-port0",
+                               "COM12", "SIM"};
+    for (const QSize& screen : {QSize(800, 600), QSize(1920, 1080)})
+        for (const QString& port : ports)
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1 x %2, %3").arg(screen.width()).arg(screen.height()).arg(port)))
+                << screen << port;
+}
+
+void TestWindowsFit::mainWindowFitsWhateverThePort()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, port);
+    Platform::setScreenSizeForTesting(screen);
+    // Not in demo mode: the status bar names the port the link reports.
+    auto window = fixture.mainWindowShown({});
+    fixture.link->portName = port;
+    MainWindowFixture::postLinkState(*window, true);
+    QCOMPARE(window->statusText(1), port);
+    QVERIFY(window->minimumSizeHint().width() <= screen.width());
+    maximiseOn(*window, screen);
+    QTRY_COMPARE(window->frameGeometry().size(), screen);
+    verifyFits(*window, screen);
+    const QRect client = window->centralWidget()->rect();
+    for (int index = 0; index < TFormMain::EntryCount; ++index)
+        QVERIFY2(client.contains(window->entry(index)->geometry()),
+                 qPrintable(window->entry(index)->objectName()));
 }
 
 void TestWindowsFit::otherWindows_data()
