@@ -55,7 +55,8 @@ const EditorRows::Window& EditorWindow::table() const
 
 void EditorWindow::finishConstruction()
 {
-    Platform::scaleToScreen(this);
+    // Maximised: the design fits under the title bar, or its footer is cut.
+    m_scale = Platform::scaleToScreen(this, DesignHeight + Platform::titleBarHeight(this));
     if (m_design.filling == Filling::Once)
         translate();
     // Another ECU's values may call for other rows and pages.
@@ -67,6 +68,16 @@ void EditorWindow::translate()
 {
     runTranslationBlock(this, m_design.translation(), m_design.errorCode, &m_keptTexts);
     m_editor->setKeptTexts(m_keptTexts);
+}
+
+void EditorWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // On a screen wider than the design's shape the controls stay in the
+    // middle, not in a corner.
+    Platform::keepDesignCentred(
+        this, Platform::mulDiv(DesignWidth, m_scale.numerator, m_scale.denominator),
+        &m_centringOffset);
 }
 
 void EditorWindow::showEvent(QShowEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorRows.h"
+#include "ScreenFit.h"
 #include "lang/TranslationBlock.h"
 
 #include <QDialog>
@@ -89,6 +90,7 @@ protected:
     // Fills the rows from the store: see Filling.
     virtual void fillWindow() = 0;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     // Runs the translation block and hands the kept texts to the row editor.
     void translate();
@@ -118,5 +120,7 @@ protected:
 
 private:
     Design m_design;
+    ScreenFit::Factor m_scale;
+    int m_centringOffset = 0;
     bool m_filled = false;
 };

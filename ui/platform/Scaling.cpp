@@ -2,6 +2,8 @@
 
 #include "TextFit.h"
 
+#include <QStyle>
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
@@ -137,6 +139,24 @@ ScreenFit::Factor scaleToScreen(QWidget* window, int designHeight)
     if (!factor.isOne())
         scaleBy(window, factor.numerator, factor.denominator);
     return factor;
+}
+
+int titleBarHeight(const QWidget* window)
+{
+    return window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+}
+
+void keepDesignCentred(QWidget* window, int designWidth, int* offset)
+{
+    const int wanted = std::max(0, (window->width() - designWidth) / 2);
+    const int change = wanted - *offset;
+    if (change == 0)
+        return;
+    const auto controls = window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* control : controls)
+        if (!control->isWindow())
+            control->move(control->x() + change, control->y());
+    *offset = wanted;
 }
 
 } // namespace Platform

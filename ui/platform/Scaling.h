@@ -42,4 +42,13 @@ void scaleBy(QWidget* window, int numerator, int denominator);
 // shape. Returns the factor; isOne() when nothing changed.
 ScreenFit::Factor scaleToScreen(QWidget* window, int designHeight = DesignScreenHeight);
 
+// The height a title bar takes from a maximised window: a design that must
+// fit under it adds this to its own height.
+int titleBarHeight(const QWidget* window);
+
+// Keeps a design of designWidth (as scaled) in the middle of a window that
+// is wider, as a maximised window on a wide screen is: the window's direct
+// controls move by the change. offset: how far they were moved already.
+void keepDesignCentred(QWidget* window, int designWidth, int* offset);
+
 } // namespace Platform

@@ -563,6 +563,11 @@ void TFormVisualizza::showConnectionState(bool connected)
 void TFormVisualizza::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    // On a screen wider than the design's shape the view stays in the
+    // middle, not in a corner.
+    Platform::keepDesignCentred(
+        this, Platform::mulDiv(DesignWidth, m_scale.numerator, m_scale.denominator),
+        &m_centringOffset);
     VeloNonConnesso->setGeometry(rect());
 }
 

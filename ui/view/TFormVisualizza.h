@@ -124,6 +124,8 @@ private:
     QString m_recordedPath;
     // What the window was scaled by to fit its screen.
     ScreenFit::Factor m_scale;
+    // How far the controls moved to stay in the middle of a wide window.
+    int m_centringOffset = 0;
 
     // From the store, read once at construction.
     LiveDecoding::LambdaRange m_lambdaRange;

@@ -91,6 +91,8 @@ private slots:
     void mainWindowFitsWhateverThePort();
     void otherWindows_data();
     void otherWindows();
+    void configurationWindowsUnderTheTitleBar_data();
+    void configurationWindowsUnderTheTitleBar();
     void dialogFrames_data();
     void dialogFrames();
     void dialogsAreCentred_data();
@@ -224,6 +226,50 @@ void TestWindowsFit::otherWindows()
         QTRY_COMPARE(window->frameGeometry(), QRect(QPoint(0, 0), screen));
     }
     verifyFits(*window, screen);
+}
+
+// Maximised, a configuration window has the screen less its title bar:
+// its footer stays whole on the smallest screen, and on a wide one the
+// controls stand in the middle rather than in a corner.
+void TestWindowsFit::configurationWindowsUnderTheTitleBar_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("kind");
+    for (const QSize& screen : {QSize(800, 600), QSize(1920, 1080)})
+        for (const char* kind :
+             {"vehicle configuration", "optional configuration", "software configuration"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 x %3")
+                                         .arg(QLatin1String(kind))
+                                         .arg(screen.width())
+                                         .arg(screen.height())))
+                << screen << QString::fromLatin1(kind);
+}
+
+void TestWindowsFit::configurationWindowsUnderTheTitleBar()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, kind);
+    auto main = startMainWindow(screen);
+    std::unique_ptr<QWidget> window = windowKinds().at(kind).open(main.get(), *fixture.session);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const int titleBar = Platform::titleBarHeight(window.get());
+    QVERIFY(titleBar > 0);
+    // As a window manager maximises it: the screen less the title bar.
+    window->setWindowState(Qt::WindowNoState);
+    window->setGeometry(0, titleBar, screen.width(), screen.height() - titleBar);
+    QTRY_COMPARE(window->height(), screen.height() - titleBar);
+    QRect used;
+    const auto controls = window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (const QWidget* control : controls)
+        if (!control->isWindow() && control->isVisibleTo(window.get()))
+            used |= control->geometry();
+    QVERIFY2(window->rect().contains(used), qPrintable(QStringLiteral("controls %1,%2 %3x%4")
+                                                           .arg(used.x())
+                                                           .arg(used.y())
+                                                           .arg(used.width())
+                                                           .arg(used.height())));
+    QVERIFY(std::abs(used.left() - (window->width() - 1 - used.right())) <= 24);
 }
 
 void TestWindowsFit::dialogFrames_data()
