@@ -514,6 +514,7 @@ Taken rawFor(const Row& row, double typed, const ConfCar& store, bool limitsOff)
         }
     }
     taken.value = EditorRules::roundToStep(typed, value.step, EditorRules::Ties::Up);
+    taken.onRowGrid = taken.value;
     if (value.signMagnitude) {
         // Seven bits of magnitude, whatever the row's range.
         if (std::fabs(taken.value) > 127)
@@ -533,9 +534,28 @@ Taken rawFor(int id, int index, double typed, const ConfCar& store, bool limitsO
     if (!std::isfinite(typed))
         return taken;
     taken.value = EditorRules::roundToStep(typed, heldStep(id), EditorRules::Ties::Up);
+    taken.onRowGrid = taken.value;
     if (store.CanHold(id, index, taken.value))
         taken.outcome = Taken::Sent;
     return taken;
+}
+
+EnterNotice noticeAfterEnter(const Taken& taken, double shownAfter, bool refused)
+{
+    EnterNotice notice;
+    if (taken.outcome != Taken::Sent) {
+        notice.kind = EnterNotice::OutOfRange;
+        notice.range = taken.range;
+        return notice;
+    }
+    // Steps are 0.01 at the finest: anything closer is the same number.
+    constexpr double Tolerance = 1e-6;
+    if (!refused && shownAfter != ConfCar::Missing &&
+        std::fabs(shownAfter - taken.onRowGrid) > Tolerance) {
+        notice.kind = EnterNotice::HeldAs;
+        notice.held = shownAfter;
+    }
+    return notice;
 }
 
 } // namespace EditorRows

@@ -268,7 +268,30 @@ struct Taken
     Outcome outcome = CannotHold;
     double value = 0;
     Range range{0, 0};
+    // The typed number on the row's grid, as the row shows it (value is what
+    // the store takes, which may be coded).
+    double onRowGrid = 0;
 };
+
+// What an Enter tells beside the field once the store answered: nothing, a
+// number outside what the row (or the ECU) takes, with the row's range, or
+// a value the ECU keeps on a coarser grid than the row's, as it holds it.
+struct EnterNotice
+{
+    enum Kind
+    {
+        None,
+        OutOfRange,
+        HeldAs
+    };
+    Kind kind = None;
+    Range range{0, 0};
+    double held = 0;
+};
+// taken: what the row made of the typed number; shownAfter: the value the
+// row shows once the store took it (read back); refused: the ECU did not
+// take it, which is told on its own.
+EnterNotice noticeAfterEnter(const Taken& taken, double shownAfter, bool refused);
 // The row's range (unless limitsOff), its step (ties up), sign and
 // magnitude, and what the store can hold. A value no row shows goes onto
 // the store's own steps.

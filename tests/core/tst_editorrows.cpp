@@ -44,6 +44,8 @@ class TestEditorRows : public QObject
 {
     Q_OBJECT
 private slots:
+    void noticeAfterEnter_data();
+    void noticeAfterEnter();
     void everyRowFitsItsParameter();
     void oneValueRowPerValue();
     void bothEndsOfEveryRangeAreTaken();
@@ -197,6 +199,51 @@ void TestEditorRows::takenAsTheEditorsTakeIt()
     QCOMPARE(int(taken.outcome), outcome);
     if (outcome == Taken::Sent)
         QCOMPARE(taken.value, sent);
+}
+
+Q_DECLARE_METATYPE(EditorRows::Taken::Outcome)
+Q_DECLARE_METATYPE(EditorRows::EnterNotice::Kind)
+
+void TestEditorRows::noticeAfterEnter_data()
+{
+    using Taken = EditorRows::Taken;
+    using Notice = EditorRows::EnterNotice;
+    QTest::addColumn<Taken::Outcome>("outcome");
+    QTest::addColumn<double>("onRowGrid");
+    QTest::addColumn<double>("shownAfter");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<Notice::Kind>("kind");
+    QTest::newRow("taken as typed") << Taken::Sent << 6000.0 << 6000.0 << false << Notice::None;
+    QTest::newRow("held on a coarser grid")
+        << Taken::Sent << 5600.0 << 5700.0 << false << Notice::HeldAs;
+    QTest::newRow("hundredths held lower")
+        << Taken::Sent << 0.45 << 0.44 << false << Notice::HeldAs;
+    QTest::newRow("the same in binary") << Taken::Sent << 0.3 << 0.1 + 0.2 << false << Notice::None;
+    QTest::newRow("refused: told on its own")
+        << Taken::Sent << 5600.0 << 6000.0 << true << Notice::None;
+    QTest::newRow("outside the range")
+        << Taken::OutOfRange << 0.0 << 6000.0 << false << Notice::OutOfRange;
+    QTest::newRow("beyond what the ECU holds")
+        << Taken::CannotHold << 0.0 << 6000.0 << false << Notice::OutOfRange;
+}
+
+void TestEditorRows::noticeAfterEnter()
+{
+    QFETCH(EditorRows::Taken::Outcome, outcome);
+    QFETCH(double, onRowGrid);
+    QFETCH(double, shownAfter);
+    QFETCH(bool, refused);
+    QFETCH(EditorRows::EnterNotice::Kind, kind);
+    EditorRows::Taken taken;
+    taken.outcome = outcome;
+    taken.onRowGrid = onRowGrid;
+    taken.range = {4000, 8000};
+    const EditorRows::EnterNotice notice = EditorRows::noticeAfterEnter(taken, shownAfter, refused);
+    QCOMPARE(notice.kind, kind);
+    if (kind == EditorRows::EnterNotice::HeldAs)
+        QCOMPARE(notice.held, shownAfter);
+    if (kind == EditorRows::EnterNotice::OutOfRange)
+        QCOMPARE(notice.range.maximum, 8000.0);
 }
 
 QTEST_GUILESS_MAIN(TestEditorRows)

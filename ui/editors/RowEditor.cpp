@@ -5,6 +5,7 @@
 #include "EcuLink.h"
 #include "EcuSession.h"
 #include "EditorRules.h"
+#include "lang/Messages.h"
 #include "platform/Platform.h"
 
 #include <QAbstractItemView>
@@ -95,6 +96,8 @@ TranslationTable RowEditor::translationEntries(const EditorRows::Row* rows, int 
     table.push_back(keptText(KeyNotANumber, MessageLength));
     table.push_back(keptText(KeyRefused, NoticeLength));
     table.push_back(keptText(KeyNoAnswer, NoticeLength));
+    table.push_back(keptText(KeyOutOfRange, NoticeLength));
+    table.push_back(keptText(KeyHeldAs, NoticeLength));
     return table;
 }
 
@@ -350,9 +353,7 @@ void RowEditor::tellRefusal(int row)
     Platform::beep();
     const bool connected = m_connection->linkConnected();
     const bool answered = connected && m_link->LastFailure() != LinkFailureNoAnswer;
-    m_notice = m_keptTexts.value(QLatin1String(answered ? KeyRefused : KeyNoAnswer));
-    placeBeside(row, m_notice);
-    m_noticeTimer->start(NoticeMilliseconds);
+    showNotice(row, m_keptTexts.value(QLatin1String(answered ? KeyRefused : KeyNoAnswer)));
     if (!connected)
         showConnectionState(false);
 }
@@ -651,14 +652,55 @@ void RowEditor::confirmNumber(int row)
     if (!untouchedOffGrid) {
         // Switching the limits off lifts the row's range, never the ECU's.
         const EditorRows::Taken taken = EditorRows::rawFor(entry, typed, *m_store, m_limitsOff);
+        bool refused = false;
         if (taken.outcome != EditorRows::Taken::Sent)
             Platform::beep();
         else if (writeValue(row, taken.value) == 0)
+            refused = true;
+        currentValue =
+            EditorRows::shownValue(*entry.value, readValue(row), EditorRules::Ties::Down);
+        field->setText(Platform::formatGeneral(currentValue));
+        field->selectAll();
+        if (refused)
             tellRefusal(row);
+        else
+            tellAfterEnter(row, EditorRows::noticeAfterEnter(taken, currentValue, false));
+        return;
     }
     currentValue = EditorRows::shownValue(*entry.value, readValue(row), EditorRules::Ties::Down);
     field->setText(Platform::formatGeneral(currentValue));
     field->selectAll();
+}
+
+void RowEditor::tellAfterEnter(int row, const EditorRows::EnterNotice& notice)
+{
+    // A workshop PC often has no sound: what the beep says is also written.
+    const EditorRows::Value* value = m_rows[row].value;
+    const QString unit = unitText(value ? value->unit : Unit::None);
+    switch (notice.kind) {
+    case EditorRows::EnterNotice::None:
+        return;
+    case EditorRows::EnterNotice::OutOfRange:
+        showNotice(
+            row,
+            Messages::withNumber(
+                m_keptTexts.value(QLatin1String(KeyOutOfRange)),
+                EditorRules::hintText(notice.range.minimum, notice.range.maximum, unit).trimmed()));
+        return;
+    case EditorRows::EnterNotice::HeldAs:
+        showNotice(
+            row, Messages::withNumber(m_keptTexts.value(QLatin1String(KeyHeldAs)),
+                                      Platform::formatGeneral(notice.held) +
+                                          (unit.isEmpty() ? QString() : QLatin1Char(' ') + unit)));
+        return;
+    }
+}
+
+void RowEditor::showNotice(int row, const QString& text)
+{
+    m_notice = text;
+    placeBeside(row, m_notice);
+    m_noticeTimer->start(NoticeMilliseconds);
 }
 
 void RowEditor::listPicked(int row)

@@ -103,6 +103,10 @@ public:
     // Said beside a field whose value did not reach the ECU.
     static constexpr const char* KeyRefused = "MessRifiutatoEcu";
     static constexpr const char* KeyNoAnswer = "MessNessunaRisposta";
+    // Said beside a field whose number was not taken (with the range), or
+    // that the ECU keeps as another value (with that value).
+    static constexpr const char* KeyOutOfRange = "MessFuoriLimiti";
+    static constexpr const char* KeyHeldAs = "MessTenutoCome";
     static constexpr int MessageLength = 70;
     static constexpr int NoticeLength = 40;
     // How long such a notice stays in the hint's place.
@@ -256,6 +260,8 @@ protected:
 
 private:
     void refillFromStore();
+    void tellAfterEnter(int row, const EditorRows::EnterNotice& notice);
+    void showNotice(int row, const QString& text);
     QWidget* createControl(int row, QWidget* parent);
     void placeUnitCaption(int row);
     void runHandler(int row, HandlerMode mode);

@@ -42,6 +42,8 @@ private slots:
     void overRevOnUpToTheRowsMaximum();
     void mirroredLevelAndFallingTps();
     void thresholdRoundsAndRefuses();
+    void enterTellsWhatWasNotTaken_data();
+    void enterTellsWhatWasNotTaken();
     void valuesOnAndOffTheirGrid_data();
     void valuesOnAndOffTheirGrid();
 
@@ -335,6 +337,60 @@ void TestConfOpt::thresholdRoundsAndRefuses()
     press(field, Qt::Key_Return);
     QCOMPARE(m_platform.beeps.count(), 1);
     QCOMPARE(writes().size(), 1);
+}
+
+// A workshop PC often has no sound: a number outside the range, and one
+// the ECU keeps on a coarser grid than the row's, are told beside the field.
+void TestConfOpt::enterTellsWhatWasNotTaken_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");  // after the Enter
+    QTest::addColumn<QString>("notice"); // its key, empty for the hint
+    QTest::addColumn<QString>("value");  // in place of the notice's %1
+    QTest::newRow("over-revving past the range") << int(W::RowFuoriGiri) << "9000"
+                                                 << "6000"
+                                                 << "MessFuoriLimiti"
+                                                 << "(4000; 8000 rpm)";
+    QTest::newRow("an engine speed the ECU keeps coarser") << int(W::RowFuoriGiri) << "5550"
+                                                           << "5700"
+                                                           << "MessTenutoCome"
+                                                           << "5700 rpm";
+    QTest::newRow("a voltage the ECU keeps coarser") << int(W::RowIstBosch) << "0.45"
+                                                     << "0.44"
+                                                     << "MessTenutoCome"
+                                                     << "0.44 V";
+    QTest::newRow("a value the ECU keeps as typed") << int(W::RowFuoriGiri) << "7500"
+                                                    << "7500"
+                                                    << ""
+                                                    << "";
+}
+
+void TestConfOpt::enterTellsWhatWasNotTaken()
+{
+    QFETCH(int, row);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, notice);
+    QFETCH(QString, value);
+    QLocale::setDefault(QLocale::c());
+    *m_store->SlotOf(62) = 20; // 6000 rpm: the threshold row is shown
+    *m_store->SlotOf(3) = 2;   // "mono Bosch": the Bosch hysteresis row is shown
+    auto window = open();
+    RowEditor& editor = window->editor();
+    editor.moveToRow(row);
+    QLineEdit* field = editor.edit(row);
+    QTest::keyClicks(field, typed);
+    press(field, Qt::Key_Return);
+    QCOMPARE(field->text(), shown);
+    const QString told = notice.isEmpty()
+                             ? editor.hintText(row)
+                             : m_dictionary->text(notice).replace(QStringLiteral("%1"), value);
+    QCOMPARE(editor.notice(), notice.isEmpty() ? QString() : told);
+    QCOMPARE(editor.hint()->text(), told);
+    QVERIFY(editor.hint()->isVisible());
+    QCOMPARE(m_platform.beeps.count(), notice == QLatin1String("MessFuoriLimiti") ? 1 : 0);
+    QLocale::setDefault(QLocale::system());
 }
 
 void TestConfOpt::valuesOnAndOffTheirGrid_data()
