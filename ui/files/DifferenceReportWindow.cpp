@@ -26,7 +26,9 @@ constexpr int CellMargin = 8;
 constexpr HeaderColumn Columns[ColumnCount] = {{"ColonnaParametro", "Parametro"},
                                                {"ColonnaCentralina", "Centralina"},
                                                {"ColonnaFile", "File"}};
-// For the changes made without the ECU: the question and the last column.
+// For the changes made without the ECU: the title, the question and the
+// last column.
+constexpr const char* KeyEditsTitle = "FinestraDifferenzeModifiche";
 constexpr const char* KeyEditsQuestion = "LabelDifferenzeModifiche";
 constexpr HeaderColumn EditsColumn = {"ColonnaModifiche", "Modifiche"};
 
@@ -42,6 +44,7 @@ const TranslationTable& DifferenceReportWindow::translationTable()
         keptText(Columns[0].key, HeaderLength),
         keptText(Columns[1].key, HeaderLength),
         keptText(Columns[2].key, HeaderLength),
+        keptText(KeyEditsTitle, 70),
         keptText(KeyEditsQuestion, 140),
         keptText(EditsColumn.key, HeaderLength),
     };
@@ -59,6 +62,9 @@ DifferenceReportWindow::DifferenceReportWindow(const QVector<ParameterDifference
     QStringList headers =
         translateWithHeaders(this, translationTable(), Columns, ColumnCount, &kept);
     if (subject == Subject::Edits) {
+        // The rows are the installer's own changes, not a file's.
+        setWindowTitle(kept.value(QLatin1String(KeyEditsTitle),
+                                  QStringLiteral("Modifiche non inviate e centralina")));
         LabelDifferenze->setText(kept.value(
             QLatin1String(KeyEditsQuestion),
             QStringLiteral("La centralina ha questi valori diversi dalle modifiche non inviate. "
@@ -129,12 +135,13 @@ void DifferenceReportWindow::fill(const QVector<ParameterDifference>& difference
 {
     const DictionarySession dictionary;
     const ParameterWording wording(dictionary);
-    TableDifferenze->setRowCount(differences.size());
-    for (int row = 0; row < differences.size(); ++row) {
-        const QStringList texts = wording.differenceTexts(differences[row], ecu, file);
+    QList<QStringList> rows;
+    for (const ParameterDifference& difference : differences)
+        rows << wording.differenceRows(difference, ecu, file);
+    TableDifferenze->setRowCount(int(rows.size()));
+    for (int row = 0; row < rows.size(); ++row)
         for (int column = 0; column < ColumnCount; ++column)
-            TableDifferenze->setItem(row, column, new QTableWidgetItem(texts.value(column)));
-    }
+            TableDifferenze->setItem(row, column, new QTableWidgetItem(rows[row].value(column)));
     for (int column = 1; column < ColumnCount; ++column)
         fitValueColumn(column);
 }

@@ -157,6 +157,23 @@ QStringList ParameterWording::differenceTexts(const ParameterDifference& differe
             valueText(id, index, difference.after)};
 }
 
+QList<QStringList> ParameterWording::differenceRows(const ParameterDifference& difference,
+                                                    const ConfCar& before,
+                                                    const ConfCar& after) const
+{
+    QList<QStringList> rows{differenceTexts(difference, before, after)};
+    // An option switched on sends its value with it (the cut-off with the
+    // speed it ends at): the value is a row of its own.
+    const Row* box = nullptr;
+    const OptionBox* option =
+        difference.index < 0 && !difference.rawOnly ? optionOf(difference.id, &box) : nullptr;
+    if (option && valueRowOf(difference.id, -1) && !optionOn(*option, before) &&
+        optionOn(*option, after))
+        rows << QStringList{caption(difference.id, -1), QString(),
+                            valueText(difference.id, -1, difference.after)};
+    return rows;
+}
+
 QString ParameterWording::valueText(int id, int index, double stored) const
 {
     const double shown = shownValue(id, index, stored);

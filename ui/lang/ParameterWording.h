@@ -30,6 +30,11 @@ public:
     // box; while the option is on in both, the value row tells the change.
     QStringList differenceTexts(const ParameterDifference& difference, const ConfCar& before,
                                 const ConfCar& after) const;
+    // The report's rows for a difference: its own, and for an option switched
+    // on, the value sent with it (its "before" left empty: it meant nothing
+    // while the option was off).
+    QList<QStringList> differenceRows(const ParameterDifference& difference, const ConfCar& before,
+                                      const ConfCar& after) const;
 
 private:
     QString valueText(int id, int index, double stored) const;

@@ -91,6 +91,7 @@ const QList<QPair<QString, QString>> DictionaryRows = {
     {"ColonnaParametro", "Parameter"},
     {"ColonnaFile", "File"},
     {"LabelDifferenzeModifiche", "Send the changes?"},
+    {"FinestraDifferenzeModifiche", "Changes not sent and the ECU"},
     {"ColonnaModifiche", "Changes"},
     {"MessFileUguale", "The ECU already holds this file."},
     {"MessFileParziale", "The file holds only %1 records: the others stay as the ECU has them."},
@@ -187,6 +188,7 @@ private slots:
     void openCommandTellsWhatReachedTheEcu_data();
     void openCommandTellsWhatReachedTheEcu();
     void loadMeetsAnotherEcuAfterYes();
+    void reportShowsTheValueAnOptionSends();
     void offlineLoadOverUnsavedEditsAsks_data();
     void offlineLoadOverUnsavedEditsAsks();
     void saveCommand();
@@ -1099,6 +1101,25 @@ void TestFileWindows::offlineLoadOverUnsavedEditsAsks()
     QCOMPARE(cellOf2(), loaded ? 66 : edited);
     QCOMPARE(QFileInfo::exists(editsPath), saved);
     QVERIFY(m_link->callsStartingWith(QStringLiteral("Write")).isEmpty());
+}
+
+// A file that switches the cut-off on sends the speed it ends at as well:
+// the report shows both, not the option alone.
+void TestFileWindows::reportShowsTheValueAnOptionSends()
+{
+    const int cutOffSpeed = 41;
+    const QString path = m_programFolder->filePath("golf.mrv");
+    QVERIFY(writeFile(path, configurationWithCells({{cutOffSpeed, 60}})));
+    m_link->readValues[ConfCar::CodeOf(cutOffSpeed) & 0xFF] = {255};
+    connectEcu({0, 0, 1, 31});
+    QList<QStringList> rows;
+    answerReport(ReportAnswer::EnterOnNo, &rows);
+    ConfigurationFileDialog dialog;
+    m_platform.files.nextFileName(path);
+    QCOMPARE(ConfigurationFiles::openWithDialog(nullptr, *m_session, dialog), std::nullopt);
+    QCOMPARE(rows.size(), 2);
+    QVERIFY2(rows[1].last().startsWith(QStringLiteral("2000")), qPrintable(rows[1].join('|')));
+    QVERIFY(rows[0].first() != rows[1].first());
 }
 
 void TestFileWindows::saveCommand()

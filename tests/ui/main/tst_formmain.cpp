@@ -721,6 +721,8 @@ void TestFormMain::connectingWithChangesNotSent()
     if (!answer.isEmpty())
         fixture.platform.modals.expectWindow<DifferenceReportWindow>(
             [answer, twist, link](DifferenceReportWindow& report) {
+                // Titled for the installer's own changes, not for a file.
+                QCOMPARE(report.windowTitle(), shippedText("FinestraDifferenzeModifiche"));
                 QTRY_VERIFY(report.ButtonNo->hasFocus());
                 // The cable goes to another car while the report is open.
                 if (twist == QLatin1String("swapped"))
