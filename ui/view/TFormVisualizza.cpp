@@ -58,6 +58,8 @@ const char* const KeyGas = "LabelFunzGas";
 const char* const KeyVolt = "UnitaVolt";
 const char* const KeyRpm = "UnitaGiri";
 const char* const KeyNotAvailable = "MessND";
+// The chart's unit of the temperature, so both windows read alike.
+const char* const KeyDegrees = "UnitaGradi";
 // The datalog's button, its mark and its messages.
 const char* const KeyRecord = "ButtonRegistra";
 const char* const KeyStop = "ButtonFerma";
@@ -135,6 +137,7 @@ TFormVisualizza::TFormVisualizza(QWidget* owner, EcuSession& session)
     m_keptTexts.insert(QLatin1String(KeyVolt), QStringLiteral("V"));
     m_keptTexts.insert(QLatin1String(KeyRpm), QStringLiteral("rpm"));
     m_keptTexts.insert(QLatin1String(KeyNotAvailable), QStringLiteral("n.d."));
+    m_keptTexts.insert(QLatin1String(KeyDegrees), QStringLiteral("\u00B0C"));
     m_keptTexts.insert(QLatin1String(KeyRecord), QStringLiteral("&Registra (F9)"));
     m_keptTexts.insert(QLatin1String(KeyStop), QStringLiteral("&Ferma (F9)"));
     m_keptTexts.insert(QLatin1String(KeyRecording), QStringLiteral("Registrazione %1"));
@@ -157,8 +160,10 @@ TFormVisualizza::TFormVisualizza(QWidget* owner, EcuSession& session)
     placeDialLabels();
     translate();
     LabelComm->setText(m_keptTexts.value(QLatin1String(KeyPetrol)));
-    // The values' places show their units before the first reading.
+    // The values' places show their units before the first reading, in the
+    // format the readings will have.
     refreshFastDisplays();
+    LabelMinTps->setText(voltageText(m_slow.idleTps));
     showConnectionState(session.isLinkConnected());
     connect(&session, &EcuSession::linkStateChanged, this, [this](EcuSession::LinkState state) {
         showConnectionState(EcuSession::isConnectedState(state));
@@ -216,6 +221,7 @@ const TranslationTable& TFormVisualizza::translationTable()
         keptText(KeyVolt, 5),
         keptText(KeyRpm, 5),
         keptText(KeyNotAvailable, 5),
+        keptText(KeyDegrees, 5),
         captionOf("LabelNonConnesso", "MessNoConn", 30),
         keptText(KeyRecord, 20),
         keptText(KeyStop, 20),
@@ -691,7 +697,8 @@ void TFormVisualizza::refreshSlowDisplays()
 {
     LabelMinTps->setText(voltageText(m_slow.idleTps));
     LabelTemp->setText(m_slow.temperatureAvailable
-                           ? QString::number(m_slow.temperature)
+                           ? QString::number(m_slow.temperature) + QLatin1Char(' ') +
+                                 m_keptTexts.value(QLatin1String(KeyDegrees))
                            : m_keptTexts.value(QLatin1String(KeyNotAvailable)));
     LabelLivello->setText(QString::number(m_slow.gasLevel));
 

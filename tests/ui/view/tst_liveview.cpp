@@ -2,10 +2,10 @@
 #include "ColourCell.h"
 #include "ConfCar.h"
 #include "Datalog.h"
+#include "EcuSession.h"
 #include "FakeLink.h"
 #include "FillingFile.h"
 #include "GlobalData.h"
-#include "EcuSession.h"
 #include "PlatformAnswerers.h"
 #include "ShippedDictionary.h"
 #include "TFormVisualizza.h"
@@ -62,6 +62,12 @@ QByteArray slowBlock(int temperature, int gasLevel, int fuelBits, int idleTps, i
 QString volts(const char* text)
 {
     return QString::fromLatin1(text) + QStringLiteral(" V");
+}
+
+// The temperature with the chart's unit.
+QString degrees(int value)
+{
+    return QString::number(value) + QStringLiteral(" \u00B0C");
 }
 
 } // namespace
@@ -291,11 +297,9 @@ void TestLiveView::slowDisplays_data()
     QTest::addColumn<bool>("bands");
     QTest::addColumn<QString>("defaultText");
 
-    QTest::newRow("petrol, no bands") << slowBlock(128, 90, 0x00, 0, 100) << "24"
-                                      << "90"
+    QTest::newRow("petrol, no bands") << slowBlock(128, 90, 0x00, 0, 100) << degrees(24) << "90"
                                       << "BENZINA" << Green << false << "100";
-    QTest::newRow("gas with bands") << slowBlock(51, 255, 0x09, 0, 0) << "59"
-                                    << "255"
+    QTest::newRow("gas with bands") << slowBlock(51, 255, 0x09, 0, 0) << degrees(59) << "255"
                                     << "GAS" << Red << true << "0";
     QTest::newRow("sensor missing") << slowBlock(0, 0, 0x01, 0, 255) << "n.d."
                                     << "0"
@@ -406,7 +410,7 @@ void TestLiveView::idleTpsShown()
     setStore(68, fixedIdle ? 1 : 0);
     setStore(3, tpsType);
     auto window = makeWindow();
-    QCOMPARE(label(*window, "LabelMinTps")->text(), QStringLiteral("0 V"));
+    QCOMPARE(label(*window, "LabelMinTps")->text(), volts("0.00"));
     m_link.liveBlocks[1] = slowBlock(0, 0, 0, count, 0);
     tick(*window);
     QCOMPARE(label(*window, "LabelMinTps")->text(), shown);
@@ -589,7 +593,7 @@ void TestLiveView::failedReadKeepsValues()
     };
     tick(*window);
     QCOMPARE(m_link.callsStartingWith("ReadLiveBlock(1)").size(), 1);
-    QCOMPARE(label(*window, "LabelTemp")->text(), QStringLiteral("24"));
+    QCOMPARE(label(*window, "LabelTemp")->text(), degrees(24));
     QCOMPARE(label(*window, "LabelLivello")->text(), QStringLiteral("77"));
     QCOMPARE(label(*window, "LabelGiri")->text(), QStringLiteral("2000 rpm"));
     // A failed turn still waits the full countdown for the next.
@@ -609,7 +613,7 @@ void TestLiveView::disconnectedReadsNothing()
     QCOMPARE(label(*window, "LabelLambda")->text(), volts("0.00"));
     QCOMPARE(label(*window, "LabelTps")->text(), volts("0.00"));
     QCOMPARE(label(*window, "LabelTemp")->text(), QStringLiteral("n.d."));
-    QCOMPARE(label(*window, "LabelMinTps")->text(), QStringLiteral("0 V"));
+    QCOMPARE(label(*window, "LabelMinTps")->text(), volts("0.00"));
     QCOMPARE(label(*window, "LabelLivello")->text(), QStringLiteral("0"));
     QCOMPARE(label(*window, "LabelDefault")->text(), QStringLiteral("0"));
     QCOMPARE(label(*window, "LabelComm")->text(), QStringLiteral("BENZINA"));
@@ -1024,7 +1028,7 @@ void TestLiveView::recordingHoldsWhatTheViewShows()
         QCOMPARE(QString::number(r.fast.actuatorPosition), s.position);
         QCOMPARE(r.fast.cutoff, s.cutoff);
         QCOMPARE(voltText(r.slow.idleTps), s.idleTps);
-        QCOMPARE(QString::number(r.slow.temperature), s.temperature);
+        QCOMPARE(degrees(r.slow.temperature), s.temperature);
         QCOMPARE(QString::number(r.slow.gasLevel), s.level);
         QCOMPARE(QString::number(r.slow.defaultPosition), s.defaultText);
         QCOMPARE(r.slow.onGas ? QStringLiteral("GAS") : QStringLiteral("BENZINA"), s.state);
