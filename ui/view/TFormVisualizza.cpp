@@ -348,10 +348,12 @@ void TFormVisualizza::buildForm()
     LabelVisDef2 = makeCaption(this, "LabelVisDef2", QStringLiteral("Def"), 716, 44);
     LabelVisDef2->resize(LabelVisDef2->width(), 22);
     LabelVisPos = makeCaption(this, "LabelVisPos", QStringLiteral("Posizione"), 626, 436);
-    LabelPos = makeValueText(this, "LabelPos", QStringLiteral("0"), QRect(722, 432, 60, 28));
+    // The boxes hold three digits at most: narrow, they leave the captions
+    // room for the longer languages.
+    LabelPos = makeValueText(this, "LabelPos", QStringLiteral("0"), QRect(738, 432, 46, 28));
     LabelVisDefault = makeCaption(this, "LabelVisDefault", QStringLiteral("Default"), 626, 470);
     LabelDefault =
-        makeValueText(this, "LabelDefault", QStringLiteral("0"), QRect(722, 466, 60, 28));
+        makeValueText(this, "LabelDefault", QStringLiteral("0"), QRect(738, 466, 46, 28));
     // The limits are never shown; only their colour follows the ECU.
     LabelVisLimSup = makeCaption(this, "LabelVisLimSup", QStringLiteral("Limite sup."), 626, 44);
     LabelLimSup = makeValueText(this, "LabelLimSup", QStringLiteral("0"), QRect(722, 40, 60, 28));
@@ -377,8 +379,11 @@ void TFormVisualizza::buildForm()
     connect(ButtonRegistra, &QPushButton::clicked, this, &TFormVisualizza::ButtonRegistraClick);
     LabelRegistrazione = new QLabel(this);
     LabelRegistrazione->setObjectName(QStringLiteral("LabelRegistrazione"));
-    LabelRegistrazione->setGeometry(208, 532, 300, 32);
+    // All the room between the two buttons, to the window's bottom: a long
+    // file name goes to a second line rather than out of sight.
+    LabelRegistrazione->setGeometry(206, 525, 478, 45);
     LabelRegistrazione->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LabelRegistrazione->setWordWrap(true);
     setTextColour(LabelRegistrazione, Qt::red);
     LabelRegistrazione->hide();
 
@@ -519,11 +524,26 @@ void TFormVisualizza::keepCaptionsClearOfValues()
                     return false;
             return true;
         };
-        while (!fits() && captionFont.pixelSize() > SmallestCaptionPixels)
+        // The actuator's captions stay near the window's text size: below
+        // that they are no longer read at a glance, so they wrap instead.
+        const bool wrapsInstead = column.front().first == LabelVisPos;
+        const int smallest = wrapsInstead
+                                 ? std::max(SmallestCaptionPixels, font().pixelSize() * 3 / 4)
+                                 : SmallestCaptionPixels;
+        while (!fits() && captionFont.pixelSize() > smallest)
             captionFont.setPixelSize(captionFont.pixelSize() - 1);
+        const QFontMetrics metrics(captionFont);
         for (const auto& [caption, value] : column) {
             caption->setFont(captionFont);
+            caption->setWordWrap(false);
             caption->adjustSize();
+            const int room = value->x() - CaptionGap - caption->x();
+            if (!wrapsInstead || metrics.horizontalAdvance(caption->text()) <= room)
+                continue;
+            // On two lines, centred beside its box.
+            caption->setWordWrap(true);
+            caption->resize(room, caption->heightForWidth(room));
+            caption->move(caption->x(), value->y() + (value->height() - caption->height()) / 2);
         }
     }
 }
@@ -655,8 +675,12 @@ void TFormVisualizza::showRecordingState()
     } else if (!m_recordedPath.isEmpty()) {
         // Where the rows went, with its folder, so that it can be found.
         const QFileInfo file(m_recordedPath);
-        LabelRegistrazione->setText(Messages::withNumber(
-            kept(KeyRecorded), file.dir().dirName() + QLatin1Char('/') + file.fileName()));
+        // A name longer than the whole room loses its middle, never the end
+        // that tells the recordings apart; the tip has the whole path.
+        const QString name = LabelRegistrazione->fontMetrics().elidedText(
+            file.dir().dirName() + QLatin1Char('/') + file.fileName(), Qt::ElideMiddle,
+            LabelRegistrazione->contentsRect().width());
+        LabelRegistrazione->setText(Messages::withNumber(kept(KeyRecorded), name));
         LabelRegistrazione->setToolTip(QDir::toNativeSeparators(m_recordedPath));
     }
     LabelRegistrazione->setVisible(recording || !m_recordedPath.isEmpty());

@@ -105,6 +105,8 @@ private slots:
     void notConnectedNoticeFollowsTheLink();
 
     void secondKindLayout();
+    void actuatorCaptionsStayReadable_data();
+    void actuatorCaptionsStayReadable();
     void dialCaptionStaysOnTheFace_data();
     void dialCaptionStaysOnTheFace();
     void needleDirection_data();
@@ -119,6 +121,8 @@ private slots:
     void recordingStartsAndStops_data();
     void recordingStartsAndStops();
     void recordingHoldsWhatTheViewShows();
+    void recordedNoticeShowsTheWholeFileName_data();
+    void recordedNoticeShowsTheWholeFileName();
     void recordingPausesWithoutTheEcu();
     void closingTheViewEndsTheDatalog();
     void datalogFolderThatCannotBeMade();
@@ -666,6 +670,54 @@ void TestLiveView::secondKindLayout()
     QCOMPARE(three->pos(), second->dialCentre() - QPoint(5, second->dialRadius() + 20));
 }
 
+void TestLiveView::actuatorCaptionsStayReadable_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("screenWidth");
+    for (const char* language : {"Italiano", "Espanol", "Deutsch"})
+        for (int width : {800, 1024})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(language).arg(width)))
+                << QString::fromLatin1(language) << width;
+}
+
+// "Predeterminada" and "Grundstellung" beside their boxes: never smaller than
+// a little under the window's text, on two lines rather than cut.
+void TestLiveView::actuatorCaptionsStayReadable()
+{
+    QFETCH(QString, language);
+    QFETCH(int, screenWidth);
+    m_dictionary->setLanguage(language);
+    Platform::setScreenWidthForTesting(screenWidth);
+    auto window = makeWindow();
+    const int smallest = window->font().pixelSize() * 3 / 4;
+    const std::pair<const char*, const char*> rows[] = {{"LabelVisPos", "LabelPos"},
+                                                        {"LabelVisDefault", "LabelDefault"}};
+    for (const auto& [captionName, valueName] : rows) {
+        QLabel* caption = label(*window, captionName);
+        const QRect value = label(*window, valueName)->geometry();
+        QCOMPARE(caption->text(), m_dictionary->text(QString::fromLatin1(captionName)));
+        QVERIFY2(caption->font().pixelSize() >= smallest,
+                 qPrintable(QStringLiteral("%1 px").arg(caption->font().pixelSize())));
+        const QFontMetrics metrics(caption->font());
+        // Every word within the room left of the box, every line within
+        // the label's height.
+        for (const QString& word : caption->text().split(QLatin1Char(' ')))
+            QVERIFY2(caption->x() + metrics.horizontalAdvance(word) < value.left(),
+                     qPrintable(word));
+        QVERIFY(caption->geometry().right() < value.left());
+        if (caption->wordWrap())
+            QVERIFY(caption->heightForWidth(caption->width()) <= caption->height());
+        else
+            QVERIFY(metrics.horizontalAdvance(caption->text()) <= caption->width());
+        // Beside its own box, clear of the other row's.
+        QVERIFY(caption->geometry().center().y() >= value.top());
+        QVERIFY(caption->geometry().center().y() <= value.bottom());
+    }
+    QVERIFY(!label(*window, "LabelVisPos")
+                 ->geometry()
+                 .intersects(label(*window, "LabelVisDefault")->geometry()));
+}
+
 void TestLiveView::dialCaptionStaysOnTheFace_data()
 {
     QTest::addColumn<QString>("language");
@@ -950,6 +1002,57 @@ void TestLiveView::recordingStartsAndStops()
     QVERIFY(read.ok());
     QCOMPARE(read.rows.size(), 3);
     QCOMPARE(m_platform->messages.count(), 0);
+}
+
+void TestLiveView::recordedNoticeShowsTheWholeFileName_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("screenWidth");
+    QTest::newRow("Deutsch, 1024") << "Deutsch" << 1024;
+    QTest::newRow("Espanol, 1024") << "Espanol" << 1024;
+    QTest::newRow("Deutsch, 800") << "Deutsch" << 800;
+}
+
+// "Aufgezeichnet in Datalog/Datalog_....csv": the file's name is read to
+// the end, the whole path is in the tip.
+void TestLiveView::recordedNoticeShowsTheWholeFileName()
+{
+    QFETCH(QString, language);
+    QFETCH(int, screenWidth);
+    m_dictionary->setLanguage(language);
+    Platform::setScreenWidthForTesting(screenWidth);
+    installProgramFolder();
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(keyTarget(*window), Qt::Key_F9);
+    QVERIFY(window->isRecording());
+    tick(*window);
+    QTest::keyClick(keyTarget(*window), Qt::Key_F9);
+    QVERIFY(!window->isRecording());
+
+    QLabel* mark = label(*window, "LabelRegistrazione");
+    QVERIFY(mark->isVisible());
+    const QFileInfo file(window->datalogPath());
+    const QString whole = m_dictionary->text(QStringLiteral("TestoRegistrato"))
+                              .arg(QStringLiteral("Datalog/") + file.fileName());
+    QVERIFY2(mark->text().endsWith(file.fileName()), qPrintable(mark->text()));
+    QCOMPARE(mark->text(), whole);
+    // On two lines at most, the name whole on its own.
+    const QFontMetrics metrics(mark->font());
+    for (const QString& word : mark->text().split(QLatin1Char(' ')))
+        QVERIFY2(
+            metrics.horizontalAdvance(word) <= mark->contentsRect().width(),
+            qPrintable(
+                QStringLiteral("%1: %2 px of room").arg(word).arg(mark->contentsRect().width())));
+    QVERIFY(mark->wordWrap());
+    QVERIFY(mark->heightForWidth(mark->width()) <= mark->height());
+    QCOMPARE(mark->toolTip(), QDir::toNativeSeparators(file.filePath()));
+    // Clear of the buttons on either side.
+    QVERIFY(mark->geometry().left() >
+            window->findChild<QPushButton*>("ButtonRegistra")->geometry().right());
+    QVERIFY(mark->geometry().right() <
+            window->findChild<QPushButton*>("ButtonEsci")->geometry().left());
 }
 
 void TestLiveView::recordingPausesWithoutTheEcu()
