@@ -3,7 +3,6 @@
 #include "ConfCar.h"
 #include "ConfigurationComparison.h"
 #include "SettingsStore.h"
-#include "UnusedPath.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,13 +19,47 @@ namespace {
 const char* const TimeFormat = "yyyy-MM-dd_HHmmss";
 const char* const Extension = ".mrv";
 
-// "<date>_<time>_k<kind>_v<version>[_<n>].mrv": n tells apart two different
-// copies of one ECU taken within the same second.
+const char* const UnsentPrefix = "modifiche_";
+
+// "<date>_<time>_k<kind>_v<version>[_<tag>][_<n>].mrv": the tag says why the
+// copy was taken (none on the copies written before it did), n orders the
+// files written within the same second.
 const QRegularExpression& namePattern()
 {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^(\d{4}-\d{2}-\d{2}_\d{6})_k(\d{1,3})_v(\d{1,3})(?:_(\d{1,4}))?\.mrv$)"));
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^(\d{4}-\d{2}-\d{2}_\d{6})_k(\d{1,3})_v(\d{1,3})(?:_([a-z]+))?(?:_(\d{1,4}))?\.mrv$)"));
     return pattern;
+}
+
+// "modifiche_<date>_<time>[_<n>].mrv": the changes not sent.
+const QRegularExpression& unsentPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^modifiche_(\d{4}-\d{2}-\d{2}_\d{6})(?:_(\d{1,4}))?\.mrv$)"));
+    return pattern;
+}
+
+// The reasons a tag can name, in the names' own words (never translated:
+// the names must read the same in every language).
+struct TaggedReason
+{
+    BackupReason reason;
+    const char* tag;
+};
+constexpr TaggedReason TaggedReasons[] = {{BackupReason::ReadAtConnection, "lettura"},
+                                          {BackupReason::ReadAfterWrite, "riletta"},
+                                          {BackupReason::BeforeLoad, "carica"},
+                                          {BackupReason::BeforeErase, "cancella"},
+                                          {BackupReason::BeforeSend, "invio"}};
+
+std::optional<BackupReason> reasonOfTag(const QString& tag)
+{
+    if (tag.isEmpty())
+        return BackupReason::Unrecorded;
+    for (const TaggedReason& tagged : TaggedReasons)
+        if (tag == QLatin1String(tagged.tag))
+            return tagged.reason;
+    return std::nullopt;
 }
 
 // The ECU kind and version from the file's header line (its second line):
@@ -40,11 +73,12 @@ void ecuOfText(const QByteArray& text, int* kind, int* version)
     *version = numbers.size() == 4 ? numbers[3].toInt() : 0;
 }
 
-// The suffix number of a name (1 for none), to order copies of one second.
-int copyNumberOf(const QString& fileName)
+// The ECU a file's header names; only its first lines are read.
+void ecuOfFile(const QString& path, int* kind, int* version)
 {
-    const QRegularExpressionMatch match = namePattern().match(fileName);
-    return match.hasMatch() && match.hasCaptured(4) ? match.captured(4).toInt() : 1;
+    QFile file(path);
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(256) : QByteArray();
+    ecuOfText(head, kind, version);
 }
 
 // The application's names are the program's while it lives: the standard
@@ -96,7 +130,7 @@ QString newestCopyOf(const QString& folderPath, int kind, int version)
         if (match.hasMatch() && match.captured(2).toInt() == kind &&
             match.captured(3).toInt() == version)
             candidates.append(
-                {match.captured(1), match.hasCaptured(4) ? match.captured(4).toInt() : 1, name});
+                {match.captured(1), match.hasCaptured(5) ? match.captured(5).toInt() : 1, name});
     }
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         return a.time != b.time ? a.time > b.time : a.copy > b.copy;
@@ -128,24 +162,83 @@ QString ConfigurationBackups::defaultFolder()
 
 ConfigurationBackups::ConfigurationBackups(const QString& folder) : m_folder(folder) {}
 
-QString ConfigurationBackups::fileNameFor(const QDateTime& taken, int ecuKind, int ecuVersion)
+QString ConfigurationBackups::fileNameFor(const QDateTime& taken, int ecuKind, int ecuVersion,
+                                          BackupReason reason, int copy)
 {
-    return taken.toString(QLatin1String(TimeFormat)) +
-           QStringLiteral("_k%1_v%2").arg(ecuKind).arg(ecuVersion) + QLatin1String(Extension);
+    QString name = reason == BackupReason::UnsentChanges
+                       ? QLatin1String(UnsentPrefix) + taken.toString(QLatin1String(TimeFormat))
+                       : taken.toString(QLatin1String(TimeFormat)) +
+                             QStringLiteral("_k%1_v%2").arg(ecuKind).arg(ecuVersion);
+    const QString tag = reasonTag(reason);
+    if (!tag.isEmpty())
+        name += QLatin1Char('_') + tag;
+    if (copy > 1)
+        name += QStringLiteral("_%1").arg(copy);
+    return name + QLatin1String(Extension);
+}
+
+QString ConfigurationBackups::reasonTag(BackupReason reason)
+{
+    for (const TaggedReason& tagged : TaggedReasons)
+        if (tagged.reason == reason)
+            return QLatin1String(tagged.tag);
+    return QString();
 }
 
 bool ConfigurationBackups::parseFileName(const QString& fileName, BackupEntry* entry)
 {
+    BackupEntry parsed;
+    QString time;
+    QString copy;
     const QRegularExpressionMatch match = namePattern().match(fileName);
-    if (!match.hasMatch())
+    if (match.hasMatch()) {
+        const std::optional<BackupReason> reason = reasonOfTag(match.captured(4));
+        if (!reason)
+            return false;
+        time = match.captured(1);
+        parsed.ecuKind = match.captured(2).toInt();
+        parsed.ecuVersion = match.captured(3).toInt();
+        parsed.reason = *reason;
+        copy = match.captured(5);
+    } else {
+        const QRegularExpressionMatch unsent = unsentPattern().match(fileName);
+        if (!unsent.hasMatch())
+            return false;
+        time = unsent.captured(1);
+        parsed.reason = BackupReason::UnsentChanges;
+        copy = unsent.captured(2);
+    }
+    parsed.taken = QDateTime::fromString(time, QLatin1String(TimeFormat));
+    if (!parsed.taken.isValid())
         return false;
-    const QDateTime taken = QDateTime::fromString(match.captured(1), QLatin1String(TimeFormat));
-    if (!taken.isValid())
-        return false;
-    entry->taken = taken;
-    entry->ecuKind = match.captured(2).toInt();
-    entry->ecuVersion = match.captured(3).toInt();
+    parsed.copy = copy.isEmpty() ? 1 : copy.toInt();
+    parsed.path = entry->path;
+    *entry = parsed;
     return true;
+}
+
+QString ConfigurationBackups::unusedFileNameFor(const QString& folderPath, const QDateTime& taken,
+                                                int ecuKind, int ecuVersion, BackupReason reason)
+{
+    const QDir folder(folderPath);
+    const QString time = taken.toString(QLatin1String(TimeFormat));
+    const QStringList names = folder.entryList(
+        {time + QStringLiteral("_*") + QLatin1String(Extension),
+         QLatin1String(UnsentPrefix) + time + QStringLiteral("*") + QLatin1String(Extension)},
+        QDir::Files, QDir::Unsorted);
+    int last = 0;
+    for (const QString& name : names) {
+        BackupEntry entry;
+        if (parseFileName(name, &entry))
+            last = std::max(last, entry.copy);
+    }
+    // The copy number has at most four digits (namePattern).
+    for (int copy = last + 1; copy <= 9999; ++copy) {
+        const QString name = fileNameFor(taken, ecuKind, ecuVersion, reason, copy);
+        if (!QFileInfo::exists(folder.filePath(name)))
+            return name;
+    }
+    return QString();
 }
 
 QVector<BackupEntry> ConfigurationBackups::list() const
@@ -159,13 +252,12 @@ QVector<BackupEntry> ConfigurationBackups::list() const
         if (!parseFileName(name, &entry))
             continue;
         entry.path = folder.filePath(name);
+        if (entry.reason == BackupReason::UnsentChanges)
+            ecuOfFile(entry.path, &entry.ecuKind, &entry.ecuVersion);
         entries.append(entry);
     }
     std::sort(entries.begin(), entries.end(), [](const BackupEntry& a, const BackupEntry& b) {
-        if (a.taken != b.taken)
-            return a.taken > b.taken;
-        return copyNumberOf(QFileInfo(a.path).fileName()) >
-               copyNumberOf(QFileInfo(b.path).fileName());
+        return a.taken != b.taken ? a.taken > b.taken : a.copy > b.copy;
     });
     return entries;
 }
@@ -183,8 +275,8 @@ std::optional<int> ConfigurationBackups::differenceCount(const QString& path,
 }
 
 ConfigurationBackups::Result ConfigurationBackups::save(const ConfCar& store, const QDateTime& now,
-                                                        QString* errorText,
-                                                        QString* writtenPath) const
+                                                        QString* errorText, QString* writtenPath,
+                                                        BackupReason reason) const
 {
     const QByteArray text = store.acceptedEcuFileText();
     int kind = 0;
@@ -206,10 +298,10 @@ ConfigurationBackups::Result ConfigurationBackups::save(const ConfCar& store, co
         return fail(
             QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(m_folder)));
 
-    // The copy number has at most four digits (namePattern).
-    const QString path = unusedPath(m_folder, fileNameFor(now, kind, version), 9999);
-    if (path.isEmpty())
+    const QString name = unusedFileNameFor(m_folder, now, kind, version, reason);
+    if (name.isEmpty())
         return fail(QStringLiteral("too many copies in one second"));
+    const QString path = QDir(m_folder).filePath(name);
     QSaveFile file(path);
     if (!(file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit()))
         return fail(file.errorString());
@@ -223,24 +315,24 @@ QString BackupKeeper::folder() const
     return m_folder.isEmpty() ? ConfigurationBackups::defaultFolder() : m_folder;
 }
 
-BackupOutcome BackupKeeper::keep(const ConfCar& store) const
+BackupOutcome BackupKeeper::keep(const ConfCar& store, BackupReason reason) const
 {
     BackupOutcome outcome;
     if (!store.ecuConnected())
         return outcome;
-    const bool failed =
-        ConfigurationBackups(folder()).save(store, QDateTime::currentDateTime(), &outcome.reason) ==
-        ConfigurationBackups::Result::Failed;
+    const bool failed = ConfigurationBackups(folder()).save(store, QDateTime::currentDateTime(),
+                                                            &outcome.reason, nullptr, reason) ==
+                        ConfigurationBackups::Result::Failed;
     outcome.kind = failed ? BackupOutcome::Kind::Failed : BackupOutcome::Kind::Kept;
     if (m_observer)
         m_observer(outcome);
     return outcome;
 }
 
-bool BackupKeeper::readAllAndKeep(ConfCar& store) const
+bool BackupKeeper::readAllAndKeep(ConfCar& store, BackupReason reason) const
 {
     if (!store.ReadAllFromEcu())
         return false;
-    keep(store);
+    keep(store, reason);
     return true;
 }

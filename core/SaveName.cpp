@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QList>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -92,6 +93,25 @@ QString proposal(const QString& lastFile, const QDate& date,
     if (ecu)
         made += QStringLiteral("_k%1_v%2").arg((*ecu)[1]).arg((*ecu)[3]);
     return made;
+}
+
+QString withExtension(const QString& path, const QString& extension)
+{
+    // The name alone: a folder may have points of its own.
+    const int nameAt =
+        int(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')))) + 1;
+    const int dot = int(path.lastIndexOf(QLatin1Char('.')));
+    const QString wanted = QLatin1Char('.') + extension;
+    if (dot > nameAt) {
+        const QString suffix = path.mid(dot + 1);
+        if (suffix.compare(extension, Qt::CaseInsensitive) == 0)
+            return path;
+        static const QRegularExpression otherExtension(
+            QStringLiteral("^[A-Za-z][A-Za-z0-9]{0,3}$"));
+        if (otherExtension.match(suffix).hasMatch())
+            return path.left(dot) + wanted;
+    }
+    return path + wanted;
 }
 
 } // namespace SaveName

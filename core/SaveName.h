@@ -44,4 +44,11 @@ Edit keepTypeable(const QString& before, const QString& after, int cursor);
 QString proposal(const QString& lastFile, const QDate& date,
                  const std::optional<IdentificationBlock>& ecu);
 
+// The path a configuration chosen as path is saved under: it always ends in
+// ".<extension>" (any case), so that it lists and loads as a configuration.
+// Another extension (one to four letters or digits, starting with a letter,
+// as ".csv") is replaced; anything else after a point ("prova.1") belongs to
+// the name, and the extension is added.
+QString withExtension(const QString& path, const QString& extension);
+
 } // namespace SaveName

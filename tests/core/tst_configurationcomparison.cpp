@@ -52,6 +52,8 @@ QByteArray contentOf(const QString& path)
 
 Q_DECLARE_METATYPE(Change)
 
+Q_DECLARE_METATYPE(BackupReason)
+
 class TestConfigurationComparison : public QObject
 {
     Q_OBJECT
@@ -65,6 +67,7 @@ private slots:
     void backupIsWhatASaveWrites();
     void unchangedEcuMakesNoSecondCopy();
     void copiesOfOneSecondAreKeptApart();
+    void copiesOfOneSecondAreNumberedInTheOrderWritten();
     void onlyTheNewestCopyOfTheEcuCounts_data();
     void onlyTheNewestCopyOfTheEcuCounts();
     void listIsNewestFirstAndSkipsOtherFiles();
@@ -177,16 +180,45 @@ void TestConfigurationComparison::backupNames_data()
     QTest::addColumn<QDateTime>("taken");
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("version");
+    QTest::addColumn<BackupReason>("reason");
+    QTest::addColumn<int>("copy");
 
+    using R = BackupReason;
     const QDateTime taken(QDate(2026, 12, 16), QTime(14, 30, 12));
-    QTest::newRow("plain") << "2026-12-16_143012_k0_v31.mrv" << true << taken << 0 << 31;
-    QTest::newRow("second copy") << "2026-12-16_143012_k35_v2_2.mrv" << true << taken << 35 << 2;
+    const QDateTime none;
+    // Names written before the reason was recorded.
+    QTest::newRow("plain") << "2026-12-16_143012_k0_v31.mrv" << true << taken << 0 << 31
+                           << R::Unrecorded << 1;
+    QTest::newRow("second copy") << "2026-12-16_143012_k35_v2_2.mrv" << true << taken << 35 << 2
+                                 << R::Unrecorded << 2;
+    // Names with the reason.
+    QTest::newRow("read at connection") << "2026-12-16_143012_k0_v31_lettura.mrv" << true << taken
+                                        << 0 << 31 << R::ReadAtConnection << 1;
+    QTest::newRow("read after a write") << "2026-12-16_143012_k0_v31_riletta.mrv" << true << taken
+                                        << 0 << 31 << R::ReadAfterWrite << 1;
+    QTest::newRow("before a load") << "2026-12-16_143012_k0_v31_carica_3.mrv" << true << taken << 0
+                                   << 31 << R::BeforeLoad << 3;
+    QTest::newRow("before an erase")
+        << "2026-12-16_143012_k7_v1_cancella.mrv" << true << taken << 7 << 1 << R::BeforeErase << 1;
+    QTest::newRow("before sending the changes") << "2026-12-16_143012_k0_v31_invio_12.mrv" << true
+                                                << taken << 0 << 31 << R::BeforeSend << 12;
+    QTest::newRow("changes not sent")
+        << "modifiche_2026-12-16_143012.mrv" << true << taken << 0 << 0 << R::UnsentChanges << 1;
+    QTest::newRow("changes not sent, second file")
+        << "modifiche_2026-12-16_143012_2.mrv" << true << taken << 0 << 0 << R::UnsentChanges << 2;
+    QTest::newRow("unknown reason")
+        << "2026-12-16_143012_k0_v31_altro.mrv" << false << none << 0 << 0 << R::Unrecorded << 1;
     QTest::newRow("other extension")
-        << "2026-12-16_143012_k0_v31.vkt" << false << QDateTime() << 0 << 0;
-    QTest::newRow("no time") << "2026-12-16_k0_v31.mrv" << false << QDateTime() << 0 << 0;
+        << "2026-12-16_143012_k0_v31.vkt" << false << none << 0 << 0 << R::Unrecorded << 1;
+    QTest::newRow("no time") << "2026-12-16_k0_v31.mrv" << false << none << 0 << 0 << R::Unrecorded
+                             << 1;
     QTest::newRow("impossible date")
-        << "2026-13-45_143012_k0_v31.mrv" << false << QDateTime() << 0 << 0;
-    QTest::newRow("user's file") << "cliente.mrv" << false << QDateTime() << 0 << 0;
+        << "2026-13-45_143012_k0_v31.mrv" << false << none << 0 << 0 << R::Unrecorded << 1;
+    QTest::newRow("changes not sent, impossible date")
+        << "modifiche_2026-13-45_143012.mrv" << false << none << 0 << 0 << R::UnsentChanges << 1;
+    QTest::newRow("user's file") << "cliente.mrv" << false << none << 0 << 0 << R::Unrecorded << 1;
+    QTest::newRow("user's changes file")
+        << "modifiche.mrv" << false << none << 0 << 0 << R::UnsentChanges << 1;
 }
 
 void TestConfigurationComparison::backupNames()
@@ -196,6 +228,8 @@ void TestConfigurationComparison::backupNames()
     QFETCH(QDateTime, taken);
     QFETCH(int, kind);
     QFETCH(int, version);
+    QFETCH(BackupReason, reason);
+    QFETCH(int, copy);
 
     BackupEntry entry;
     QCOMPARE(ConfigurationBackups::parseFileName(name, &entry), valid);
@@ -204,8 +238,54 @@ void TestConfigurationComparison::backupNames()
     QCOMPARE(entry.taken, taken);
     QCOMPARE(entry.ecuKind, kind);
     QCOMPARE(entry.ecuVersion, version);
-    if (!name.contains(QStringLiteral("_2.")))
-        QCOMPARE(ConfigurationBackups::fileNameFor(taken, kind, version), name);
+    QCOMPARE(entry.reason, reason);
+    QCOMPARE(entry.copy, copy);
+    QCOMPARE(ConfigurationBackups::fileNameFor(taken, kind, version, reason, copy), name);
+}
+
+void TestConfigurationComparison::copiesOfOneSecondAreNumberedInTheOrderWritten()
+{
+    QTemporaryDir folder;
+    const ConfigurationBackups backups(folder.path());
+    ConfCar store;
+    const QDateTime now(QDate(2026, 12, 16), QTime(10, 37, 27));
+    // The changes not sent, then the ECU's copies of the same second, each
+    // for its own reason and so under a name of its own.
+    const QString unsent = ConfigurationBackups::unusedFileNameFor(folder.path(), now, 0, 0,
+                                                                   BackupReason::UnsentChanges);
+    QCOMPARE(unsent, QStringLiteral("modifiche_2026-12-16_103727.mrv"));
+    QFile unsentFile(folder.filePath(unsent));
+    QVERIFY(unsentFile.open(QIODevice::WriteOnly));
+    QVERIFY(unsentFile.write(store.acceptedEcuFileText()) > 0);
+    unsentFile.close();
+    setCell(store, 5, 0, 30);
+    QString read;
+    QCOMPARE(backups.save(store, now, nullptr, &read, BackupReason::ReadAtConnection),
+             ConfigurationBackups::Result::Written);
+    setCell(store, 5, 0, 31);
+    QString beforeLoad;
+    QCOMPARE(backups.save(store, now, nullptr, &beforeLoad, BackupReason::BeforeLoad),
+             ConfigurationBackups::Result::Written);
+    QCOMPARE(QFileInfo(read).fileName(), QStringLiteral("2026-12-16_103727_k0_v0_lettura_2.mrv"));
+    QCOMPARE(QFileInfo(beforeLoad).fileName(),
+             QStringLiteral("2026-12-16_103727_k0_v0_carica_3.mrv"));
+
+    // The last written first, each with its reason; the changes name the
+    // ECU of their header.
+    QStringList listed;
+    QVector<BackupReason> reasons;
+    for (const BackupEntry& entry : backups.list()) {
+        listed << QFileInfo(entry.path).fileName();
+        reasons << entry.reason;
+        QCOMPARE(entry.ecuKind, 0);
+    }
+    QCOMPARE(listed,
+             (QStringList{QFileInfo(beforeLoad).fileName(), QFileInfo(read).fileName(), unsent}));
+    QCOMPARE(reasons,
+             (QVector<BackupReason>{BackupReason::BeforeLoad, BackupReason::ReadAtConnection,
+                                    BackupReason::UnsentChanges}));
+    // The changes file is no copy of the ECU: the newest copy still is.
+    QCOMPARE(backups.save(store, now.addSecs(1)), ConfigurationBackups::Result::Unchanged);
 }
 
 void TestConfigurationComparison::backupIsWhatASaveWrites()

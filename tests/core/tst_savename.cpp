@@ -16,6 +16,8 @@ private slots:
     void edit();
     void proposal_data();
     void proposal();
+    void withExtension_data();
+    void withExtension();
 };
 
 void TestSaveName::allowed_data()
@@ -152,6 +154,37 @@ void TestSaveName::proposal()
     // A made name is one that typing could have given.
     if (lastFile.isEmpty())
         QCOMPARE(SaveName::typeable(name), name);
+}
+
+void TestSaveName::withExtension_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("already a configuration") << "/conf/golf.mrv"
+                                             << "/conf/golf.mrv";
+    QTest::newRow("in capitals") << "/conf/GOLF.MRV"
+                                 << "/conf/GOLF.MRV";
+    QTest::newRow("a datalog's extension") << "/conf/golf.csv"
+                                           << "/conf/golf.mrv";
+    QTest::newRow("another edition's") << "C:\\conf\\golf.fno"
+                                       << "C:\\conf\\golf.mrv";
+    QTest::newRow("no extension") << "/conf/golf"
+                                  << "/conf/golf.mrv";
+    QTest::newRow("a point in the name") << "/conf/prova.1"
+                                         << "/conf/prova.1.mrv";
+    QTest::newRow("a long word after a point") << "/conf/officina.rossi"
+                                               << "/conf/officina.rossi.mrv";
+    QTest::newRow("a point in the folder only") << "/conf.old/golf"
+                                                << "/conf.old/golf.mrv";
+    QTest::newRow("only a point and an extension") << "/conf/.csv"
+                                                   << "/conf/.csv.mrv";
+}
+
+void TestSaveName::withExtension()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, saved);
+    QCOMPARE(SaveName::withExtension(chosen, QStringLiteral("mrv")), saved);
 }
 
 QTEST_GUILESS_MAIN(TestSaveName)

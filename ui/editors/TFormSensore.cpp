@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include <algorithm>
 #include <array>
@@ -110,12 +111,19 @@ TFormSensore::~TFormSensore() = default;
 const TranslationTable& TFormSensore::translationTable()
 {
     static const TranslationTable table = {
-        captionOf("LabelLivVuoto", 20), captionOf("LabelLivRiserva", 20),
-        captionOf("LabelLiv1_4", 20),   captionOf("LabelLiv2_4", 20),
-        captionOf("LabelLiv3_4", 20),   captionOf("LabelLivPieno", 20),
-        captionOf("LabelLettSens", 30), captionOf("ButtonOk", 15),
-        captionOf("ButtonAnnulla", 15), windowCaption("FinestraSensore", 70),
-        keptText(KeyInvalidValue, 70),  keptText(KeyWrongOrder, 70),
+        captionOf("LabelLivVuoto", 20),
+        captionOf("LabelLivRiserva", 20),
+        captionOf("LabelLiv1_4", 20),
+        captionOf("LabelLiv2_4", 20),
+        captionOf("LabelLiv3_4", 20),
+        captionOf("LabelLivPieno", 20),
+        captionOf("LabelLettSens", 30),
+        captionOf("ButtonOk", 15),
+        captionOf("ButtonAnnulla", 15),
+        captionOf("ButtonCalcola", "ButtonCalcolaSensore", 40),
+        windowCaption("FinestraSensore", 70),
+        keptText(KeyInvalidValue, 70),
+        keptText(KeyWrongOrder, 70),
         keptText(KeyNotAvailable, 5),
     };
     return table;
@@ -216,6 +224,9 @@ void TFormSensore::showEvent(QShowEvent* event)
     m_closing = false;
     QDialog::showEvent(event);
     Platform::centreOnScreen(this);
+    // The first reading at once: the timer's first tick is seconds away.
+    if (!event->spontaneous())
+        Timer1Timer();
 }
 
 void TFormSensore::done(int result)

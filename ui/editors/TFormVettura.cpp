@@ -492,7 +492,8 @@ void TFormVettura::eraseEcu()
     }
     waitWithoutInput();
     m_confCar->LoadDefaults();
-    const bool complete = m_session.backups().readAllAndKeep(*m_confCar);
+    const bool complete =
+        m_session.backups().readAllAndKeep(*m_confCar, BackupReason::ReadAfterWrite);
     m_editor->restoreCurrentCaption();
     fillWindow();
     eepromErased = true;

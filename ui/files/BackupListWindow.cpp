@@ -15,16 +15,42 @@
 
 namespace {
 
-constexpr int PreferredWidth = 560;
+constexpr int PreferredWidth = 720;
 constexpr int PreferredHeight = 400;
 constexpr HeaderColumn Columns[] = {{"ColonnaData", "Data"},
                                     {"ColonnaOra", "Ora"},
                                     {"ColonnaCentralina", "Centralina"},
-                                    {"ColonnaDifferenze", "Valori diversi"}};
-constexpr int ColumnCount = 4;
+                                    {"ColonnaDifferenze", "Valori diversi"},
+                                    {"ColonnaMotivo", "Motivo"}};
+constexpr int ColumnCount = 5;
 const char* const KeyEcu = "TestoCentralina";
 const char* const KeySame = "TestoUguale";
 const char* const KeyUnreadable = "TestoIlleggibile";
+constexpr int ReasonLength = 40;
+
+// Why each copy was taken, in the user's words. A copy written before the
+// reason was recorded says nothing.
+struct ReasonText
+{
+    BackupReason reason;
+    const char* key;
+    const char* designText;
+};
+constexpr ReasonText ReasonTexts[] = {
+    {BackupReason::ReadAtConnection, "TestoMotivoLettura", "letta alla connessione"},
+    {BackupReason::ReadAfterWrite, "TestoMotivoRiletta", "riletta dopo una scrittura"},
+    {BackupReason::BeforeLoad, "TestoMotivoCarica", "prima di un caricamento"},
+    {BackupReason::BeforeErase, "TestoMotivoCancella", "prima di una cancellazione"},
+    {BackupReason::BeforeSend, "TestoMotivoInvio", "prima dell'invio delle modifiche"},
+    {BackupReason::UnsentChanges, "TestoMotivoModifiche", "modifiche non inviate"}};
+
+QString reasonText(BackupReason reason, const KeptTexts& kept)
+{
+    for (const ReasonText& text : ReasonTexts)
+        if (text.reason == reason)
+            return kept.value(QLatin1String(text.key));
+    return QStringLiteral("\u2014");
+}
 
 // How a copy stands against the configuration held now: the same, how many
 // values differ, or a copy that cannot be read.
@@ -49,9 +75,16 @@ const TranslationTable& BackupListWindow::translationTable()
         keptText(Columns[1].key, HeaderLength),
         keptText(Columns[2].key, HeaderLength),
         keptText(Columns[3].key, HeaderLength),
+        keptText(Columns[4].key, HeaderLength),
         keptText(KeyEcu, 40),
         keptText(KeySame, 20),
         keptText(KeyUnreadable, 20),
+        keptText(ReasonTexts[0].key, ReasonLength),
+        keptText(ReasonTexts[1].key, ReasonLength),
+        keptText(ReasonTexts[2].key, ReasonLength),
+        keptText(ReasonTexts[3].key, ReasonLength),
+        keptText(ReasonTexts[4].key, ReasonLength),
+        keptText(ReasonTexts[5].key, ReasonLength),
     };
     return table;
 }
@@ -65,6 +98,8 @@ BackupListWindow::BackupListWindow(const QVector<BackupEntry>& backups, const Co
     KeptTexts kept = {{QLatin1String(KeyEcu), QStringLiteral("tipo %1, versione %2")},
                       {QLatin1String(KeySame), QStringLiteral("uguale")},
                       {QLatin1String(KeyUnreadable), QStringLiteral("illeggibile")}};
+    for (const ReasonText& text : ReasonTexts)
+        kept.insert(QLatin1String(text.key), QString::fromUtf8(text.designText));
     ListBackup->setHeaderLabels(
         translateWithHeaders(this, translationTable(), Columns, ColumnCount, &kept));
     fill(backups, current, kept);
@@ -116,7 +151,8 @@ void BackupListWindow::fill(const QVector<BackupEntry>& backups, const ConfCar& 
             ListBackup,
             {locale.toString(backup.taken.date(), QLocale::ShortFormat),
              backup.taken.time().toString(QStringLiteral("HH:mm:ss")), ecu,
-             differenceText(ConfigurationBackups::differenceCount(backup.path, current), kept)});
+             differenceText(ConfigurationBackups::differenceCount(backup.path, current), kept),
+             reasonText(backup.reason, kept)});
         item->setToolTip(0, backup.path);
     }
     if (ListBackup->topLevelItemCount() > 0)

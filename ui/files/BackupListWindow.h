@@ -10,8 +10,8 @@ class QPushButton;
 class QTreeWidget;
 
 // The backups of the backup folder, newest first, with the date, the time,
-// the ECU each was taken from and how many values differ from the
-// configuration the program holds now. exec() returns Accepted with one
+// the ECU each was taken from, how many values differ from the
+// configuration the program holds now and why each was taken. exec() returns Accepted with one
 // selected ("Carica", Enter or a double click).
 class BackupListWindow : public QDialog
 {

@@ -10,6 +10,7 @@
 #include "EcuLink.h"
 #include "EcuSession.h"
 #include "GlobalData.h"
+#include "SaveName.h"
 #include "lang/DictionarySession.h"
 #include "lang/Messages.h"
 #include "lang/ParameterWording.h"
@@ -27,6 +28,10 @@ namespace ConfigurationFiles {
 
 const char* const DesignLoadFailureText = "Impossibile caricare il file di configurazione %1.";
 const char* const DesignSaveFailureText = "Impossibile salvare il file di configurazione %1.";
+const char* const KeySavedAs = "MessSalvatoCome";
+const char* const DesignSavedAsText = "La configurazione è stata salvata come %1.";
+const char* const DesignFileExistsText = "Il file esiste già.";
+const char* const DesignOverwriteText = "Sovrascrivere il file?";
 const char* const DesignNotSentText = "File caricato ma non inviato: la centralina non è connessa.";
 const char* const DesignRefusedText = "La centralina non ha accettato %1 valori del file.";
 const char* const DesignPartlySentText = "File inviato solo in parte: la linea si è interrotta "
@@ -170,7 +175,7 @@ void reportUnsent(QWidget* parent, EcuSession& session, const QString& caption, 
                               int(write.notTaken.size()));
     text += QLatin1String("\n") + notTakenList(store);
     Platform::WaitCursor waitCursor;
-    const bool readBack = session.backups().readAllAndKeep(store);
+    const bool readBack = session.backups().readAllAndKeep(store, BackupReason::ReadAfterWrite);
     waitCursor.restore();
     if (readBack)
         session.notifyStoreReplaced();
@@ -227,7 +232,8 @@ LoadResult confirmOverwrite(QWidget* parent, EcuSession& session, const QString&
     }
     if (!DifferenceReportWindow::confirm(parent, differences, *ecu, incoming))
         return LoadResult::Declined;
-    if (!EcuOverwrite::keepBackupAndAdopt(parent, caption, session, *ecu) ||
+    if (!EcuOverwrite::keepBackupAndAdopt(parent, caption, session, *ecu,
+                                          BackupReason::BeforeLoad) ||
         !EcuOverwrite::stillTheSameEcu(parent, caption, store))
         return LoadResult::Stopped;
     return LoadResult::Sent;
@@ -324,8 +330,21 @@ std::optional<QString> saveWithDialog(QWidget* mainWindow, EcuSession& session,
     if (!session.store())
         return std::nullopt;
     takeConfigurationsFolder(mainWindow, saveDialog);
-    const QString path = Platform::getSaveFileName(mainWindow, dialogOptions(saveDialog));
-    if (path.isEmpty())
+    const QString chosen = Platform::getSaveFileName(mainWindow, dialogOptions(saveDialog));
+    if (chosen.isEmpty())
+        return std::nullopt;
+    // A configuration under another extension would neither list nor load as
+    // one: it always gets its own.
+    const QString path = SaveName::withExtension(chosen, saveDialog.defaultExtension);
+    const bool renamed = path != chosen;
+    // The dialog asked about the name typed, not about this one.
+    if (renamed && QFileInfo::exists(path) &&
+        !Platform::askYesNo(mainWindow,
+                            QDir::toNativeSeparators(path) + QLatin1Char('\n') +
+                                messageText("MessFileEsiste", DesignFileExistsText, 50) +
+                                QLatin1String("\n\n") +
+                                messageText("MessSovraFile", DesignOverwriteText, 50),
+                            Platform::applicationTitle()))
         return std::nullopt;
     saveDialog.fileName = path;
     QString errorText;
@@ -334,6 +353,11 @@ std::optional<QString> saveWithDialog(QWidget* mainWindow, EcuSession& session,
                       messageText("MessErrSalvaFile", DesignSaveFailureText), path, errorText);
         return std::nullopt;
     }
+    if (renamed)
+        Platform::showInformation(mainWindow,
+                                  withNumber(messageText(KeySavedAs, DesignSavedAsText, 120),
+                                             ConfigurationPaths::fileNameOf(path)),
+                                  Platform::applicationTitle());
     return ConfigurationPaths::fileNameOf(path);
 }
 

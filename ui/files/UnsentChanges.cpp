@@ -44,7 +44,7 @@ QString withPath(const char* key, const char* designText, const QString& path)
 void takeTheEcus(EcuSession& session, const ConfCar& ecu)
 {
     session.store()->adoptValues(ecu);
-    session.backups().keep(*session.store());
+    session.backups().keep(*session.store(), BackupReason::ReadAtConnection);
     session.notifyStoreReplaced();
 }
 
@@ -132,7 +132,7 @@ void readBackKeeping(QWidget* parent, EcuSession& session, const QString& captio
     waitCursor.restore();
     if (readBack) {
         store.adoptValues(*readBack);
-        session.backups().keep(store);
+        session.backups().keep(store, BackupReason::ReadAfterWrite);
         store.keepAsUnsent(refused, sent);
     }
     session.notifyStoreReplaced();
@@ -161,7 +161,8 @@ bool sendTheChanges(QWidget* parent, EcuSession& session, const QString& caption
                     const ConfCar& ecu)
 {
     ConfCar& store = *session.store();
-    if (!EcuOverwrite::keepBackup(parent, caption, session.backups(), ecu)) {
+    if (!EcuOverwrite::keepBackup(parent, caption, session.backups(), ecu,
+                                  BackupReason::BeforeSend)) {
         saveThenTakeTheEcus(parent, session, caption, ecu, changesOnTheEcu(ecu, store), KeySaved,
                             SavedText);
         return true;
@@ -180,12 +181,10 @@ bool sendTheChanges(QWidget* parent, EcuSession& session, const QString& caption
 
 QString fileNameFor(const QString& folder)
 {
-    const QString stem = QStringLiteral("modifiche_") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
-    QString name = stem + QStringLiteral(".mrv");
-    for (int again = 2; QFileInfo::exists(QDir(folder).filePath(name)); ++again)
-        name = stem + QStringLiteral("_%1.mrv").arg(again);
-    return name;
+    // Numbered with the copies of the same second, so that the list shows
+    // it before the copy of the ECU's configuration taken right after it.
+    return ConfigurationBackups::unusedFileNameFor(folder, QDateTime::currentDateTime(), 0, 0,
+                                                   BackupReason::UnsentChanges);
 }
 
 bool settle(QWidget* parent, EcuSession& session, const QString& caption,

@@ -143,7 +143,7 @@ bool ConnectionController::readWholeConfiguration(TFormAttesa* progress, const Q
                     closeProgressWindow(*progress);
             }))
             return true;
-    } else if (m_session.backups().readAllAndKeep(*store)) {
+    } else if (m_session.backups().readAllAndKeep(*store, BackupReason::ReadAtConnection)) {
         m_session.notifyStoreReplaced();
         return true;
     }

@@ -60,9 +60,9 @@ bool stillTheSameEcu(QWidget* parent, const QString& caption, const ConfCar& sto
 }
 
 bool keepBackup(QWidget* parent, const QString& caption, const BackupKeeper& backups,
-                const ConfCar& ecu)
+                const ConfCar& ecu, BackupReason reason)
 {
-    const BackupOutcome backup = backups.keep(ecu);
+    const BackupOutcome backup = backups.keep(ecu, reason);
     if (!backup.failed())
         return true;
     const QString question = Messages::messageText(
@@ -72,9 +72,9 @@ bool keepBackup(QWidget* parent, const QString& caption, const BackupKeeper& bac
 }
 
 bool keepBackupAndAdopt(QWidget* parent, const QString& caption, EcuSession& session,
-                        const ConfCar& ecu)
+                        const ConfCar& ecu, BackupReason reason)
 {
-    if (!keepBackup(parent, caption, session.backups(), ecu))
+    if (!keepBackup(parent, caption, session.backups(), ecu, reason))
         return false;
     session.store()->adoptValues(ecu);
     return true;
@@ -85,7 +85,7 @@ bool prepare(QWidget* parent, const QString& caption, EcuSession& session)
     if (!session.store() || !session.isLinkConnected())
         return true;
     const std::optional<ConfCar> ecu = readCurrent(parent, caption, *session.store());
-    return ecu && keepBackupAndAdopt(parent, caption, session, *ecu) &&
+    return ecu && keepBackupAndAdopt(parent, caption, session, *ecu, BackupReason::BeforeErase) &&
            stillTheSameEcu(parent, caption, *session.store());
 }
 

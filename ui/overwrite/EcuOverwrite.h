@@ -7,6 +7,7 @@
 #include <optional>
 
 class BackupKeeper;
+enum class BackupReason;
 class EcuSession;
 class QWidget;
 
@@ -35,14 +36,14 @@ bool stillTheSameEcu(QWidget* parent, const QString& caption, const ConfCar& sto
 // Keeps the backup of ecu. When it cannot be written the user is asked
 // whether to go on without it, No being the default. True to go on.
 bool keepBackup(QWidget* parent, const QString& caption, const BackupKeeper& backups,
-                const ConfCar& ecu);
+                const ConfCar& ecu, BackupReason reason);
 
 // Keeps the backup of ecu (what readCurrent gave). When it cannot be
 // written the user is asked whether to go on without it, No being the
 // default. True to go on: the session's store then takes ecu's values, so
 // that what follows starts from what the ECU really holds.
 bool keepBackupAndAdopt(QWidget* parent, const QString& caption, EcuSession& session,
-                        const ConfCar& ecu);
+                        const ConfCar& ecu, BackupReason reason);
 
 // The steps, for an overwrite with no report of its own (the erase): the
 // reading, the backup and, after any question, the ECU asked who it is

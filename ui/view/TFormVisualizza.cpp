@@ -58,6 +58,8 @@ const char* const KeyGas = "LabelFunzGas";
 const char* const KeyVolt = "UnitaVolt";
 const char* const KeyRpm = "UnitaGiri";
 const char* const KeyNotAvailable = "MessND";
+// The chart's unit of the temperature, so both windows read alike.
+const char* const KeyDegrees = "UnitaGradi";
 // The datalog's button, its mark and its messages.
 const char* const KeyRecord = "ButtonRegistra";
 const char* const KeyStop = "ButtonFerma";
@@ -135,6 +137,7 @@ TFormVisualizza::TFormVisualizza(QWidget* owner, EcuSession& session)
     m_keptTexts.insert(QLatin1String(KeyVolt), QStringLiteral("V"));
     m_keptTexts.insert(QLatin1String(KeyRpm), QStringLiteral("rpm"));
     m_keptTexts.insert(QLatin1String(KeyNotAvailable), QStringLiteral("n.d."));
+    m_keptTexts.insert(QLatin1String(KeyDegrees), QStringLiteral("\u00B0C"));
     m_keptTexts.insert(QLatin1String(KeyRecord), QStringLiteral("&Registra (F9)"));
     m_keptTexts.insert(QLatin1String(KeyStop), QStringLiteral("&Ferma (F9)"));
     m_keptTexts.insert(QLatin1String(KeyRecording), QStringLiteral("Registrazione %1"));
@@ -157,8 +160,10 @@ TFormVisualizza::TFormVisualizza(QWidget* owner, EcuSession& session)
     placeDialLabels();
     translate();
     LabelComm->setText(m_keptTexts.value(QLatin1String(KeyPetrol)));
-    // The values' places show their units before the first reading.
+    // The values' places show their units before the first reading, in the
+    // format the readings will have.
     refreshFastDisplays();
+    LabelMinTps->setText(voltageText(m_slow.idleTps));
     showConnectionState(session.isLinkConnected());
     connect(&session, &EcuSession::linkStateChanged, this, [this](EcuSession::LinkState state) {
         showConnectionState(EcuSession::isConnectedState(state));
@@ -216,6 +221,7 @@ const TranslationTable& TFormVisualizza::translationTable()
         keptText(KeyVolt, 5),
         keptText(KeyRpm, 5),
         keptText(KeyNotAvailable, 5),
+        keptText(KeyDegrees, 5),
         captionOf("LabelNonConnesso", "MessNoConn", 30),
         keptText(KeyRecord, 20),
         keptText(KeyStop, 20),
@@ -342,10 +348,12 @@ void TFormVisualizza::buildForm()
     LabelVisDef2 = makeCaption(this, "LabelVisDef2", QStringLiteral("Def"), 716, 44);
     LabelVisDef2->resize(LabelVisDef2->width(), 22);
     LabelVisPos = makeCaption(this, "LabelVisPos", QStringLiteral("Posizione"), 626, 436);
-    LabelPos = makeValueText(this, "LabelPos", QStringLiteral("0"), QRect(722, 432, 60, 28));
+    // The boxes hold three digits at most: narrow, they leave the captions
+    // room for the longer languages.
+    LabelPos = makeValueText(this, "LabelPos", QStringLiteral("0"), QRect(738, 432, 46, 28));
     LabelVisDefault = makeCaption(this, "LabelVisDefault", QStringLiteral("Default"), 626, 470);
     LabelDefault =
-        makeValueText(this, "LabelDefault", QStringLiteral("0"), QRect(722, 466, 60, 28));
+        makeValueText(this, "LabelDefault", QStringLiteral("0"), QRect(738, 466, 46, 28));
     // The limits are never shown; only their colour follows the ECU.
     LabelVisLimSup = makeCaption(this, "LabelVisLimSup", QStringLiteral("Limite sup."), 626, 44);
     LabelLimSup = makeValueText(this, "LabelLimSup", QStringLiteral("0"), QRect(722, 40, 60, 28));
@@ -371,8 +379,11 @@ void TFormVisualizza::buildForm()
     connect(ButtonRegistra, &QPushButton::clicked, this, &TFormVisualizza::ButtonRegistraClick);
     LabelRegistrazione = new QLabel(this);
     LabelRegistrazione->setObjectName(QStringLiteral("LabelRegistrazione"));
-    LabelRegistrazione->setGeometry(208, 532, 300, 32);
+    // All the room between the two buttons, to the window's bottom: a long
+    // file name goes to a second line rather than out of sight.
+    LabelRegistrazione->setGeometry(206, 525, 478, 45);
     LabelRegistrazione->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LabelRegistrazione->setWordWrap(true);
     setTextColour(LabelRegistrazione, Qt::red);
     LabelRegistrazione->hide();
 
@@ -513,11 +524,26 @@ void TFormVisualizza::keepCaptionsClearOfValues()
                     return false;
             return true;
         };
-        while (!fits() && captionFont.pixelSize() > SmallestCaptionPixels)
+        // The actuator's captions stay near the window's text size: below
+        // that they are no longer read at a glance, so they wrap instead.
+        const bool wrapsInstead = column.front().first == LabelVisPos;
+        const int smallest = wrapsInstead
+                                 ? std::max(SmallestCaptionPixels, font().pixelSize() * 3 / 4)
+                                 : SmallestCaptionPixels;
+        while (!fits() && captionFont.pixelSize() > smallest)
             captionFont.setPixelSize(captionFont.pixelSize() - 1);
+        const QFontMetrics metrics(captionFont);
         for (const auto& [caption, value] : column) {
             caption->setFont(captionFont);
+            caption->setWordWrap(false);
             caption->adjustSize();
+            const int room = value->x() - CaptionGap - caption->x();
+            if (!wrapsInstead || metrics.horizontalAdvance(caption->text()) <= room)
+                continue;
+            // On two lines, centred beside its box.
+            caption->setWordWrap(true);
+            caption->resize(room, caption->heightForWidth(room));
+            caption->move(caption->x(), value->y() + (value->height() - caption->height()) / 2);
         }
     }
 }
@@ -654,8 +680,12 @@ void TFormVisualizza::showRecordingState()
     } else if (!m_recordedPath.isEmpty()) {
         // Where the rows went, with its folder, so that it can be found.
         const QFileInfo file(m_recordedPath);
-        LabelRegistrazione->setText(Messages::withNumber(
-            kept(KeyRecorded), file.dir().dirName() + QLatin1Char('/') + file.fileName()));
+        // A name longer than the whole room loses its middle, never the end
+        // that tells the recordings apart; the tip has the whole path.
+        const QString name = LabelRegistrazione->fontMetrics().elidedText(
+            file.dir().dirName() + QLatin1Char('/') + file.fileName(), Qt::ElideMiddle,
+            LabelRegistrazione->contentsRect().width());
+        LabelRegistrazione->setText(Messages::withNumber(kept(KeyRecorded), name));
         LabelRegistrazione->setToolTip(QDir::toNativeSeparators(m_recordedPath));
     }
     LabelRegistrazione->setVisible(recording || !m_recordedPath.isEmpty());
@@ -696,7 +726,8 @@ void TFormVisualizza::refreshSlowDisplays()
 {
     LabelMinTps->setText(voltageText(m_slow.idleTps));
     LabelTemp->setText(m_slow.temperatureAvailable
-                           ? QString::number(m_slow.temperature)
+                           ? QString::number(m_slow.temperature) + QLatin1Char(' ') +
+                                 m_keptTexts.value(QLatin1String(KeyDegrees))
                            : m_keptTexts.value(QLatin1String(KeyNotAvailable)));
     LabelLivello->setText(QString::number(m_slow.gasLevel));
 

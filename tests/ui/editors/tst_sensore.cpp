@@ -41,6 +41,8 @@ private slots:
     void cleanup();
 
     void keptTextsComeFromTheDictionary();
+    void calculateButtonSpeaksTheUsersLanguage_data();
+    void calculateButtonSpeaksTheUsersLanguage();
     void looksAsDesigned();
     void withoutTheDictionaryTheMessagesHaveTheirWords();
 
@@ -49,6 +51,7 @@ private slots:
     void failedReadShowsNotAvailable();
     void readsOnlyWhileTheEcuIsThere();
     void timerPollsWhileOpen();
+    void readsAtOnceWhenShown();
     void writesNothing();
 
     void thresholdsRoundTrip();
@@ -138,8 +141,34 @@ void TestSensore::keptTextsComeFromTheDictionary()
     QCOMPARE(window->keptTexts().value("MessOrdineNoValido"),
              dictionaryText("MessOrdineNoValido", 70));
     QCOMPARE(window->keptTexts().value("MessND"), dictionaryText("MessND", 5));
-    // The calculate button keeps its design caption in every language.
-    QCOMPARE(window->ButtonCalcola->text(), QStringLiteral("Calcola valori (sensore ottico)"));
+    m_dictionary->setLanguage(QStringLiteral("Italiano"));
+}
+
+void TestSensore::calculateButtonSpeaksTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Italiano") << "Italiano"
+                              << "Calcola valori (sensore ottico)";
+    QTest::newRow("English") << "English"
+                             << "Calculate values (optical sensor)";
+    QTest::newRow("Espanol") << "Espanol" << QString::fromUtf8("Calcular valores (sensor óptico)");
+    QTest::newRow("Francais") << "Francais"
+                              << "Calculer les valeurs (capteur optique)";
+    QTest::newRow("Deutsch") << "Deutsch"
+                             << "Werte berechnen (optischer Sensor)";
+}
+
+void TestSensore::calculateButtonSpeaksTheUsersLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, caption);
+    m_dictionary->setLanguage(language);
+    auto window = makeWindow();
+    window->setCalculateVisible(true);
+    QCOMPARE(window->ButtonCalcola->text(), caption);
+    QVERIFY(window->ButtonCalcola->fontMetrics().horizontalAdvance(caption) <
+            window->ButtonCalcola->width());
     m_dictionary->setLanguage(QStringLiteral("Italiano"));
 }
 
@@ -243,6 +272,20 @@ void TestSensore::timerPollsWhileOpen()
     showActive(*window);
     QTRY_COMPARE(window->LabelvSens->text(), QStringLiteral("123"));
     QVERIFY(m_link.calls.contains(QStringLiteral("ReadLiveBlock(1)")));
+}
+
+void TestSensore::readsAtOnceWhenShown()
+{
+    m_link.liveBlocks[1] = blockWithGasLevel(123);
+    auto window = makeWindow();
+    // Built but not shown: nothing read yet, so a test keeps the line.
+    QVERIFY(m_link.callsStartingWith("ReadLiveBlock").isEmpty());
+    QCOMPARE(window->LabelvSens->text(), QStringLiteral("0"));
+    // A tick an hour away: only the opening can read.
+    window->timer()->setInterval(60 * 60 * 1000);
+    window->show();
+    QCOMPARE(window->LabelvSens->text(), QStringLiteral("123"));
+    QCOMPARE(m_link.callsStartingWith("ReadLiveBlock").size(), 1);
 }
 
 void TestSensore::writesNothing()

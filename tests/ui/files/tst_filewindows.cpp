@@ -84,6 +84,14 @@ const QList<QPair<QString, QString>> DictionaryRows = {
     {"ColonnaDifferenze", "Values that differ"},
     {"TestoUguale", "same"},
     {"TestoIlleggibile", "unreadable"},
+    {"ColonnaMotivo", "Reason"},
+    {"TestoMotivoLettura", "read at connection"},
+    {"TestoMotivoRiletta", "read back after writing"},
+    {"TestoMotivoCarica", "before a load"},
+    {"TestoMotivoCancella", "before an erase"},
+    {"TestoMotivoInvio", "before sending the changes"},
+    {"TestoMotivoModifiche", "changes not sent"},
+    {"MessSalvatoCome", "The configuration was saved as %1."},
     {"FinestraDifferenze", "Differences"},
     {"LabelDifferenze", "Send the file?"},
     {"ButtonSi", "&Yes"},
@@ -192,6 +200,8 @@ private slots:
     void offlineLoadOverUnsavedEditsAsks_data();
     void offlineLoadOverUnsavedEditsAsks();
     void saveCommand();
+    void saveCommandKeepsTheExtension_data();
+    void saveCommandKeepsTheExtension();
     void saveCommandFailure();
     void commandsCancelled();
     void manageFilesReturnsTheFileName_data();
@@ -219,6 +229,7 @@ private slots:
     void backupNamesTheAcceptedEcu_data();
     void backupNamesTheAcceptedEcu();
     void backupsTellHowManyValuesDifferFromTheStore();
+    void backupsSayWhyEachWasTaken();
     void noBackupsShowsNotice();
     void datalogButtonAsksForARecording();
     void failureTextAlwaysNamesTheFile_data();
@@ -1138,6 +1149,52 @@ void TestFileWindows::saveCommand()
     QVERIFY(readFile(path).contains("\r\n2 2 77\r\n"));
 }
 
+void TestFileWindows::saveCommandKeepsTheExtension_data()
+{
+    // Whether a configuration of that name was there, and the answer to
+    // the question about overwriting it (NoButton: none asked).
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QMessageBox::StandardButton>("overwrite");
+    QTest::newRow("a new name") << false << QMessageBox::NoButton;
+    QTest::newRow("over a configuration") << true << QMessageBox::Yes;
+    QTest::newRow("not over a configuration") << true << QMessageBox::No;
+}
+
+void TestFileWindows::saveCommandKeepsTheExtension()
+{
+    QFETCH(bool, existing);
+    QFETCH(QMessageBox::StandardButton, overwrite);
+    const QString typed = m_programFolder->filePath("salvato.csv");
+    const QString path = m_programFolder->filePath("salvato.mrv");
+    if (existing)
+        QVERIFY(writeFile(path, configurationWith(11)));
+    *m_store->SlotOf(2) = 77;
+    ConfigurationFileDialog dialog;
+    m_platform.files.nextFileName(typed);
+    if (overwrite != QMessageBox::NoButton)
+        m_platform.messages.expect(overwrite);
+    const bool saved = overwrite != QMessageBox::No;
+    if (saved)
+        m_platform.messages.expect(QMessageBox::Ok);
+    QCOMPARE(ConfigurationFiles::saveWithDialog(nullptr, *m_session, dialog),
+             saved ? std::optional<QString>("salvato.mrv") : std::nullopt);
+
+    QVERIFY(!QFileInfo::exists(typed));
+    QCOMPARE(readFile(path).contains("\r\n2 2 77\r\n"), saved);
+    QCOMPARE(m_store->FileName(), saved ? path : QString("default.vkt"));
+    if (overwrite != QMessageBox::NoButton) {
+        const Platform::MessageBoxRecord question = m_platform.messages.shown().first();
+        QCOMPARE(question.icon, QMessageBox::Warning);
+        QVERIFY2(question.text.startsWith(QDir::toNativeSeparators(path) + "\nThe file exists."),
+                 qPrintable(question.text));
+    }
+    if (saved) {
+        const Platform::MessageBoxRecord told = m_platform.messages.last();
+        QCOMPARE(told.icon, QMessageBox::Information);
+        QCOMPARE(told.text, QString("The configuration was saved as salvato.mrv."));
+    }
+}
+
 void TestFileWindows::saveCommandFailure()
 {
     const QString path = m_programFolder->filePath("manca/salvato.mrv");
@@ -1456,7 +1513,8 @@ void TestFileWindows::overwriteShowsWhatTheEcuReallyHolds()
     const QByteArray backup = readFile(backupFolder() + '/' + backups[0]);
     QVERIFY(backup.contains("\r\n56 56 40\r\n"));
     QVERIFY(backup.contains("\r\n2 2 22\r\n"));
-    QVERIFY2(backups[0].endsWith("_k0_v31.mrv"), qPrintable(backups[0]));
+    // Named after the ECU, and kept before a load.
+    QVERIFY2(backups[0].endsWith("_k0_v31_carica.mrv"), qPrintable(backups[0]));
     QCOMPARE(*m_store->SlotOf(56), 50);
     // The fault bits the ECU recorded are never sent by a load.
     QVERIFY(m_link->callsStartingWith("WriteParameter(53,").isEmpty());
@@ -1635,7 +1693,7 @@ void TestFileWindows::backupNamesTheAcceptedEcu()
     // The copy names the ECU the connection accepted, without asking it.
     const QStringList backups = backupNames();
     QCOMPARE(backups.size(), 1);
-    QVERIFY2(backups.first().endsWith("_k35_v42.mrv"), qPrintable(backups.first()));
+    QVERIFY2(backups.first().endsWith("_k35_v42_lettura.mrv"), qPrintable(backups.first()));
     QCOMPARE(readFile(backupFolder() + '/' + backups.first()).split('\n').value(1),
              QByteArray("7 35 1 42\r"));
     QVERIFY(m_link->callsStartingWith("ReadIdentification").isEmpty());
@@ -1693,6 +1751,50 @@ void TestFileWindows::backupsTellHowManyValuesDifferFromTheStore()
     // Newest first.
     QCOMPARE(differences, (QStringList{"unreadable", "2", "same"}));
     QCOMPARE(m_store->ShownValue(56), 2100.0);
+}
+
+void TestFileWindows::backupsSayWhyEachWasTaken()
+{
+    const ConfigurationBackups backups(backupFolder());
+    const QDateTime taken(QDate(2026, 12, 16), QTime(10, 37, 27));
+    ConfCar older = m_store->detachedCopy();
+    *older.SlotOf(2) = 36;
+    // A copy written before reasons were recorded, the changes not sent and
+    // two copies of the same second.
+    QCOMPARE(backups.save(older, taken.addDays(-1)), ConfigurationBackups::Result::Written);
+    QVERIFY(writeFile(backupFolder() + '/' +
+                          ConfigurationBackups::unusedFileNameFor(backupFolder(), taken, 0, 0,
+                                                                  BackupReason::UnsentChanges),
+                      configurationWith(37)));
+    QCOMPARE(backups.save(*m_store, taken, nullptr, nullptr, BackupReason::BeforeErase),
+             ConfigurationBackups::Result::Written);
+    QCOMPARE(backups.save(older, taken, nullptr, nullptr, BackupReason::ReadAtConnection),
+             ConfigurationBackups::Result::Written);
+
+    m_platform.modals.expectWindow<TFormFile>([](TFormFile& window) {
+        QTRY_VERIFY(window.ButtonCaricaConf->hasFocus());
+        QTest::keyClick(window.ButtonCaricaConf, Qt::Key_Down);
+        QTest::keyClick(window.ButtonSalvaConf, Qt::Key_Down);
+        QTest::keyClick(window.ButtonBackup, Qt::Key_Return);
+        QTest::keyClick(window.ButtonBackup, Qt::Key_Escape);
+    });
+    QString heading;
+    QList<QStringList> rows;
+    m_platform.modals.expectWindow<BackupListWindow>([&heading, &rows](BackupListWindow& list) {
+        heading = list.ListBackup->headerItem()->text(4);
+        for (int row = 0; row < list.backupCount(); ++row) {
+            const QTreeWidgetItem* item = list.ListBackup->topLevelItem(row);
+            rows << QStringList{item->text(1), item->text(4)};
+        }
+        QTest::keyClick(list.ListBackup, Qt::Key_Escape);
+    });
+    QCOMPARE(ConfigurationFiles::manageFiles(nullptr, *m_session), std::nullopt);
+    QCOMPARE(heading, QString("Reason"));
+    // The copies of one second, the last written first.
+    QCOMPARE(rows, (QList<QStringList>{{"10:37:27", "read at connection"},
+                                       {"10:37:27", "before an erase"},
+                                       {"10:37:27", "changes not sent"},
+                                       {"10:37:27", QString(QChar(0x2014))}}));
 }
 
 void TestFileWindows::noBackupsShowsNotice()

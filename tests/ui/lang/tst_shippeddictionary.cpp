@@ -162,7 +162,7 @@ void TestShippedDictionary::textsFitTheirLengths()
 
 void TestShippedDictionary::newMessagesNameTheFile()
 {
-    for (const char* key : {"MessErrCaricaFile", "MessErrSalvaFile"})
+    for (const char* key : {"MessErrCaricaFile", "MessErrSalvaFile", "MessSalvatoCome"})
         for (const QString& language : Languages) {
             const QString text = m_table.lookup(key, language).value_or(QString());
             QVERIFY2(text.count("%1") == 1, qPrintable(QString("%1 %2").arg(key, language)));

@@ -963,7 +963,8 @@ void TestStartup::completeReadsAreBackedUp()
     setIdentification(link, 33, 35, 0, 9);
     auto window = fixture.startShown({});
     QCOMPARE(fixture.backupNames().size(), 1);
-    QVERIFY2(fixture.backupNames().first().endsWith("_k35_v9.mrv"),
+    // Named after the ECU, and read at connection.
+    QVERIFY2(fixture.backupNames().first().endsWith("_k35_v9_lettura.mrv"),
              qPrintable(fixture.backupNames().first()));
 
     // The same ECU read again, unchanged: no second copy.
@@ -1011,7 +1012,9 @@ void TestStartup::backupNamesTheAcceptedEcu()
     link.onCall = nullptr;
 
     QCOMPARE(window->connection().identification()[1], static_cast<unsigned char>(35));
-    const QStringList copies = fixture.backupNames().filter(QStringLiteral("_k35_v9.mrv"));
+    // Copies of one second are numbered in the order they were written.
+    const QStringList copies = fixture.backupNames().filter(
+        QRegularExpression(QStringLiteral(R"(_k35_v9_lettura(_\d+)?\.mrv$)")));
     QCOMPARE(copies.size(), 1);
     QFile copy(fixture.backupFolder() + QLatin1Char('/') + copies.first());
     QVERIFY(copy.open(QIODevice::ReadOnly));

@@ -2,10 +2,10 @@
 #include "ColourCell.h"
 #include "ConfCar.h"
 #include "Datalog.h"
+#include "EcuSession.h"
 #include "FakeLink.h"
 #include "FillingFile.h"
 #include "GlobalData.h"
-#include "EcuSession.h"
 #include "PlatformAnswerers.h"
 #include "ShippedDictionary.h"
 #include "TFormVisualizza.h"
@@ -64,6 +64,12 @@ QString volts(const char* text)
     return QString::fromLatin1(text) + QStringLiteral(" V");
 }
 
+// The temperature with the chart's unit.
+QString degrees(int value)
+{
+    return QString::number(value) + QStringLiteral(" \u00B0C");
+}
+
 } // namespace
 
 class TestLiveView : public QObject
@@ -99,6 +105,8 @@ private slots:
     void notConnectedNoticeFollowsTheLink();
 
     void secondKindLayout();
+    void actuatorCaptionsStayReadable_data();
+    void actuatorCaptionsStayReadable();
     void dialCaptionStaysOnTheFace_data();
     void dialCaptionStaysOnTheFace();
     void needleDirection_data();
@@ -113,6 +121,8 @@ private slots:
     void recordingStartsAndStops_data();
     void recordingStartsAndStops();
     void recordingHoldsWhatTheViewShows();
+    void recordedNoticeShowsTheWholeFileName_data();
+    void recordedNoticeShowsTheWholeFileName();
     void recordingPausesWithoutTheEcu();
     void closingTheViewEndsTheDatalog();
     void datalogFolderThatCannotBeMade();
@@ -291,11 +301,9 @@ void TestLiveView::slowDisplays_data()
     QTest::addColumn<bool>("bands");
     QTest::addColumn<QString>("defaultText");
 
-    QTest::newRow("petrol, no bands") << slowBlock(128, 90, 0x00, 0, 100) << "24"
-                                      << "90"
+    QTest::newRow("petrol, no bands") << slowBlock(128, 90, 0x00, 0, 100) << degrees(24) << "90"
                                       << "BENZINA" << Green << false << "100";
-    QTest::newRow("gas with bands") << slowBlock(51, 255, 0x09, 0, 0) << "59"
-                                    << "255"
+    QTest::newRow("gas with bands") << slowBlock(51, 255, 0x09, 0, 0) << degrees(59) << "255"
                                     << "GAS" << Red << true << "0";
     QTest::newRow("sensor missing") << slowBlock(0, 0, 0x01, 0, 255) << "n.d."
                                     << "0"
@@ -406,7 +414,7 @@ void TestLiveView::idleTpsShown()
     setStore(68, fixedIdle ? 1 : 0);
     setStore(3, tpsType);
     auto window = makeWindow();
-    QCOMPARE(label(*window, "LabelMinTps")->text(), QStringLiteral("0 V"));
+    QCOMPARE(label(*window, "LabelMinTps")->text(), volts("0.00"));
     m_link.liveBlocks[1] = slowBlock(0, 0, 0, count, 0);
     tick(*window);
     QCOMPARE(label(*window, "LabelMinTps")->text(), shown);
@@ -589,7 +597,7 @@ void TestLiveView::failedReadKeepsValues()
     };
     tick(*window);
     QCOMPARE(m_link.callsStartingWith("ReadLiveBlock(1)").size(), 1);
-    QCOMPARE(label(*window, "LabelTemp")->text(), QStringLiteral("24"));
+    QCOMPARE(label(*window, "LabelTemp")->text(), degrees(24));
     QCOMPARE(label(*window, "LabelLivello")->text(), QStringLiteral("77"));
     QCOMPARE(label(*window, "LabelGiri")->text(), QStringLiteral("2000 rpm"));
     // A failed turn still waits the full countdown for the next.
@@ -609,7 +617,7 @@ void TestLiveView::disconnectedReadsNothing()
     QCOMPARE(label(*window, "LabelLambda")->text(), volts("0.00"));
     QCOMPARE(label(*window, "LabelTps")->text(), volts("0.00"));
     QCOMPARE(label(*window, "LabelTemp")->text(), QStringLiteral("n.d."));
-    QCOMPARE(label(*window, "LabelMinTps")->text(), QStringLiteral("0 V"));
+    QCOMPARE(label(*window, "LabelMinTps")->text(), volts("0.00"));
     QCOMPARE(label(*window, "LabelLivello")->text(), QStringLiteral("0"));
     QCOMPARE(label(*window, "LabelDefault")->text(), QStringLiteral("0"));
     QCOMPARE(label(*window, "LabelComm")->text(), QStringLiteral("BENZINA"));
@@ -660,6 +668,54 @@ void TestLiveView::secondKindLayout()
     QLabel* three = label(*second, "LabelRifGiri4");
     QCOMPARE(three->text(), QStringLiteral("3"));
     QCOMPARE(three->pos(), second->dialCentre() - QPoint(5, second->dialRadius() + 20));
+}
+
+void TestLiveView::actuatorCaptionsStayReadable_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("screenWidth");
+    for (const char* language : {"Italiano", "Espanol", "Deutsch"})
+        for (int width : {800, 1024})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(language).arg(width)))
+                << QString::fromLatin1(language) << width;
+}
+
+// "Predeterminada" and "Grundstellung" beside their boxes: never smaller than
+// a little under the window's text, on two lines rather than cut.
+void TestLiveView::actuatorCaptionsStayReadable()
+{
+    QFETCH(QString, language);
+    QFETCH(int, screenWidth);
+    m_dictionary->setLanguage(language);
+    Platform::setScreenWidthForTesting(screenWidth);
+    auto window = makeWindow();
+    const int smallest = window->font().pixelSize() * 3 / 4;
+    const std::pair<const char*, const char*> rows[] = {{"LabelVisPos", "LabelPos"},
+                                                        {"LabelVisDefault", "LabelDefault"}};
+    for (const auto& [captionName, valueName] : rows) {
+        QLabel* caption = label(*window, captionName);
+        const QRect value = label(*window, valueName)->geometry();
+        QCOMPARE(caption->text(), m_dictionary->text(QString::fromLatin1(captionName)));
+        QVERIFY2(caption->font().pixelSize() >= smallest,
+                 qPrintable(QStringLiteral("%1 px").arg(caption->font().pixelSize())));
+        const QFontMetrics metrics(caption->font());
+        // Every word within the room left of the box, every line within
+        // the label's height.
+        for (const QString& word : caption->text().split(QLatin1Char(' ')))
+            QVERIFY2(caption->x() + metrics.horizontalAdvance(word) < value.left(),
+                     qPrintable(word));
+        QVERIFY(caption->geometry().right() < value.left());
+        if (caption->wordWrap())
+            QVERIFY(caption->heightForWidth(caption->width()) <= caption->height());
+        else
+            QVERIFY(metrics.horizontalAdvance(caption->text()) <= caption->width());
+        // Beside its own box, clear of the other row's.
+        QVERIFY(caption->geometry().center().y() >= value.top());
+        QVERIFY(caption->geometry().center().y() <= value.bottom());
+    }
+    QVERIFY(!label(*window, "LabelVisPos")
+                 ->geometry()
+                 .intersects(label(*window, "LabelVisDefault")->geometry()));
 }
 
 void TestLiveView::dialCaptionStaysOnTheFace_data()
@@ -948,6 +1004,57 @@ void TestLiveView::recordingStartsAndStops()
     QCOMPARE(m_platform->messages.count(), 0);
 }
 
+void TestLiveView::recordedNoticeShowsTheWholeFileName_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("screenWidth");
+    QTest::newRow("Deutsch, 1024") << "Deutsch" << 1024;
+    QTest::newRow("Espanol, 1024") << "Espanol" << 1024;
+    QTest::newRow("Deutsch, 800") << "Deutsch" << 800;
+}
+
+// "Aufgezeichnet in Datalog/Datalog_....csv": the file's name is read to
+// the end, the whole path is in the tip.
+void TestLiveView::recordedNoticeShowsTheWholeFileName()
+{
+    QFETCH(QString, language);
+    QFETCH(int, screenWidth);
+    m_dictionary->setLanguage(language);
+    Platform::setScreenWidthForTesting(screenWidth);
+    installProgramFolder();
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(keyTarget(*window), Qt::Key_F9);
+    QVERIFY(window->isRecording());
+    tick(*window);
+    QTest::keyClick(keyTarget(*window), Qt::Key_F9);
+    QVERIFY(!window->isRecording());
+
+    QLabel* mark = label(*window, "LabelRegistrazione");
+    QVERIFY(mark->isVisible());
+    const QFileInfo file(window->datalogPath());
+    const QString whole = m_dictionary->text(QStringLiteral("TestoRegistrato"))
+                              .arg(QStringLiteral("Datalog/") + file.fileName());
+    QVERIFY2(mark->text().endsWith(file.fileName()), qPrintable(mark->text()));
+    QCOMPARE(mark->text(), whole);
+    // On two lines at most, the name whole on its own.
+    const QFontMetrics metrics(mark->font());
+    for (const QString& word : mark->text().split(QLatin1Char(' ')))
+        QVERIFY2(
+            metrics.horizontalAdvance(word) <= mark->contentsRect().width(),
+            qPrintable(
+                QStringLiteral("%1: %2 px of room").arg(word).arg(mark->contentsRect().width())));
+    QVERIFY(mark->wordWrap());
+    QVERIFY(mark->heightForWidth(mark->width()) <= mark->height());
+    QCOMPARE(mark->toolTip(), QDir::toNativeSeparators(file.filePath()));
+    // Clear of the buttons on either side.
+    QVERIFY(mark->geometry().left() >
+            window->findChild<QPushButton*>("ButtonRegistra")->geometry().right());
+    QVERIFY(mark->geometry().right() <
+            window->findChild<QPushButton*>("ButtonEsci")->geometry().left());
+}
+
 void TestLiveView::recordingPausesWithoutTheEcu()
 {
     installProgramFolder();
@@ -1024,7 +1131,7 @@ void TestLiveView::recordingHoldsWhatTheViewShows()
         QCOMPARE(QString::number(r.fast.actuatorPosition), s.position);
         QCOMPARE(r.fast.cutoff, s.cutoff);
         QCOMPARE(voltText(r.slow.idleTps), s.idleTps);
-        QCOMPARE(QString::number(r.slow.temperature), s.temperature);
+        QCOMPARE(degrees(r.slow.temperature), s.temperature);
         QCOMPARE(QString::number(r.slow.gasLevel), s.level);
         QCOMPARE(QString::number(r.slow.defaultPosition), s.defaultText);
         QCOMPARE(r.slow.onGas ? QStringLiteral("GAS") : QStringLiteral("BENZINA"), s.state);
