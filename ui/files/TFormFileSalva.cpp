@@ -17,6 +17,7 @@ namespace {
 
 constexpr int ClientWidth = 313;
 constexpr int ClientHeight = 138;
+constexpr int ButtonWidth = 116;
 
 } // namespace
 
@@ -83,14 +84,15 @@ TFormFileSalva::TFormFileSalva(QWidget* parent) : QDialog(parent)
 
     ButtonOk = new QPushButton(QStringLiteral("&OK"), this);
     ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
-    ButtonOk->setGeometry(clientWidth / 2 - 6 - 100, 96, 100, 32);
+    // Wide enough for the longest translation of "Annulla" ("Abbrechen").
+    ButtonOk->setGeometry(clientWidth / 2 - 6 - ButtonWidth, 96, ButtonWidth, 32);
     ButtonOk->setDefault(true);
     ButtonOk->setEnabled(false);
     connect(ButtonOk, &QPushButton::clicked, this, &QDialog::accept);
 
     ButtonAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
     ButtonAnnulla->setObjectName(QStringLiteral("ButtonAnnulla"));
-    ButtonAnnulla->setGeometry(clientWidth / 2 + 6, 96, 100, 32);
+    ButtonAnnulla->setGeometry(clientWidth / 2 + 6, 96, ButtonWidth, 32);
     ButtonAnnulla->setAutoDefault(false);
     connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -93,12 +93,65 @@ std::unique_ptr<QWidget> openDifferences(QWidget* owner, EcuSession&)
                                                     file, owner);
 }
 
+// A text the program gives a window from its owner's kept texts, in the
+// stored language.
+QString ownerText(const char* key, const char* designText)
+{
+    return DictionarySession().text(key, 70, QString::fromUtf8(designText));
+}
+
 std::unique_ptr<QWidget> openAboutBox(QWidget* owner, EcuSession&)
 {
     auto box = std::make_unique<TAboutBox>(owner);
-    box->prepare(TAboutBox::Content{QStringLiteral("VKT Miravo"), QStringLiteral("Versione"),
-                                    QStringLiteral("Versione centralina"), false, 31});
+    box->prepare(
+        TAboutBox::Content{QStringLiteral("VKT Miravo"), ownerText("LabelVersione", "Versione"),
+                           ownerText("LabelVersioneCpu", "Versione centralina"), false, 31});
     return box;
+}
+
+// The windows the program titles and fills from its owner's texts, as it
+// does.
+std::unique_ptr<QWidget> openProgress(QWidget* owner, EcuSession& session)
+{
+    auto progress = std::make_unique<TFormAttesa>(owner, session);
+    progress->setWindowTitle(ownerText("FinestraCaricaDati", "Caricamento dati"));
+    progress->setMessage(ownerText("LabelCaricaDati", "Lettura della configurazione"));
+    return progress;
+}
+
+std::unique_ptr<QWidget> openWait(QWidget* owner, EcuSession&)
+{
+    auto wait = std::make_unique<TFormAttendere>(owner);
+    wait->LabelAttendere->setText(ownerText("LabelAttendere", "Attendere..."));
+    return wait;
+}
+
+// With the optical sensor's button, as the vehicle window opens it for one.
+std::unique_ptr<QWidget> openSensor(QWidget* owner, EcuSession& session)
+{
+    auto sensor = std::make_unique<TFormSensore>(owner, session);
+    sensor->setCalculateVisible(true);
+    return sensor;
+}
+
+std::unique_ptr<QWidget> openFileList(QWidget* owner, EcuSession&)
+{
+    auto list = std::make_unique<TFormApriFile>(owner);
+    list->setWindowTitle(ownerText("FinestraCarica", "Carica la configurazione da un file"));
+    list->ButtonCarica->setText(ownerText("ButtonCarica", "&Carica"));
+    list->ButtonEsci->setText(ownerText("ButtonEsci", "&Esci"));
+    return list;
+}
+
+std::unique_ptr<QWidget> openFileName(QWidget* owner, EcuSession&)
+{
+    auto name = std::make_unique<TFormFileSalva>(owner);
+    name->setWindowTitle(ownerText("FinestraSalva", "Salvataggio configurazione su file"));
+    name->Label1->setText(ownerText("LabelNomeFile", "Immettere il nome del file"));
+    name->LabelCaratteri->setText(ownerText("MessCaratteriNome", ""));
+    name->ButtonOk->setText(ownerText("ButtonOk", "OK"));
+    name->ButtonAnnulla->setText(ownerText("ButtonAnnulla", "Annulla"));
+    return name;
 }
 
 std::unique_ptr<QWidget> openChart(QWidget* owner, EcuSession&)
@@ -130,18 +183,18 @@ const std::map<QString, WindowKind>& windowKinds()
         {"software configuration", onSession<TFormConfSw>(true, SoftwareErrorCode)},
         {"diagnosis",              onSession<TFormDiagnosi>(false, DiagnosisErrorCode)},
         {"original indicator",     onSession<TFormIndicatore>(false, IndicatorErrorCode)},
-        {"level sensor",           onSession<TFormSensore>(false, VehicleErrorCode)},
+        {"level sensor",           kindOf<TFormSensore>(false, VehicleErrorCode, openSensor)},
         {"lambda emulation",       kindOf<TFormEmulazione>(false, VehicleErrorCode, openEmulation)},
         {"file management",        kindOf<TFormFile>(false, FileManagementErrorCode, openFileManagement)},
-        {"file list",              dialog<TFormApriFile>()},
-        {"file name",              dialog<TFormFileSalva>()},
+        {"file list",              kindOf<TFormApriFile>(false, 0, openFileList)},
+        {"file name",              kindOf<TFormFileSalva>(false, 0, openFileName)},
         {"backups",                kindOf<BackupListWindow>(false, FileManagementErrorCode, openBackups)},
         {"differences",            kindOf<DifferenceReportWindow>(false, FileManagementErrorCode, openDifferences)},
         {"about box",              kindOf<TAboutBox>(false, 0, openAboutBox)},
         {"datalog chart",          kindOf<TFormGrafico>(false, ChartErrorCode, openChart)},
         {"customer code",          dialog<TPasswordDlg>(CustomerCodeErrorCode)},
-        {"progress",               onSession<TFormAttesa>(false, 0)},
-        {"wait",                   dialog<TFormAttendere>()},
+        {"progress",               kindOf<TFormAttesa>(false, 0, openProgress)},
+        {"wait",                   kindOf<TFormAttendere>(false, 0, openWait)},
         {"start-up screen",        kindOf<TFormSplash>(false, 0, openSplash)},
     };
     // clang-format on

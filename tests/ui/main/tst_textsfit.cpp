@@ -4,6 +4,7 @@
 // text runs into the control beside it.
 
 #include "MainWindowFixture.h"
+#include "TestPaths.h"
 #include "TextMeasure.h"
 #include "WindowKinds.h"
 
@@ -14,12 +15,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTableWidget>
@@ -29,6 +33,18 @@
 #include <QToolButton>
 
 namespace {
+
+// The words of three letters or more of a text, lower case, without the
+// marks of its keys (&) and its numbers.
+QStringList wordsOf(const QString& text)
+{
+    static const QRegularExpression word(QStringLiteral("[\\p{L}]{3,}"));
+    QStringList words;
+    auto match = word.globalMatch(QString(text).remove(QLatin1Char('&')));
+    while (match.hasNext())
+        words << match.next().captured(0).toLower();
+    return words;
+}
 
 const QStringList Languages = {"Italiano", "English", "Espanol", "Francais", "Deutsch"};
 // The smallest screen scales nothing; the one the texts were tried on
@@ -274,6 +290,78 @@ QStringList boxCuts(QWidget* owner, const QString& title)
     return cutTexts(box);
 }
 
+// The words of three letters or more in the dictionary's texts of one
+// language, lower case: what a visible text of that language is made of.
+QSet<QString> dictionaryWords(const QString& language)
+{
+    QSet<QString> words;
+    QFile file(QStringLiteral(MIRAVO_SOURCE_DIR "/data/dictionary.tsv"));
+    if (!file.open(QIODevice::ReadOnly))
+        return words;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    int column = -1;
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList cells = line.split(QLatin1Char('\t'));
+        if (column < 0) {
+            column = int(cells.indexOf(language));
+            continue;
+        }
+        for (const QString& word : wordsOf(cells.value(column)))
+            words.insert(word);
+    }
+    return words;
+}
+
+// The visible texts of a window, each with where it shows.
+QList<QPair<QString, QString>> visibleTexts(const QWidget& window)
+{
+    QList<QPair<QString, QString>> texts;
+    // A frameless window shows no title.
+    if (!window.windowFlags().testFlag(Qt::FramelessWindowHint))
+        texts << qMakePair(QStringLiteral("title"), window.windowTitle());
+    const auto widgets = window.findChildren<QWidget*>();
+    for (const QWidget* widget : widgets) {
+        if (widget->window() != &window || !widget->isVisibleTo(&window))
+            continue;
+        const QString name = nameOf(widget);
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            texts << qMakePair(name, label->text());
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            texts << qMakePair(name, button->text());
+        else if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+            texts << qMakePair(name, group->title());
+        else if (const auto* tabs = qobject_cast<const QTabBar*>(widget))
+            for (int tab = 0; tab < tabs->count(); ++tab)
+                texts << qMakePair(name, tabs->tabText(tab));
+        else if (const auto* list = qobject_cast<const QComboBox*>(widget))
+            for (int item = 0; item < list->count(); ++item)
+                texts << qMakePair(name, list->itemText(item));
+        else if (const auto* header = qobject_cast<const QHeaderView*>(widget))
+            for (int section = 0; section < header->count(); ++section)
+                texts << qMakePair(
+                    name, header->model()->headerData(section, header->orientation()).toString());
+    }
+    return texts;
+}
+
+// The texts whose words the language's dictionary does not have: a text
+// left in another language, or written in the code.
+QStringList untranslated(const QWidget& window, const QSet<QString>& known)
+{
+    QStringList found;
+    for (const auto& [where, text] : visibleTexts(window)) {
+        QStringList unknown;
+        for (const QString& word : wordsOf(text))
+            if (!known.contains(word))
+                unknown << word;
+        if (!unknown.isEmpty())
+            found << QStringLiteral("%1: \"%2\" (%3)").arg(where, text, unknown.join(' '));
+    }
+    return found;
+}
+
 } // namespace
 
 class TestTextsFit : public QObject
@@ -291,6 +379,8 @@ private slots:
     void mainWindow();
     void otherWindows_data();
     void otherWindows();
+    void everyVisibleTextIsInTheDictionary_data();
+    void everyVisibleTextIsInTheDictionary();
     void softwareCaptionsAreTranslated_data();
     void softwareCaptionsAreTranslated();
 
@@ -391,6 +481,43 @@ void TestTextsFit::otherWindows()
     if (!window->windowTitle().isEmpty())
         cuts << boxCuts(window.get(), window->windowTitle());
     QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(QLatin1Char('\n'))));
+}
+
+void TestTextsFit::everyVisibleTextIsInTheDictionary_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("kind"); // empty: the main window
+    for (int language = 0; language < Languages.size(); ++language) {
+        QTest::newRow(qPrintable(QStringLiteral("main window, %1").arg(Languages[language])))
+            << language << QString();
+        for (const auto& [kind, opener] : windowKinds())
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(kind, Languages[language])))
+                << language << kind;
+    }
+}
+
+// Every word a window shows is one of its language's dictionary: nothing
+// stays Italian in German, nothing is written in the code only.
+void TestTextsFit::everyVisibleTextIsInTheDictionary()
+{
+    QFETCH(int, language);
+    QFETCH(QString, kind);
+    static QHash<int, QSet<QString>> known;
+    if (!known.contains(language))
+        known.insert(language, dictionaryWords(Languages[language]));
+    QVERIFY(!known[language].isEmpty());
+    auto main = startMainWindow(Screens.first(), language, {});
+    QVERIFY(main);
+    QStringList found;
+    if (kind.isEmpty()) {
+        found = untranslated(*main, known[language]);
+    } else {
+        std::unique_ptr<QWidget> window = windowKinds().at(kind).open(main.get(), *fixture.session);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        found = untranslated(*window, known[language]);
+    }
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 }
 
 void TestTextsFit::softwareCaptionsAreTranslated_data()
