@@ -591,9 +591,12 @@ void TFormVisualizza::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
     // On a screen wider than the design's shape the view stays in the
     // middle, not in a corner.
+    const int before = m_centringOffset;
     Platform::keepDesignCentred(
         this, Platform::mulDiv(DesignWidth, m_scale.numerator, m_scale.denominator),
         &m_centringOffset);
+    // The dial is painted, not a control: it moves with them.
+    m_dialCentre.rx() += m_centringOffset - before;
     VeloNonConnesso->setGeometry(rect());
 }
 

@@ -77,6 +77,7 @@ class TestLiveView : public QObject
     Q_OBJECT
 
 private slots:
+    void dialStaysInItsBoxOnAWideScreen();
     void initTestCase();
     void init();
     void cleanup();
@@ -558,6 +559,23 @@ void TestLiveView::notConnectedNoticeFollowsTheLink()
     for (const char* group : {"BevelGiri", "BevelAltri"})
         QVERIFY(notice->geometry().intersects(window->findChild<QFrame*>(group)->geometry()));
     QVERIFY(window->rect().contains(notice->geometry()));
+}
+
+// Maximised on a screen wider than the design's shape, the view stands in
+// the middle; the painted dial goes with the controls around it.
+void TestLiveView::dialStaysInItsBoxOnAWideScreen()
+{
+    Platform::setScreenSizeForTesting(QSize(1920, 1080));
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->setWindowState(Qt::WindowNoState);
+    window->setGeometry(0, 20, 1920, 1060);
+    QTRY_COMPARE(window->width(), 1920);
+    const QRect bevel = window->findChild<QFrame*>(QStringLiteral("BevelGiri"))->geometry();
+    QVERIFY(bevel.left() > 200);
+    QVERIFY(std::abs(window->dialCentre().x() - bevel.center().x()) <= 1);
+    QVERIFY(bevel.contains(window->needleTip(4000)));
 }
 
 void TestLiveView::slowBlockEveryEleventhTick()
