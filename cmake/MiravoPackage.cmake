@@ -4,6 +4,9 @@
 include_guard(GLOBAL)
 
 set(CPACK_PACKAGE_NAME miravo)
+# The version of the build (project() in CMakeLists.txt), as the about box
+# and miravo-cli --version show it.
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "VKT srl")
 set(CPACK_PACKAGE_CONTACT "VKT srl")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Service tool for the ECU of LPG/CNG injection kits")

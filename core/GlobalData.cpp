@@ -153,6 +153,15 @@ bool GlobalData::GetPath(int kind, QString& destination) const
     }
 }
 
+int GlobalData::storedLanguage()
+{
+    const QSettings settings(organization, application);
+    int language = 0;
+    if (settings.status() != QSettings::NoError || !readNumber(settings, languageKey, &language))
+        return 0;
+    return language;
+}
+
 bool GlobalData::SetPath(int kind, const QString& source)
 {
     if (kind != MainPathKind)

@@ -63,6 +63,11 @@ public:
         GlobalData* m_before;
     };
 
+    // The language the program last used, read without writing anything
+    // (miravo-cli names values in it); 0, the first, when none is stored or
+    // the settings cannot be read, as the program then starts in it.
+    static int storedLanguage();
+
     // Nothing is written back at destruction.
     void discard() { m_discarded = true; }
 

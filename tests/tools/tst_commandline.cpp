@@ -15,11 +15,15 @@ QString described(const Command& command)
 {
     if (command.help)
         return QStringLiteral("help");
+    if (command.version)
+        return QStringLiteral("version");
     QStringList parts{(QStringList{command.name} + command.arguments).join(' ')};
     if (command.port)
         parts << QStringLiteral("port \"%1\"").arg(*command.port);
     if (command.limitsOff)
         parts << QStringLiteral("no limits");
+    if (command.names)
+        parts << QStringLiteral("names");
     if (!command.file.isEmpty())
         parts << QStringLiteral("file %1").arg(command.file);
     if (command.name == "get" || command.name == "set")
@@ -121,6 +125,11 @@ void TestCommandLine::usageErrors_data()
     QTest::newRow("--file with a port")
         << QStringList{"set", "--file", "a.mrv", "56", "2050"}
         << "--file and --port do not go together: --file opens no port";
+    QTest::newRow("--names elsewhere") << QStringList{"set", "56", "2050", "--names"}
+                                       << "--names belongs to the get and diff commands";
+    // The port goes first in every row: params opens none.
+    QTest::newRow("params with a port")
+        << QStringList{"params"} << "params takes no port: it opens none";
     QTest::newRow("too many arguments")
         << QStringList{"ident", "now"} << "wrong number of arguments for ident";
     QTest::newRow("access-code with an argument")
@@ -183,6 +192,14 @@ void TestCommandLine::commands_data()
     QTest::newRow("diff of two files")
         << QStringList{"diff", "a.mrv", "b.mrv"} << "diff a.mrv b.mrv";
     QTest::newRow("access-code") << QStringList{"access-code"} << "access-code";
+    QTest::newRow("params") << QStringList{"params"} << "params";
+    QTest::newRow("get with names")
+        << QStringList{"get", "56", "--names"} << "get 56 | names | id 56";
+    QTest::newRow("diff with names")
+        << QStringList{"--names", "diff", "a.mrv", "b.mrv"} << "diff a.mrv b.mrv | names";
+    // The version is shown whatever else the line holds, once it parses.
+    QTest::newRow("version") << QStringList{"--version"} << "version";
+    QTest::newRow("version after a command") << QStringList{"get", "56", "--version"} << "version";
     // Help is shown whatever else the line holds, once it parses.
     QTest::newRow("help alone") << QStringList{"--help"} << "help";
     QTest::newRow("help after a command") << QStringList{"fly", "-h"} << "help";

@@ -1,6 +1,9 @@
 #include "Datalog.h"
+#include "DictionaryTable.h"
 #include "EcuSimProcess.h"
+#include "EditorRows.h"
 #include "Frames.h"
+#include "MiravoVersion.h"
 #include "TestPaths.h"
 
 #include <QDir>
@@ -113,6 +116,11 @@ private slots:
     void loadAndEraseAskTheEcuAgainBeforeWriting_data();
     void loadAndEraseAskTheEcuAgainBeforeWriting();
     void helpExplainsEverything();
+    void versionIsTheBuilds();
+    void namesComeFromTheDictionary_data();
+    void namesComeFromTheDictionary();
+    void setNotesWhatTheEcuHolds_data();
+    void setNotesWhatTheEcuHolds();
 
 private:
     QString startSim(const QStringList& arguments = {"--engine", "0"});
@@ -1519,8 +1527,178 @@ void TestMiravoCli::helpExplainsEverything()
                              "MIRAVO_PORT",
                              "Exit status",
                              "busy",
-                             "A negative number after the command is an argument"})
+                             "A negative number after the command is an argument",
+                             "params",
+                             "ID  CAPTION  UNIT  MINIMUM  MAXIMUM  STEP",
+                             "--names",
+                             "--version",
+                             "note: the ECU holds 48 as 1000, not 1025"})
         QVERIFY2(run.out.contains(QLatin1String(word)), word);
+}
+
+void TestMiravoCli::versionIsTheBuilds()
+{
+    const Run run = cli({"--version"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QCOMPARE(run.out, QLatin1String(MiravoVersion) + QLatin1Char('\n'));
+}
+
+void TestMiravoCli::namesComeFromTheDictionary_data()
+{
+    // Each row names a value an editor row shows, in the language the
+    // program's settings keep (its place among the dictionary's columns).
+    QTest::addColumn<QString>("command"); // params, get or diff
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("language");
+    QTest::newRow("params, rpm, Italian") << "params" << 56 << -1 << 0;
+    QTest::newRow("params, an element in volts, English") << "params" << 25 << 1 << 1;
+    QTest::newRow("params, milliseconds, German") << "params" << 71 << -1 << 4;
+    QTest::newRow("params, a list, Spanish") << "params" << 3 << -1 << 2;
+    QTest::newRow("get, degrees, French") << "get" << 58 << -1 << 3;
+    QTest::newRow("get, an element, English") << "get" << 25 << 1 << 1;
+    QTest::newRow("diff, rpm, German") << "diff" << 56 << -1 << 4;
+}
+
+void TestMiravoCli::namesComeFromTheDictionary()
+{
+    QFETCH(QString, command);
+    QFETCH(int, id);
+    QFETCH(int, index);
+    QFETCH(int, language);
+
+    // What the windows show: the row's caption key and its unit's, read
+    // from the shipped dictionary, cut as the windows cut them.
+    DictionaryTable dictionary;
+    QString why;
+    QVERIFY2(dictionary.open(QStringLiteral(MIRAVO_BIN_DIR "/") + DictionaryTable::FileName, &why),
+             qPrintable(why));
+    const QString column = dictionary.languageColumn(language);
+    QVERIFY(!column.isEmpty());
+    const EditorRows::Row* row = EditorRows::valueRowOf(id, index);
+    QVERIFY(row && row->value && row->captionLength > 0);
+    const std::optional<QString> captionText = dictionary.lookup(row->caption, column);
+    QVERIFY2(captionText, row->caption);
+    QString caption = captionText->left(row->captionLength).remove(QLatin1Char('&')).trimmed();
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    caption = caption.trimmed();
+    const bool hasUnit =
+        row->kind == EditorRows::RowKind::Edit && row->value->unit != EditorRows::Unit::None;
+    QString unit;
+    if (hasUnit) {
+        const char* key = EditorRows::unitKey(row->value->unit);
+        const std::optional<QString> unitText = dictionary.lookup(key, column);
+        QVERIFY2(unitText, key);
+        unit = unitText->left(EditorRows::UnitTextLength);
+    }
+
+    QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).path()));
+    QVERIFY(
+        writeFile(QStringLiteral("config/VKT srl/InterfacciaVKT.conf"),
+                  QByteArrayLiteral("[General]\nLanguage=") + QByteArray::number(language) + '\n'));
+    const auto forgetLanguage = qScopeGuard([this] { QFile::remove(settingsFile()); });
+    const QString name =
+        index < 0 ? QString::number(id) : QStringLiteral("%1[%2]").arg(id).arg(index);
+    QStringList arguments{"--names"};
+    if (command == QLatin1String("params")) {
+        arguments = QStringList{"params"};
+    } else if (command == QLatin1String("get")) {
+        bool started = false;
+        arguments = QStringList{"--port", sharedSim(&started), "get", QString::number(id)} +
+                    (index < 0 ? QStringList{} : QStringList{QString::number(index)}) + arguments;
+    } else {
+        writeDiffFiles();
+        arguments = QStringList{"diff", file(QStringLiteral("defaults.mrv")),
+                                file(QStringLiteral("changed.mrv"))} +
+                    arguments;
+    }
+    const Run run = cli(arguments);
+    QVERIFY2(run.exitCode == 0 || (command == QLatin1String("diff") && run.exitCode == 1),
+             qPrintable(run.err));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QStringList lines = run.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.takeLast(), QString());
+    // The line of the value: params and diff name it first, get prints its
+    // value alone.
+    QStringList fields;
+    if (command == QLatin1String("params")) {
+        QCOMPARE(lines.first(), QStringLiteral("id\tcaption\tunit\tminimum\tmaximum\tstep"));
+        for (const QString& line : qAsConst(lines))
+            if (line.startsWith(name + QLatin1Char('\t')))
+                fields = line.split(QLatin1Char('\t')).mid(1);
+    } else if (command == QLatin1String("get")) {
+        QCOMPARE(lines.size(), 1);
+        fields = lines.first().split(QLatin1Char('\t'));
+        // The value stays what get prints without --names.
+        QCOMPARE(fields.takeFirst() + QLatin1Char('\n'),
+                 cli(arguments.mid(0, arguments.size() - 1)).out);
+    } else {
+        for (const QString& line : qAsConst(lines))
+            if (line.startsWith(name + QLatin1Char(' ')))
+                fields = line.split(QLatin1Char('\t')).mid(1);
+    }
+    QVERIFY2(fields.size() >= 2, qPrintable(run.out));
+    QCOMPARE(fields.at(0), caption);
+    QCOMPARE(fields.at(1), unit);
+    if (command != QLatin1String("params"))
+        return;
+    // The range and the step of the editor row: a list's entries, an
+    // edit's limits as for the default values.
+    const QStringList limits = row->kind == EditorRows::RowKind::List
+                                   ? QStringList{"0", QString::number(row->entryCount - 1), "1"}
+                                   : QStringList{QString::number(row->value->minimum, 'g', 12),
+                                                 QString::number(row->value->maximum, 'g', 12),
+                                                 QString::number(row->value->step, 'g', 12)};
+    QCOMPARE(fields.mid(2), limits);
+}
+
+void TestMiravoCli::setNotesWhatTheEcuHolds_data()
+{
+    // The ECU keeps engine speeds as periods: some speeds on a row's step
+    // read back as another. A value the row itself rounds is no news.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("onFile");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("note"); // empty: none
+    QTest::newRow("on the grid") << QStringList{"48", "1000"} << false << "1000"
+                                 << "";
+    QTest::newRow("rounded by the row") << QStringList{"56", "2050"} << false << "2100"
+                                        << "";
+    QTest::newRow("the row's 5 s step") << QStringList{"51", "7"} << false << "5"
+                                        << "";
+    QTest::newRow("an element on the grid") << QStringList{"25", "1", "1.5"} << false << "1.50"
+                                            << "";
+    QTest::newRow("off the ECU's grid") << QStringList{"48", "1025"} << false << "1000"
+                                        << "the ECU holds 48 as 1000, not 1025";
+    QTest::newRow("a threshold off the ECU's grid") << QStringList{"62", "5550"} << false << "5700"
+                                                    << "the ECU holds 62 as 5700, not 5550";
+    QTest::newRow("a file, off the grid") << QStringList{"48", "1025"} << true << "1000"
+                                          << "the file holds 48 as 1000, not 1025";
+    QTest::newRow("a file, on the grid") << QStringList{"48", "1000"} << true << "1000"
+                                         << "";
+}
+
+void TestMiravoCli::setNotesWhatTheEcuHolds()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, onFile);
+    QFETCH(QString, out);
+    QFETCH(QString, note);
+    if (onFile) {
+        QVERIFY(writeFile(QStringLiteral("held.mrv"),
+                          readAll(QStringLiteral(MIRAVO_TEST_DATA_DIR "/defaults.vkt"))));
+        arguments = QStringList{"set", "--file", file(QStringLiteral("held.mrv"))} + arguments;
+    } else {
+        arguments = QStringList{"--port", startSim(), "set"} + arguments;
+    }
+    const Run run = cli(arguments);
+    // A note is no failure.
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, out + QLatin1Char('\n'));
+    QCOMPARE(run.err,
+             note.isEmpty() ? QString() : QStringLiteral("miravo-cli: note: %1\n").arg(note));
 }
 
 QTEST_GUILESS_MAIN(TestMiravoCli)

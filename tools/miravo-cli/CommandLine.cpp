@@ -28,6 +28,8 @@ Commands:
                          record, or a whole one without its end line, is damaged (exit 4)
   get ID [INDEX]         reads the whole configuration, then prints the shown value of
                          parameter ID (0 to 74), or of element INDEX of an array parameter
+  get ... --names        the same line, then a tab, the value's caption, a tab and its unit
+                         (empty when it has none), as params prints them
   set ID VALUE           reads the whole configuration, sets parameter ID to VALUE and
                          prints the value read back. VALUE is taken as the program's editor
                          row for it takes it: it must lie in the row's range (for some rows
@@ -36,7 +38,11 @@ Commands:
                          2050" sets 2100 rpm, "set 48 1025" sends 1050 rpm), and a negative
                          position is sent as sign and magnitude ("set 55 -- -5" sends 133).
                          A parameter no editor row shows is rounded to the steps the ECU
-                         keeps it in (x20 values to 20, x5 values to 5)
+                         keeps it in (x20 values to 20, x5 values to 5). When the value read
+                         back is not VALUE on the row's step (the ECU keeps engine speeds as
+                         periods: "set 48 1025" reads back 1000), standard error notes what
+                         the ECU holds: "note: the ECU holds 48 as 1000, not 1025"; the exit
+                         status stays 0
   set ID INDEX VALUE     the same for element INDEX of an array parameter. A VALUE outside
                          the row's range (exit 1, the range in the message) or one the
                          parameter cannot hold is refused before anything is sent
@@ -85,6 +91,19 @@ Commands:
   diff FILE1 FILE2       prints how FILE2 differs from FILE1, each loaded onto the program's
                          default values; no port is opened. For a shorter file, as for load,
                          standard error tells how many records it held
+  diff ... --names       each line as without it, then a tab, the value's caption, a tab and
+                         its unit (empty for a raw value or a value without one)
+  params                 prints every value get and set name, without opening a port: a
+                         header line, then one line per value in the order of ID and INDEX,
+                         its fields separated by tabs:
+                           ID  CAPTION  UNIT  MINIMUM  MAXIMUM  STEP
+                         ID as diff names it (25[1] for an element); the caption and the
+                         unit as the program's windows show them, in the language the
+                         program was last used in (read from the dictionary Dizionario.dbf
+                         in this program's folder); the range the editor row takes ("-"
+                         where no row limits the value; a range that follows the
+                         configuration is the one of the program's default values) and the
+                         step a value is rounded to
   access-code            sets the access code of the customer code entry. When one is set,
                          asks for it first (a wrong one changes nothing, exit 1); then asks
                          for the new one twice (from a terminal without echo, otherwise lines
@@ -97,6 +116,8 @@ Options:
                          without either, "auto".
   --force                live --csv: replaces an existing FILE
   --file FILE            get and set: work on the configuration FILE instead of the ECU
+  --names                get and diff: add the caption and unit of each value
+  --version              prints the program's version
   -h, --help             shows this text
 
 A negative number after the command is an argument, not an option: "set 17 -5" sets
@@ -182,8 +203,8 @@ QString realArgument(const QString& text, double* value)
 QString argumentCountError(const QString& command, const QStringList& arguments)
 {
     static const QHash<QString, QPair<int, int>> counts = {
-        {"ident", {0, 0}}, {"save", {1, 1}}, {"load", {1, 1}}, {"diff", {1, 2}},
-        {"get", {1, 2}},   {"set", {2, 3}},  {"live", {0, 0}}, {"erase", {0, 0}}};
+        {"ident", {0, 0}}, {"save", {1, 1}}, {"load", {1, 1}},  {"diff", {1, 2}},  {"get", {1, 2}},
+        {"set", {2, 3}},   {"live", {0, 0}}, {"erase", {0, 0}}, {"params", {0, 0}}};
     const auto found = counts.find(command);
     if (found == counts.end())
         return QStringLiteral("unknown command \"%1\"").arg(command);
@@ -335,15 +356,21 @@ QString check(const QStringList& arguments, Command* command)
     const QCommandLineOption forceOption("force", "Replaces an existing datalog.");
     const QCommandLineOption noLimitsOption("no-limits", "Sets values outside the rows' ranges.");
     const QCommandLineOption fileOption("file", "The configuration file to work on.", "FILE");
-    const QList<QCommandLineOption> options = {helpOption,  portOption,     countOption,
-                                               yesOption,   csvOption,      secondsOption,
-                                               forceOption, noLimitsOption, fileOption};
+    const QCommandLineOption versionOption("version", "Shows the version.");
+    const QCommandLineOption namesOption("names", "Adds captions and units.");
+    const QList<QCommandLineOption> options = {
+        helpOption,  portOption,     countOption, yesOption,     csvOption,  secondsOption,
+        forceOption, noLimitsOption, fileOption,  versionOption, namesOption};
     parser.addOptions(options);
 
     if (!parser.parse(withNegativeNumbersMarked(arguments, options)))
         return parser.errorText();
     if (parser.isSet(helpOption)) {
         command->help = true;
+        return {};
+    }
+    if (parser.isSet(versionOption)) {
+        command->version = true;
         return {};
     }
     QStringList positional = positionalArguments(parser);
@@ -356,6 +383,8 @@ QString check(const QStringList& arguments, Command* command)
         return QStringLiteral("erase needs --yes: it puts back every factory value");
     if (parser.isSet(noLimitsOption) && name != "set")
         return QStringLiteral("--no-limits belongs to the set command");
+    if (parser.isSet(namesOption) && name != "get" && name != "diff")
+        return QStringLiteral("--names belongs to the get and diff commands");
     if (QString error = liveOptions(
             parser, name, {countOption, csvOption, secondsOption, forceOption}, &command->live);
         !error.isEmpty())
@@ -370,9 +399,13 @@ QString check(const QStringList& arguments, Command* command)
             return QStringLiteral("access-code takes no arguments");
         return {};
     }
+    // params reads the tables built into the program: no port is opened.
+    if (name == "params" && parser.isSet(portOption))
+        return QStringLiteral("params takes no port: it opens none");
     if (parser.isSet(portOption))
         command->port = parser.value(portOption);
     command->limitsOff = parser.isSet(noLimitsOption);
+    command->names = parser.isSet(namesOption);
     if (QString error = argumentCountError(name, positional); !error.isEmpty())
         return error;
     if (name == "get" || name == "set") {

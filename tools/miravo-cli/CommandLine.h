@@ -44,7 +44,9 @@ struct Command
 {
     // -h or --help: the help text, and nothing else.
     bool help = false;
-    // ident, save, load, get, set, live, erase, diff or access-code.
+    // --version: the program's version, and nothing else.
+    bool version = false;
+    // ident, save, load, get, set, live, erase, diff, params or access-code.
     QString name;
     // What follows the command, negative numbers included.
     QStringList arguments;
@@ -52,6 +54,8 @@ struct Command
     std::optional<QString> port;
     // --no-limits: the editors' limits switch, for set.
     bool limitsOff = false;
+    // --names: get and diff add each value's caption and unit to its line.
+    bool names = false;
     // --file: get and set work on this configuration file, with no port
     // opened; empty: on the ECU.
     QString file;

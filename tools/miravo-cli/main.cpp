@@ -10,12 +10,15 @@
 #include "ConfigurationComparison.h"
 #include "ConnectionSequence.h"
 #include "Datalog.h"
+#include "DictionaryTexts.h"
 #include "EcuLink.h"
 #include "EditorRows.h"
 #include "LinkLibrary.h"
 #include "LiveDecoding.h"
 #include "LivePoller.h"
+#include "MiravoVersion.h"
 #include "OverwriteCommands.h"
+#include "ParameterNames.h"
 #include "ParameterTable.h"
 #include "SecretInput.h"
 
@@ -69,6 +72,16 @@ QString shownText(const Target& target, double stored)
                            EditorRows::decimalsOf(target.id));
 }
 
+// A typed value after its row's own rounding (the step, ties up), as the
+// editors show it; a value no row shows, on the ECU's own steps.
+QString typedText(const Target& target, double typed)
+{
+    const EditorRows::Row* row = EditorRows::valueRowOf(target.id, target.index);
+    const double step = row && row->value ? row->value->step : EditorRows::heldStep(target.id);
+    return QString::number(EditorRules::roundToStep(typed, step, EditorRules::Ties::Up), 'f',
+                           EditorRows::decimalsOf(target.id));
+}
+
 void print(const QString& line)
 {
     std::printf("%s\n", qPrintable(line));
@@ -117,6 +130,71 @@ void tell(const QString& line)
     std::fflush(stderr);
 }
 
+// The dictionary the captions come from, read once. One that cannot be read
+// is told, and the captions are the program's own (Italian) design texts.
+const DictionaryTexts& dictionary()
+{
+    static const std::unique_ptr<const DictionaryTexts> texts = [] {
+        auto read = std::make_unique<const DictionaryTexts>(QCoreApplication::applicationDirPath());
+        if (!read->why().isEmpty())
+            tell(QStringLiteral("the captions are the program's Italian texts: %1")
+                     .arg(read->why()));
+        return read;
+    }();
+    return *texts;
+}
+
+// The fields --names adds to a line: the caption and the unit, each after a
+// tab. A raw value has no unit.
+QString namesOf(int id, int index, bool raw = false)
+{
+    const ParameterNames::Texts texts = dictionary().texts();
+    const QString unit =
+        raw ? QString() : ParameterNames::unitText(ParameterNames::unitOf(id, index), texts);
+    return QLatin1Char('\t') + ParameterNames::caption(id, index, texts) + QLatin1Char('\t') + unit;
+}
+
+// The range and the step of params: the editor row's (a list's entries),
+// the range as for the program's default values where it follows the
+// configuration; a value no row limits has only the ECU's own step.
+QStringList limitsOf(int id, int index, const ConfCar& defaults)
+{
+    const EditorRows::Row* row = EditorRows::valueRowOf(id, index);
+    const QString none = QStringLiteral("-");
+    if (!row)
+        return {none, none, numberText(EditorRows::heldStep(id))};
+    if (row->kind == EditorRows::RowKind::List)
+        return {QStringLiteral("0"), QString::number(row->entryCount - 1), QStringLiteral("1")};
+    const EditorRows::Range range = EditorRows::rangeOf(*row->value, defaults);
+    return {numberText(range.minimum), numberText(range.maximum), numberText(row->value->step)};
+}
+
+// Every value get and set name, in the order of their names; no port.
+int printParameters()
+{
+    const ParameterNames::Texts texts = dictionary().texts();
+    const ConfCar defaults;
+    print(QStringLiteral("id\tcaption\tunit\tminimum\tmaximum\tstep"));
+    const auto line = [&](int id, int index) {
+        print((QStringList{valueName(id, index), ParameterNames::caption(id, index, texts),
+                           ParameterNames::unitText(ParameterNames::unitOf(id, index), texts)} +
+               limitsOf(id, index, defaults))
+                  .join(QLatin1Char('\t')));
+    };
+    for (int id = 0; id < ParameterTable::IdentifierCount; ++id) {
+        const ParameterTable::Row& row = ParameterTable::row(id);
+        if (row.kind == ParameterTable::Kind::None)
+            continue;
+        if (row.cellCount > 1) {
+            for (int index = 0; index < row.cellCount; ++index)
+                line(id, index);
+        } else if (row.readable || row.writable) {
+            line(id, -1);
+        }
+    }
+    return Done;
+}
+
 // What a store would hold after loading a file: read onto a copy, never sent.
 // An older, shorter file is told: the values it leaves out stay as base has
 // them, which keptAs names.
@@ -130,22 +208,23 @@ ConfCar withFile(const ConfCar& base, const QString& fileName, const QString& ke
 using OverwriteCommands::KeptAsTheDefaults;
 using OverwriteCommands::KeptAsTheEcuHasThem;
 
-int printDifferences(const ConfCar& before, const ConfCar& after)
+int printDifferences(const ConfCar& before, const ConfCar& after, bool names)
 {
     const QVector<ParameterDifference> differences =
         ConfigurationComparison::compare(before, after);
     for (const ParameterDifference& difference : differences)
-        print(differenceLine(difference));
+        print(differenceLine(difference) +
+              (names ? namesOf(difference.id, difference.index, difference.rawOnly) : QString()));
     return differences.isEmpty() ? Done : Different;
 }
 
 // Two files need no ECU: each is loaded onto the defaults, as into a program
 // just started.
-int diffFiles(const QString& first, const QString& second)
+int diffFiles(const QString& first, const QString& second, bool names)
 {
     const ConfCar before = withFile(ConfCar(), first, KeptAsTheDefaults);
     const ConfCar after = withFile(ConfCar(), second, KeptAsTheDefaults);
-    return printDifferences(before, after);
+    return printDifferences(before, after, names);
 }
 
 class Companion
@@ -193,6 +272,8 @@ private:
     // --no-limits: the editors' limits switch, for values outside a row's
     // range that the ECU can still hold.
     bool m_limitsOff = false;
+    // --names: get and diff add captions and units.
+    bool m_names = false;
 };
 
 void Companion::connect(bool checkIdentification)
@@ -315,7 +396,7 @@ int Companion::diff(const QString& fileName)
     // A load applies the file on top of what the store holds: the copy shows
     // what the ECU would hold afterwards.
     const ConfCar incoming = withFile(m_store, fileName, KeptAsTheEcuHasThem);
-    return printDifferences(m_store, incoming);
+    return printDifferences(m_store, incoming, m_names);
 }
 
 void Companion::get(const Target& target)
@@ -323,7 +404,7 @@ void Companion::get(const Target& target)
     const double value = target.index < 0 ? m_store.GetParameter(target.id)
                                           : m_store.GetElement(target.id, target.index);
     checkConnection();
-    print(shownText(target, value));
+    print(shownText(target, value) + (m_names ? namesOf(target.id, target.index) : QString()));
 }
 
 void Companion::set(const Target& target, double value)
@@ -360,6 +441,14 @@ void Companion::set(const Target& target, double value)
     // A write-only parameter has nothing to read back: what was sent is
     // what the user needs to see.
     print(shownText(target, readBack != ConfCar::Missing ? readBack : taken.value));
+    // The ECU keeps some values coarser than their row's step (engine
+    // speeds as periods): the installer learns that what was typed is not
+    // what it holds, though the command did what it was asked.
+    if (readBack != ConfCar::Missing && shownText(target, readBack) != typedText(target, value))
+        tell(QStringLiteral("note: %1 holds %2 as %3, not %4")
+                 .arg(m_link ? QStringLiteral("the ECU") : QStringLiteral("the file"),
+                      valueName(target.id, target.index), shownText(target, readBack),
+                      numberText(value)));
 }
 
 QString volts(int hundredths)
@@ -616,10 +705,13 @@ int Companion::run(const Command& command)
     const QString& name = command.name;
     const QStringList& arguments = command.arguments;
     m_limitsOff = command.limitsOff;
+    m_names = command.names;
+    if (name == "params")
+        return printParameters();
     if (!command.file.isEmpty())
         return runOnFile(command);
     if (name == "diff" && arguments.size() == 2)
-        return diffFiles(arguments.at(0), arguments.at(1));
+        return diffFiles(arguments.at(0), arguments.at(1), m_names);
     if (name == "set" &&
         ParameterTable::row(command.target.id).kind == ParameterTable::Kind::CustomerCode)
         requireAccessCode();
@@ -676,6 +768,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("miravo-cli"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(MiravoVersion));
 
     try {
         const Parsed parsed = CommandLine::parse(application.arguments());
@@ -684,6 +777,10 @@ int main(int argc, char* argv[])
         const Command& command = parsed.command;
         if (command.help) {
             std::fputs(HelpText, stdout);
+            return Done;
+        }
+        if (command.version) {
+            print(QCoreApplication::applicationVersion());
             return Done;
         }
         if (command.name == "access-code")

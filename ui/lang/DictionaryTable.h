@@ -14,6 +14,9 @@
 class DictionaryTable
 {
 public:
+    // The table the program ships in its own folder.
+    static constexpr const char* FileName = "Dizionario.dbf";
+
     // Reads the table at path. On failure the table stays closed and
     // errorText (when given) says why.
     bool open(const QString& path, QString* errorText = nullptr);
@@ -29,6 +32,14 @@ public:
     std::optional<QString> lookup(const QString& key, const QString& column) const;
 
     int rowCount() const { return m_rows.size(); }
+
+    // The column of the language the settings keep by its place: the
+    // program's language items follow the columns after the key. Empty when
+    // there is no such column.
+    QString languageColumn(int language) const
+    {
+        return language >= 0 ? m_columns.value(language + 1) : QString();
+    }
 
 private:
     bool m_open = false;

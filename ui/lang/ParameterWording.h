@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorRows.h"
+#include "ParameterNames.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,9 +11,8 @@ class DictionarySession;
 struct ParameterDifference;
 
 // How the program names a value and shows it, for texts made outside the
-// configuration windows (the difference report): the caption of the row
-// that shows it, or the wording of the window that sets it, or the
-// parameter table's description; values as the editors show them, list
+// configuration windows (the difference report): names as ParameterNames
+// gives them, from the dictionary; values as the editors show them, list
 // choices as their items, option states as "on" and "off".
 class ParameterWording
 {
@@ -43,4 +43,5 @@ private:
     QString withUnit(const QString& number, EditorRows::Unit unit) const;
 
     const DictionarySession& m_dictionary;
+    ParameterNames::Texts m_texts;
 };

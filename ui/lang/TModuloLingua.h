@@ -23,7 +23,7 @@ class TModuloLingua : public QObject
     Q_OBJECT
 
 public:
-    static constexpr const char* DictionaryFileName = "Dizionario.dbf";
+    static constexpr const char* DictionaryFileName = DictionaryTable::FileName;
     static constexpr const char* KeyColumn = "IDENTIF";
     static constexpr const char* LanguageNameKey = "MenuLingua";
     static constexpr int LanguageCaptionLength = 12;

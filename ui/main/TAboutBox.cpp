@@ -6,6 +6,8 @@
 #include "platform/Modal.h"
 #include "platform/TextFit.h"
 
+#include "MiravoVersion.h"
+
 #include <QFont>
 #include <QFrame>
 #include <QIcon>
@@ -32,7 +34,7 @@ constexpr int PictureTop = 8;
 
 } // namespace
 
-const char* const TAboutBox::VersionDesignText = "3.0";
+const char* const TAboutBox::VersionText = MiravoVersion;
 const char* const TAboutBox::NoticeText = "\u00A9 VKT srl - Tutti i diritti riservati";
 
 TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner)
@@ -69,7 +71,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner)
     ProductName->setFont(bold);
     ProductName->setAlignment(Qt::AlignCenter);
     ProductName->setWordWrap(true);
-    Version = Platform::makeLabel(Panel1, "Version", QString::fromLatin1(VersionDesignText),
+    Version = Platform::makeLabel(Panel1, "Version", QString::fromLatin1(VersionText),
                                   QRect(8, 126, textWidth, 16));
     LabelVersioneCpu =
         Platform::makeLabel(Panel1, "LabelVersioneCpu", QStringLiteral("Versione centralina"),
@@ -97,7 +99,7 @@ void TAboutBox::prepare(const Content& content, const QString& picturePath)
     loadPicture(picturePath);
     ProductName->setText(content.mainCaption);
     Version->setText(content.keptLabelVersione + QLatin1Char(' ') +
-                     QString::fromLatin1(VersionDesignText));
+                     QString::fromLatin1(VersionText));
     if (content.demoMode)
         LabelVersioneCpu->setText(QStringLiteral("DEMO"));
     else

@@ -41,8 +41,9 @@ public:
     // when it cannot be loaded.
     bool loadPicture(const QString& path);
 
-    // Design texts.
-    static const char* const VersionDesignText;
+    // The build's version, after the dictionary's "Versione" label.
+    static const char* const VersionText;
+    // Design text.
     static const char* const NoticeText;
     // The notice in the user's language.
     static constexpr const char* KeyNotice = "LabelNotice";

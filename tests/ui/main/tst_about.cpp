@@ -1,6 +1,7 @@
 #include "AccessCode.h"
 #include "ConfCar.h"
 #include "FakeLink.h"
+#include "MiravoVersion.h"
 #include "PlatformAnswerers.h"
 #include "ShippedDictionary.h"
 #include "TemporarySettings.h"
@@ -68,7 +69,10 @@ private slots:
         box.prepare(content(demoMode, ecuVersion));
         QCOMPARE(box.windowTitle(), content(false, 0).mainCaption);
         QCOMPARE(box.ProductName->text(), content(false, 0).mainCaption);
-        QCOMPARE(box.Version->text(), QStringLiteral("Versione programma 3.0"));
+        // The number is the build's, as the package and miravo-cli --version
+        // give it.
+        QCOMPARE(box.Version->text(),
+                 QStringLiteral("Versione programma ") + QLatin1String(MiravoVersion));
         QCOMPARE(box.LabelVersioneCpu->text(), cpuText);
         QVERIFY(!box.LabelNotice->text().isEmpty());
     }
