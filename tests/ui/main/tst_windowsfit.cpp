@@ -103,6 +103,8 @@ private:
     // The main window started and maximised on screen.
     std::unique_ptr<TFormMain> startMainWindow(const QSize& screen);
     void verifyFits(const QWidget& window, const QSize& screen);
+    // The window of kind, opened over main and shown.
+    std::unique_ptr<QWidget> openShown(const QString& kind, QWidget* main);
 
     MainWindowFixture fixture;
     QTemporaryDir m_programFolder;
@@ -115,6 +117,15 @@ std::unique_ptr<TFormMain> TestWindowsFit::startMainWindow(const QSize& screen)
     maximiseOn(*window, screen);
     // Configurations go to this test's own folder.
     fixture.globals->SetPath(GlobalData::MainPathKind, m_programFolder.path());
+    return window;
+}
+
+std::unique_ptr<QWidget> TestWindowsFit::openShown(const QString& kind, QWidget* main)
+{
+    std::unique_ptr<QWidget> window = windowKinds().at(kind).open(main, *fixture.session);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
     return window;
 }
 
@@ -217,11 +228,9 @@ void TestWindowsFit::otherWindows()
     QFETCH(QSize, screen);
     QFETCH(QString, kind);
     auto main = startMainWindow(screen);
-    const WindowKind& windowKind = windowKinds().at(kind);
-    std::unique_ptr<QWidget> window = windowKind.open(main.get(), *fixture.session);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    if (windowKind.maximised) {
+    std::unique_ptr<QWidget> window = openShown(kind, main.get());
+    QVERIFY(window);
+    if (windowKinds().at(kind).maximised) {
         maximiseOn(*window, screen);
         QTRY_COMPARE(window->frameGeometry(), QRect(QPoint(0, 0), screen));
     }
@@ -250,9 +259,8 @@ void TestWindowsFit::configurationWindowsUnderTheTitleBar()
     QFETCH(QSize, screen);
     QFETCH(QString, kind);
     auto main = startMainWindow(screen);
-    std::unique_ptr<QWidget> window = windowKinds().at(kind).open(main.get(), *fixture.session);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    std::unique_ptr<QWidget> window = openShown(kind, main.get());
+    QVERIFY(window);
     const int titleBar = Platform::titleBarHeight(window.get());
     QVERIFY(titleBar > 0);
     // As a window manager maximises it: the screen less the title bar.
@@ -316,9 +324,8 @@ void TestWindowsFit::dialogsAreCentred()
     QFETCH(QSize, screen);
     QFETCH(QString, kind);
     auto main = startMainWindow(screen);
-    std::unique_ptr<QWidget> window = windowKinds().at(kind).open(main.get(), *fixture.session);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    std::unique_ptr<QWidget> window = openShown(kind, main.get());
+    QVERIFY(window);
     const QPoint offset = window->frameGeometry().center() - QRect(QPoint(0, 0), screen).center();
     // Qt centres on the owner's frame: a pixel or two either way.
     QVERIFY2(offset.manhattanLength() <= 4,
