@@ -206,6 +206,8 @@ void StartupSequence::takeBackJournal(const ConfCar& changes)
         // Kept as a file; when that fails they stay in the program instead.
         const QString folder = session.backups().folder();
         ConfCar file = changes.detachedCopy();
+        // Without an origin the header names the kind the changes were made for.
+        file.secondKind = changes.unsentKind().value_or(false);
         file.SetFileName(QDir(folder).filePath(UnsentChanges::fileNameFor(folder)));
         if (QDir().mkpath(folder) && file.SaveFile()) {
             session.journal().remove();

@@ -818,10 +818,13 @@ void TestStartup::journalOfAKilledProgramIsOfferedBack_data()
     QTest::addColumn<int>("answer");      // to the offer
     QTest::addColumn<bool>("takenBack");
     QTest::addColumn<bool>("savedToAFile");
+    QTest::addColumn<bool>("secondKind"); // of the changes
     QTest::newRow("Yes: the store's changes again")
-        << "kept" << int(QMessageBox::Yes) << true << false;
-    QTest::newRow("No: kept in a file") << "kept" << int(QMessageBox::No) << false << true;
-    QTest::newRow("damaged: told and kept aside") << "damaged" << -1 << false << false;
+        << "kept" << int(QMessageBox::Yes) << true << false << false;
+    QTest::newRow("No: kept in a file") << "kept" << int(QMessageBox::No) << false << true << false;
+    QTest::newRow("No, second kind: the file names the kind")
+        << "kept" << int(QMessageBox::No) << false << true << true;
+    QTest::newRow("damaged: told and kept aside") << "damaged" << -1 << false << false << false;
 }
 
 void TestStartup::journalOfAKilledProgramIsOfferedBack()
@@ -830,10 +833,12 @@ void TestStartup::journalOfAKilledProgramIsOfferedBack()
     QFETCH(int, answer);
     QFETCH(bool, takenBack);
     QFETCH(bool, savedToAFile);
+    QFETCH(bool, secondKind);
     const ChangesJournal left(ChangesJournal::pathBeside(fixture.backupFolder()));
     {
         FakeLink offline;
         ConfCar killed(QStringLiteral("default.vkt"), &offline);
+        killed.secondKind = secondKind;
         QCOMPARE(killed.SetParameter(56, 2500), 1);
         QVERIFY(left.write(killed));
     }
@@ -872,6 +877,8 @@ void TestStartup::journalOfAKilledProgramIsOfferedBack()
         ConfCar file(QDir(fixture.backupFolder()).filePath(saved.first()));
         QVERIFY(file.ReadFile());
         QCOMPARE(file.ShownValue(56), 2500.0);
+        QVERIFY(file.origin());
+        QCOMPARE(int((*file.origin())[1]), secondKind ? 2 : 0);
         QVERIFY(shown.at(1).text.contains(saved.first()));
     }
 }
