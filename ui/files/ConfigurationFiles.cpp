@@ -179,7 +179,7 @@ void reportUnsent(QWidget* parent, EcuSession& session, const QString& caption, 
     waitCursor.restore();
     if (readBack)
         session.notifyStoreReplaced();
-    if (!readBack)
+    else
         text += QLatin1String("\n\n") + messageText("MessConfNonRiletta", DesignNotReadBackText);
     Platform::showError(parent, withNote(text, note), caption);
 }

@@ -48,32 +48,6 @@ void takeTheEcus(EcuSession& session, const ConfCar& ecu)
     session.notifyStoreReplaced();
 }
 
-// Saves text as a file of its own in the backup folder; its path, or empty
-// (with the user told, in the user's words) when it cannot be written.
-QString saveChangesFile(QWidget* parent, EcuSession& session, const QString& caption,
-                        const QByteArray& text)
-{
-    const QString folder = session.backups().folder();
-    const QString path = QDir(folder).filePath(fileNameFor(folder));
-    ConfCar file;
-    if (QDir().mkpath(folder) && file.ReadText(text)) {
-        file.SetFileName(path);
-        if (file.SaveFile())
-            return path;
-    }
-    const FileProblem::Kind problem = file.lastFileProblem().kind == FileProblem::None
-                                          ? FileProblem::CannotWrite
-                                          : file.lastFileProblem().kind;
-    Platform::showError(parent,
-                        withPath(KeyNotSaved,
-                                 "Le modifiche non inviate non sono state salvate in %1: "
-                                 "restano nel programma.",
-                                 path) +
-                            QLatin1String("\n\n") + Messages::reasonText(problem),
-                        caption);
-    return QString();
-}
-
 // Saves the changes as a file of their own, then lets the store take what
 // the ECU holds. When the file cannot be written the store keeps the
 // changes: nothing is lost.
@@ -81,7 +55,7 @@ void saveThenTakeTheEcus(QWidget* parent, EcuSession& session, const QString& ca
                          const ConfCar& ecu, const QByteArray& changesText, const char* key,
                          const char* designText)
 {
-    const QString path = saveChangesFile(parent, session, caption, changesText);
+    const QString path = keepInBackupFolder(parent, session, caption, changesText);
     if (path.isEmpty())
         return;
     takeTheEcus(session, ecu);
@@ -185,6 +159,30 @@ QString fileNameFor(const QString& folder)
     // it before the copy of the ECU's configuration taken right after it.
     return ConfigurationBackups::unusedFileNameFor(folder, QDateTime::currentDateTime(), 0, 0,
                                                    BackupReason::UnsentChanges);
+}
+
+QString keepInBackupFolder(QWidget* parent, EcuSession& session, const QString& caption,
+                           const QByteArray& text)
+{
+    const QString folder = session.backups().folder();
+    const QString path = QDir(folder).filePath(fileNameFor(folder));
+    ConfCar file;
+    if (QDir().mkpath(folder) && file.ReadText(text)) {
+        file.SetFileName(path);
+        if (file.SaveFile())
+            return path;
+    }
+    const FileProblem::Kind problem = file.lastFileProblem().kind == FileProblem::None
+                                          ? FileProblem::CannotWrite
+                                          : file.lastFileProblem().kind;
+    Platform::showError(parent,
+                        withPath(KeyNotSaved,
+                                 "Le modifiche non inviate non sono state salvate in %1: "
+                                 "restano nel programma.",
+                                 path) +
+                            QLatin1String("\n\n") + Messages::reasonText(problem),
+                        caption);
+    return QString();
 }
 
 bool settle(QWidget* parent, EcuSession& session, const QString& caption,

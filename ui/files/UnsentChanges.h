@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -26,6 +27,12 @@ constexpr const char* KeyNotSaved = "MessModificheNonSalvate";
 // The file the changes are saved to before the ECU's configuration replaces
 // them: in the backup folder, named so that no backup is taken for it.
 QString fileNameFor(const QString& folder);
+
+// Saves a configuration's text as a file of changes in the backup folder:
+// its path, or empty when it cannot be written (the user is told why, in
+// the user's words, and the changes stay in the program).
+QString keepInBackupFolder(QWidget* parent, EcuSession& session, const QString& caption,
+                           const QByteArray& text);
 
 // Settles the session's store with the accepted ECU. readFinished runs once the
 // ECU's configuration was read (the progress can go), before anything is

@@ -7,6 +7,7 @@
 #include "TFormSplash.h"
 
 #include "ChangesJournal.h"
+#include "ChangesToSend.h"
 #include "ConfCar.h"
 #include "EcuLink.h"
 #include "EcuSession.h"
@@ -32,8 +33,6 @@ const char* const DesignJournalQuestionText =
     "file nella cartella dei backup.)";
 const char* const DesignJournalSavedText =
     "Le modifiche non inviate dell'ultima sessione sono state salvate in %1.";
-const char* const DesignJournalNotSavedText =
-    "Le modifiche non inviate non sono state salvate in %1: restano nel programma.";
 const char* const DesignJournalDamagedText =
     "Le modifiche non inviate dell'ultima sessione non si possono leggere: il file è stato messo "
     "da parte in %1.";
@@ -204,28 +203,18 @@ void StartupSequence::takeBackJournal(const ConfCar& changes)
             Messages::messageText("MessModificheUltimaSessione", DesignJournalQuestionText, 160),
             caption, QMessageBox::Question, QMessageBox::Yes)) {
         // Kept as a file; when that fails they stay in the program instead.
-        const QString folder = session.backups().folder();
-        ConfCar file = changes.detachedCopy();
-        // Without an origin the header names the kind the changes were made for.
-        file.secondKind = changes.unsentKind().value_or(false);
-        file.SetFileName(QDir(folder).filePath(UnsentChanges::fileNameFor(folder)));
-        if (QDir().mkpath(folder) && file.SaveFile()) {
+        const QString path = UnsentChanges::keepInBackupFolder(
+            &m_window, session, caption, changes.fileTextFor(ChangesToSend::headerOf(changes)));
+        if (!path.isEmpty()) {
             session.journal().remove();
             Platform::showInformation(
                 &m_window,
                 Messages::withNumber(Messages::messageText("MessModificheSessioneSalvate",
                                                            DesignJournalSavedText, 160),
-                                     QDir::toNativeSeparators(file.FileName())),
+                                     QDir::toNativeSeparators(path)),
                 caption);
             return;
         }
-        Platform::showError(
-            &m_window,
-            Messages::withNumber(
-                Messages::messageText(UnsentChanges::KeyNotSaved, DesignJournalNotSavedText, 160),
-                QDir::toNativeSeparators(file.FileName())) +
-                QLatin1String("\n\n") + Messages::reasonText(FileProblem::CannotWrite),
-            caption);
     }
     session.store()->adoptValues(changes);
     if (changes.unsentKind())

@@ -369,7 +369,6 @@ void TFormMain::showBackupOutcome(const BackupOutcome& outcome)
 {
     const QString text = outcome.failed() ? backupFailureText(outcome.reason) : QString();
     StatusBackup->setText(text);
-    StatusBackup->setToolTip(text);
     StatusBackup->setVisible(!text.isEmpty());
 }
 
@@ -739,7 +738,7 @@ QString TFormMain::statusText(int panel) const
 
 void TFormMain::setStatusText(int panel, const QString& text)
 {
-    static_cast<Platform::ElidingLabel*>(m_statusPanels[panel])->setText(text);
+    m_statusPanels[panel]->setText(text);
     fitStatusPanel(m_statusPanels[panel], panel);
 }
 

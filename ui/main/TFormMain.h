@@ -12,6 +12,9 @@
 
 #include <array>
 
+namespace Platform {
+class ElidingLabel;
+}
 class QAction;
 class QDialog;
 class QEvent;
@@ -211,10 +214,10 @@ private:
     QLabel* LabelFreccia = nullptr;
     std::array<QLabel*, EntryCount> Entries{};
     std::array<QAction*, EntryCount> EntryActions{};
-    std::array<QLabel*, StatusPanelCount> m_statusPanels{};
+    std::array<Platform::ElidingLabel*, StatusPanelCount> m_statusPanels{};
     QStatusBar* StatusBarMain = nullptr;
     // Why the last backup failed; hidden while backups succeed.
-    QLabel* StatusBackup = nullptr;
+    Platform::ElidingLabel* StatusBackup = nullptr;
     // Shown while the store holds changes that no ECU has.
     QLabel* StatusModifiche = nullptr;
     QMenuBar* MainMenu1 = nullptr;

@@ -14,10 +14,6 @@ namespace {
 
 constexpr int MessageLength = 120;
 
-} // namespace
-
-namespace {
-
 // Tells why nothing was changed: the ECU did not answer, or another one did.
 void tellNotOverwritten(QWidget* parent, const QString& caption, CurrentEcu::Outcome outcome)
 {
